@@ -1,0 +1,390 @@
+#include "platform/SaveStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sm {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Builds a file with plain SQLite (rollback journal, so the file alone holds every byte).
+void rawExec(const fs::path& p, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(db);
+}
+
+class SaveStoreTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    static int serial = 0;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dir_ = fs::temp_directory_path() /
+           ("savestore-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + "-" + name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = dir_ / "progress.db";
+  }
+  void TearDown() override {
+    // Tests make folders read-only; undo that so the folder can go.
+    for (const auto& e : fs::recursive_directory_iterator(dir_))
+      if (e.is_directory()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir_);
+  }
+
+  std::unique_ptr<SaveStore> open(const fs::path& p) {
+    std::string error;
+    auto store = SaveStore::open(
+        p, [this](std::string_view l) { log_.emplace_back(l); }, &error);
+    EXPECT_TRUE(store) << error;
+    return store;
+  }
+  std::unique_ptr<SaveStore> open() { return open(path_); }
+
+  // Main files moved aside (their -wal/-shm companions are not counted).
+  std::vector<fs::path> movedAside() const { return movedAside(dir_); }
+  static std::vector<fs::path> movedAside(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const std::string n = e.path().filename().string();
+      if (n.rfind("progress.db.corrupt-", 0) != 0) continue;
+      if (n.ends_with("-wal") || n.ends_with("-shm") || n.ends_with("-journal")) continue;
+      out.push_back(e.path());
+    }
+    return out;
+  }
+
+  fs::path dir_;
+  fs::path path_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(SaveStoreTest, UnwrittenKeyReadsZeroInEveryKindOfStore) {
+  auto file = open();
+  auto memory = SaveStore::openInMemory();
+  for (SaveStore* s : {file.get(), memory.get()}) {
+    EXPECT_EQ(s->getInt("coins"), 0);
+    EXPECT_FALSE(s->hasKey("coins"));
+    EXPECT_TRUE(s->setInt("coins", 0));
+    EXPECT_TRUE(s->hasKey("coins"));  // written as 0 is not the same as never written
+    EXPECT_TRUE(s->setInt("coins", 12));
+    EXPECT_EQ(s->getInt("coins"), 12);
+  }
+  EXPECT_TRUE(memory->path().empty());
+  EXPECT_EQ(file->path(), path_);
+}
+
+TEST_F(SaveStoreTest, ValuesSurviveCloseAndReopen) {
+  const std::map<std::string, int, std::less<>> want = {
+      {"coins", 1500},
+      {"debt", -42},
+      {"min", INT_MIN},
+      {"max", INT_MAX},
+      {"zero", 0},
+      {"it's\"; DROP TABLE progress;--", 7},  // keys are data, never SQL
+      {std::string("nul\0inside", 10), 3},
+      {"caf\xc3\xa9", 9},
+      {"", 4},
+  };
+  {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->setInt("coins", 1));  // overwritten below
+    for (const auto& [k, v] : want) ASSERT_TRUE(store->setInt(k, v)) << k;
+    ASSERT_TRUE(store->setInt(std::string_view(), 4));  // empty view with a null data()
+  }
+  auto store = open();
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->all(), want);
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(SaveStoreTest, EveryReturnedWriteSurvivesAKill) {
+  constexpr int kKeys = 200;
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    auto store = SaveStore::open(path_, nullptr, nullptr);
+    if (!store) _exit(1);
+    for (int i = 0; i < kKeys; ++i)
+      if (!store->setInt("k" + std::to_string(i), i * 1000 - 7)) _exit(2);
+    raise(SIGKILL);  // no destructor, no checkpoint, no close
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+  EXPECT_TRUE(fs::exists(fs::path(path_.string() + "-wal")));  // the writes live only there
+
+  auto store = open();
+  ASSERT_TRUE(store);
+  ASSERT_EQ(store->all().size(), size_t{kKeys});
+  for (int i = 0; i < kKeys; ++i) EXPECT_EQ(store->getInt("k" + std::to_string(i)), i * 1000 - 7);
+  EXPECT_TRUE(log_.empty());
+}
+
+struct BadFile {
+  const char* name;
+  std::function<void(SaveStoreTest*, const fs::path&)> make;
+};
+void PrintTo(const BadFile& f, std::ostream* os) {
+  *os << f.name;
+}
+
+class SaveStoreCorruptTest : public SaveStoreTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(SaveStoreCorruptTest, IsMovedAsideAndAFreshStoreStarts) {
+  GetParam().make(this, path_);
+  ASSERT_TRUE(fs::exists(path_));
+  const std::string original = readBytes(path_);
+
+  auto store = open();
+  ASSERT_TRUE(store);
+  EXPECT_TRUE(store->all().empty());
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("saved progress at \"" + path_.string() + "\" could not be read ("),
+            std::string::npos)
+      << log_[0];
+  EXPECT_NE(log_[0].find("and started a fresh store"), std::string::npos) << log_[0];
+
+  const auto moved = movedAside();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_NE(log_[0].find("moved it aside to \"" + moved[0].string() + "\""), std::string::npos);
+  EXPECT_EQ(readBytes(moved[0]), original);
+
+  EXPECT_TRUE(store->setInt("coins", 5));
+  store.reset();
+  store = open();
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->getInt("coins"), 5);
+  EXPECT_EQ(log_.size(), 1u);
+  EXPECT_EQ(movedAside().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, SaveStoreCorruptTest,
+    ::testing::Values(
+        BadFile{"RandomBytes",
+                [](SaveStoreTest*, const fs::path& p) {
+                  std::mt19937 rng(7);
+                  std::string bytes(8192, '\0');
+                  for (char& c : bytes) c = static_cast<char>(rng());
+                  writeBytes(p, bytes);
+                }},
+        BadFile{"TextFile",
+                [](SaveStoreTest*, const fs::path& p) { writeBytes(p, "coins=1500\nlevel=3\n"); }},
+        BadFile{"TruncatedStore",
+                [](SaveStoreTest*, const fs::path& p) {
+                  {
+                    auto s = SaveStore::open(p, nullptr, nullptr);
+                    ASSERT_TRUE(s);
+                    for (int i = 0; i < 500; ++i) s->setInt("key-" + std::to_string(i), i);
+                  }
+                  const std::string whole = readBytes(p);
+                  ASSERT_GT(whole.size(), 4096u * 3);
+                  writeBytes(p, whole.substr(0, whole.size() / 2));
+                }},
+        BadFile{"WrongColumns",
+                [](SaveStoreTest*, const fs::path& p) {
+                  rawExec(p,
+                          "CREATE TABLE progress(key TEXT PRIMARY KEY, value TEXT);"
+                          "INSERT INTO progress VALUES('coins', 'lots');"
+                          "PRAGMA user_version=1;");
+                }},
+        BadFile{"AnotherProgramsDatabase",
+                [](SaveStoreTest*, const fs::path& p) {
+                  rawExec(p,
+                          "CREATE TABLE inventory(item TEXT); INSERT INTO inventory VALUES('x');");
+                }},
+        BadFile{"ValueOutside32Bits",
+                [](SaveStoreTest*, const fs::path& p) {
+                  rawExec(p,
+                          "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                          "INSERT INTO progress VALUES('ok', 1), ('coins', 2147483648);"
+                          "PRAGMA user_version=1;");
+                }},
+        BadFile{"ValueNotAnInteger",
+                [](SaveStoreTest*, const fs::path& p) {
+                  rawExec(p,
+                          "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                          "INSERT INTO progress VALUES('coins', 2.5);"
+                          "PRAGMA user_version=1;");
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveStoreTest, ZeroLengthFileIsTakenOverInPlace) {
+  // An empty file is a valid empty database; there is nothing in it to keep.
+  writeBytes(path_, "");
+  auto store = open();
+  ASSERT_TRUE(store);
+  EXPECT_TRUE(store->all().empty());
+  EXPECT_TRUE(log_.empty());
+  EXPECT_TRUE(movedAside().empty());
+  EXPECT_TRUE(store->setInt("coins", 3));
+  store.reset();
+  EXPECT_EQ(open()->getInt("coins"), 3);
+}
+
+TEST_F(SaveStoreTest, BadFilesWithinOneSecondDoNotOverwriteEachOther) {
+  writeBytes(path_, "first bad file");
+  ASSERT_TRUE(open());
+  writeBytes(path_, "second bad file");
+  ASSERT_TRUE(open());
+  std::vector<std::string> contents;
+  for (const auto& p : movedAside()) contents.push_back(readBytes(p));
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{"first bad file", "second bad file"}));
+}
+
+TEST_F(SaveStoreTest, NoStoreWhereNothingCanBeWritten) {
+  auto readOnly = [](const fs::path& p) {
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_exec);
+  };
+  struct Case {
+    const char* name;
+    bool needsPermissions;  // root writes through mode bits
+    std::function<fs::path(const fs::path& folder)> make;
+  };
+  const Case cases[] = {
+      {"folder path runs through a file", false,
+       [](const fs::path& folder) {
+         writeBytes(folder / "blocker", "x");
+         return folder / "blocker" / "sub" / "progress.db";
+       }},
+      {"read-only folder", true,
+       [&](const fs::path& folder) {
+         readOnly(folder);
+         return folder / "progress.db";
+       }},
+      {"store in a folder made read-only since", true,
+       [&](const fs::path& folder) {
+         SaveStore::open(folder / "progress.db", nullptr, nullptr)->setInt("coins", 1);
+         readOnly(folder);
+         return folder / "progress.db";
+       }},
+      {"read-only file", true,
+       [&](const fs::path& folder) {
+         SaveStore::open(folder / "progress.db", nullptr, nullptr)->setInt("coins", 1);
+         readOnly(folder / "progress.db");
+         return folder / "progress.db";
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsPermissions && geteuid() == 0) continue;
+    const fs::path folder = dir_ / ("case" + std::to_string(++n));
+    fs::create_directory(folder);
+    const fs::path p = c.make(folder);
+    std::string error;
+    EXPECT_FALSE(SaveStore::open(
+        p, [this](std::string_view l) { log_.emplace_back(l); }, &error));
+    EXPECT_NE(error.find("\"" + p.string() + "\""), std::string::npos) << error;
+    EXPECT_TRUE(movedAside(folder).empty());
+  }
+  EXPECT_TRUE(log_.empty());
+}
+
+// Holds the file the way another running copy of the game could, for as long as it lives.
+struct ExclusiveHolder {
+  explicit ExclusiveHolder(const fs::path& p, const char* sql) {
+    sqlite3_open(p.c_str(), &db);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  }
+  ~ExclusiveHolder() { sqlite3_close(db); }
+  sqlite3* db = nullptr;
+};
+
+TEST_F(SaveStoreTest, LockedFileIsNotTakenForCorrupt) {
+  open()->setInt("coins", 5);
+  {
+    ExclusiveHolder other(path_,
+                          "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                          "INSERT INTO progress VALUES('other', 1); COMMIT;");
+    std::string error;
+    EXPECT_FALSE(SaveStore::open(
+        path_, [this](std::string_view l) { log_.emplace_back(l); }, &error));
+    EXPECT_NE(error.find("another copy of the game"), std::string::npos) << error;
+    EXPECT_NE(error.find(path_.string()), std::string::npos) << error;
+  }
+  EXPECT_TRUE(movedAside().empty());
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(open()->getInt("coins"), 5);
+}
+
+TEST_F(SaveStoreTest, FailedWriteKeepsTheValueAndSaysWhich) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  {
+    ExclusiveHolder other(path_, "BEGIN IMMEDIATE;");
+    EXPECT_FALSE(store->setInt("coins", 77));
+  }
+  EXPECT_EQ(store->getInt("coins"), 77);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0].rfind("could not save \"coins\" = 77: ", 0), 0u) << log_[0];
+  EXPECT_TRUE(store->setInt("gems", 2));  // the store recovers once the file is free
+}
+
+TEST(DefaultSavePath, FollowsXdgThenHomeThenWorkingFolder) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"/data", "/home/p", "/data/supermarket/progress.db"},
+      {"relative/data", "/home/p", "/home/p/.local/share/supermarket/progress.db"},
+      {"", "/home/p", "/home/p/.local/share/supermarket/progress.db"},
+      {nullptr, "/home/p", "/home/p/.local/share/supermarket/progress.db"},
+      {nullptr, nullptr, "supermarket-progress.db"},
+  };
+  auto saved = [](const char* n) -> std::optional<std::string> {
+    const char* v = std::getenv(n);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  const auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+  auto put = [](const char* n, const char* v) { v ? setenv(n, v, 1) : unsetenv(n); };
+  for (const Case& c : cases) {
+    put("XDG_DATA_HOME", c.xdg);
+    put("HOME", c.home);
+    EXPECT_EQ(defaultSavePath(), fs::path(c.want)) << (c.xdg ? c.xdg : "(unset)");
+  }
+  put("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
+  put("HOME", home ? home->c_str() : nullptr);
+}
+
+}  // namespace
+}  // namespace sm
