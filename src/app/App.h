@@ -1,0 +1,27 @@
+// The game executable: command line, start-up, and the headless run loop.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace sm {
+
+struct AppOptions {
+  bool headless = false;
+  std::string scene;           // empty: the game's first scene
+  std::optional<int> level;    // sets the level number before the scene starts
+  std::optional<double> seconds;
+  std::string script;          // scenario file, "-" for standard input
+  std::string savePath;        // empty: the default place
+  bool freshSave = false;      // start from an empty save (tests)
+  std::string logFile;
+  std::string contentDir;      // empty: the built-in content folder
+  double frameSeconds = 1.0 / 60.0;
+};
+
+// Parses the command line; returns an exit status to stop with, or nullopt to go on.
+std::optional<int> parseOptions(int argc, char** argv, AppOptions* out);
+// Runs the game; returns the process exit status.
+int runGame(const AppOptions& options);
+
+}  // namespace sm

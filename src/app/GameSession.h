@@ -1,0 +1,34 @@
+// One run of the game: the log, the saved progress and the world, set up from the options
+// the way the game starts, so the executable, the scenario runner, tests and benchmarks
+// all start it the same way.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/App.h"
+#include "platform/World.h"
+
+namespace sm {
+
+class GameSession {
+ public:
+  GameSession();
+  ~GameSession();
+  // False with a message when the game cannot start (bad content, no usable save file).
+  bool start(const AppOptions& options, std::string* error);
+  World& world() { return *world_; }
+  Log& log() { return log_; }
+  SaveStore& save() { return *save_; }
+
+ private:
+  bool makeSurvivors(const std::string& startScene, std::string* error);
+  Log log_;
+  std::unique_ptr<SaveStore> save_;
+  std::unique_ptr<World> world_;
+};
+
+// The content folder the game was built with (or beside the executable when installed).
+std::string defaultContentDir();
+
+}  // namespace sm

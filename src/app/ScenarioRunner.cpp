@@ -1,0 +1,349 @@
+#include "app/ScenarioRunner.h"
+
+#include <cmath>
+#include <iostream>
+#include <ostream>
+
+#include "app/GameSession.h"
+#include "platform/Physics.h"
+#include "platform/Steering.h"
+#include "platform/Ui.h"
+#include "state/StaticVariables.h"
+
+namespace sm {
+
+namespace {
+// How long `walk` may steer before it gives up: longer than any aisle of the store.
+constexpr double kWalkTimeout = 60.0;
+
+struct WorldResolver : RefResolver {
+  explicit WorldResolver(World& w) : w_(w) {}
+  World* world() override { return &w_; }
+  GameObject* object(const Json& v) override {
+    if (v.is_null()) return nullptr;
+    if (!v.is_string()) throw FieldError("expected an object name or path");
+    GameObject* o = w_.findAny(v.get<std::string>());
+    if (!o) throw FieldError("no object \"" + v.get<std::string>() + "\"");
+    return o;
+  }
+  Component* component(const Json& v, bool (*fits)(const Component*), std::string_view type) override {
+    GameObject* o = object(v);
+    if (!o) return nullptr;
+    for (const auto& c : o->components())
+      if (fits(c.get())) return c.get();
+    throw FieldError("\"" + o->path() + "\" has no " + std::string(type));
+  }
+  World& w_;
+};
+
+// Takes the first word (quoted or not) off the front of `s`, leaving the rest trimmed.
+std::string takeWord(std::string& s) {
+  std::string word;
+  size_t i = 0;
+  if (!s.empty() && s[0] == '"') {
+    size_t close = s.find('"', 1);
+    word = s.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    i = close == std::string::npos ? s.size() : close + 1;
+  } else {
+    i = s.find_first_of(" \t");
+    word = s.substr(0, i);
+    if (i == std::string::npos) i = s.size();
+  }
+  s.erase(0, i);
+  s.erase(0, s.find_first_not_of(" \t") == std::string::npos ? s.size() : s.find_first_not_of(" \t"));
+  return word;
+}
+
+bool sameValue(const Json& a, const Json& b) {
+  if (a.is_number() && b.is_number())
+    return std::abs(a.get<double>() - b.get<double>()) <=
+           1e-4 * std::max(1.0, std::abs(b.get<double>()));
+  if (a.is_boolean() && b.is_number_integer()) return int(a.get<bool>()) == b.get<int>();
+  if (a.is_string() && !b.is_string()) return a.get<std::string>() == b.dump();
+  return a == b;
+}
+
+const StaticField* staticField(const std::string& name) {
+  for (const StaticField& f : staticVariableFields())
+    if (name == f.name) return &f;
+  return nullptr;
+}
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(GameSession& session, float frameSeconds,
+                               std::optional<double> maxSeconds)
+    : session_(session), world_(session.world()), dt_(frameSeconds), maxSeconds_(maxSeconds),
+      startTime_(session.world().time()) {}
+
+std::vector<std::string> ScenarioRunner::split(const std::string& line) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool quoted = false, any = false;
+  for (char ch : line) {
+    if (ch == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (!quoted && (ch == ' ' || ch == '\t')) {
+      if (any) words.push_back(cur);
+      cur.clear();
+      any = false;
+    } else {
+      cur += ch;
+      any = true;
+    }
+  }
+  if (any) words.push_back(cur);
+  return words;
+}
+
+Json ScenarioRunner::parseValue(const std::string& text) {
+  Json v = Json::parse(text, nullptr, false);
+  if (v.is_discarded()) return Json(text);
+  return v;
+}
+
+bool ScenarioRunner::frame() {
+  if (timeUp_) return false;
+  if (maxSeconds_ && world_.time() - startTime_ >= *maxSeconds_ - 1e-9) {
+    timeUp_ = true;
+    return false;
+  }
+  world_.step(dt_);
+  return true;
+}
+
+void ScenarioRunner::advance(double seconds) {
+  auto frames = static_cast<long long>(std::llround(seconds / dt_));
+  for (long long i = 0; i < frames; ++i)
+    if (!frame()) return;
+}
+
+GameObject& ScenarioRunner::object(const std::string& name, bool shownOnly) {
+  GameObject* o = shownOnly ? world_.find(name) : world_.findAny(name);
+  if (!o) throw Stop{2, std::string(shownOnly ? "no shown object \"" : "no object \"") + name + "\""};
+  return *o;
+}
+
+Component& ScenarioRunner::component(GameObject& o, const std::string& cls) {
+  Component* c = o.get(std::string_view(cls));
+  if (!c) throw Stop{2, "\"" + o.path() + "\" has no " + cls};
+  return *c;
+}
+
+Json ScenarioRunner::inspect(GameObject& o) {
+  Json j;
+  j["name"] = o.name();
+  j["path"] = o.path();
+  j["tag"] = o.tag();
+  j["shown"] = o.activeInHierarchy();
+  j["activeSelf"] = o.activeSelf();
+  vec3 p = o.position(), s = o.localScale();
+  j["position"] = {p.x, p.y, p.z};
+  j["scale"] = {s.x, s.y, s.z};
+  if (Text* t = o.get<Text>()) j["text"] = t->text;
+  if (Button* b = o.get<Button>()) j["interactable"] = b->interactable;
+  Json comps = Json::array();
+  for (const auto& c : o.components())
+    if (!c->isDestroyed()) comps.push_back({{"class", c->info().name}, {"enabled", c->enabled}});
+  j["components"] = comps;
+  return j;
+}
+
+Json ScenarioRunner::dump() {
+  Json j;
+  j["scene"] = world_.sceneName();
+  Json statics = Json::object();
+  for (const StaticField& f : staticVariableFields()) statics[f.name] = f.type->write(f.address);
+  j["static"] = statics;
+  Json prefs = Json::object();
+  for (const auto& [k, v] : session_.save().all()) prefs[k] = v;
+  j["prefs"] = prefs;
+  return j;
+}
+
+int ScenarioRunner::run(std::istream& script, const std::string& scriptName, std::ostream& out) {
+  std::string line;
+  int number = 0;
+  while (std::getline(script, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos && line.find('"') > hash)
+      line.erase(hash);  // a comment, unless a quoted text came first
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.pop_back();
+    std::vector<std::string> words = split(line);
+    if (words.empty()) continue;
+    // The raw text after the command word, for a NAME or TEXT that ends the line.
+    std::string raw = line.substr(line.find(words[0]) + words[0].size());
+    raw.erase(0, raw.find_first_not_of(" \t"));
+    try {
+      execute(words, raw, out);
+    } catch (const Stop& s) {
+      std::cerr << scriptName << ":" << number << ": " << s.message << "\n";
+      return s.status;
+    }
+    if (timeUp_) break;
+  }
+  return 0;
+}
+
+void ScenarioRunner::execute(const std::vector<std::string>& w, const std::string& raw,
+                             std::ostream& out) {
+  const std::string& cmd = w[0];
+  auto need = [&](size_t n, const char* usage) {
+    if (w.size() < n + 1) throw Stop{2, std::string("usage: ") + usage};
+  };
+  auto number = [&](const std::string& s) {
+    try {
+      size_t used = 0;
+      double v = std::stod(s, &used);
+      if (used != s.size() || !std::isfinite(v)) throw std::invalid_argument(s);
+      return v;
+    } catch (const std::exception&) {
+      throw Stop{2, "\"" + s + "\" is not a number"};
+    }
+  };
+  // A trailing name: the quoted word if it was quoted, else the rest of the line.
+  auto tailName = [&](const std::string& rest) {
+    std::vector<std::string> parts = split(rest);
+    if (parts.size() == 1) return parts[0];
+    return rest;
+  };
+
+  if (cmd == "wait") {
+    need(1, "wait SECONDS");
+    double s = number(w[1]);
+    if (s < 0) throw Stop{2, "wait needs a time of 0 or more"};
+    advance(s);
+  } else if (cmd == "press") {
+    need(1, "press NAME");
+    GameObject& o = object(tailName(raw), true);
+    Button* b = o.get<Button>();
+    if (!b) throw Stop{2, "\"" + o.path() + "\" is not a button"};
+    b->press();  // a button that is not interactable ignores it, as it would a finger
+  } else if (cmd == "pointer") {
+    need(3, "pointer down|move|up X Y");
+    PointerEvent e;
+    if (w[1] == "down") e.kind = PointerEvent::Kind::Down;
+    else if (w[1] == "move") e.kind = PointerEvent::Kind::Move;
+    else if (w[1] == "up") e.kind = PointerEvent::Kind::Up;
+    else throw Stop{2, "pointer takes down, move or up"};
+    e.position = vec2(number(w[2]), number(w[3]));
+    world_.input().pushPointer(e);
+    frame();
+  } else if (cmd == "joystick") {
+    need(3, "joystick X Y SECONDS");
+    world_.input().stick = vec2(number(w[1]), number(w[2]));
+    advance(number(w[3]));
+    world_.input().stick = vec2(0.0f);
+  } else if (cmd == "walk") {
+    need(1, "walk NAME");
+    std::string name = tailName(raw);
+    GameObject& target = object(name, true);
+    ObjectRef targetRef(&target);
+    GameObject* player = world_.findWithTag("Player");
+    if (!player) throw Stop{2, "no shown object tagged \"Player\" to walk"};
+    ObjectRef playerRef(player);
+    double until = world_.time() + kWalkTimeout;
+    while (true) {
+      GameObject* t = targetRef.get();
+      GameObject* p = playerRef.get();
+      // Reached: touching it, or the touch already took it away (a marker hides itself).
+      if (!t || !t->activeInHierarchy() || !p) break;
+      if (world_.physics().touching(*p, *t)) break;
+      if (world_.time() >= until) {
+        world_.input().stick = vec2(0.0f);
+        throw Stop{1, "walk \"" + name + "\": not reached in " + std::to_string(int(kWalkTimeout)) + " s"};
+      }
+      world_.input().stick = groundToStick(world_, t->position() - p->position());
+      if (!frame()) break;
+    }
+    world_.input().stick = vec2(0.0f);
+  } else if (cmd == "set") {
+    need(2, "set FIELD VALUE");
+    const StaticField* f = staticField(w[1]);
+    if (!f) throw Stop{2, "no shared state field \"" + w[1] + "\""};
+    WorldResolver r(world_);
+    try {
+      f->type->read(f->address, parseValue(w[2]), r);
+    } catch (const std::exception& e) {
+      throw Stop{2, "set " + w[1] + ": " + e.what()};
+    }
+  } else if (cmd == "pref") {
+    need(2, "pref KEY VALUE");
+    double v = number(w[2]);
+    if (v != std::floor(v) || v < INT32_MIN || v > INT32_MAX)
+      throw Stop{2, "pref values are 32-bit integers"};
+    session_.save().setInt(w[1], static_cast<int>(v));
+  } else if (cmd == "field") {
+    need(4, "field OBJECT CLASS FIELD VALUE");
+    GameObject& o = object(w[1], false);
+    Component& c = component(o, w[2]);
+    const FieldInfo* f = c.info().findField(w[3]);
+    if (!f) throw Stop{2, w[2] + " has no field \"" + w[3] + "\""};
+    WorldResolver r(world_);
+    try {
+      f->type->read(f->address(&c), parseValue(w[4]), r);
+    } catch (const std::exception& e) {
+      throw Stop{2, "field " + w[3] + ": " + e.what()};
+    }
+  } else if (cmd == "call") {
+    need(3, "call OBJECT CLASS OPERATION");
+    GameObject& o = object(w[1], false);
+    Component& c = component(o, w[2]);
+    if (!c.info().findOp(w[3])) throw Stop{2, w[2] + " has no operation \"" + w[3] + "\""};
+    world_.call(c, w[3]);
+  } else if (cmd == "expect") {
+    need(2, "expect static|pref|shown|hidden|text|log ...");
+    const std::string& what = w[1];
+    std::string rest = raw.substr(raw.find(what) + what.size());
+    rest.erase(0, rest.find_first_not_of(" \t"));
+    auto fail = [&](const Json& expected, const Json& actual) {
+      throw Stop{1, "expect " + what + " " + (w.size() > 2 ? w[2] : "") + ": expected " +
+                        expected.dump() + ", got " + actual.dump()};
+    };
+    if (what == "static") {
+      need(3, "expect static FIELD VALUE");
+      const StaticField* f = staticField(w[2]);
+      if (!f) throw Stop{2, "no shared state field \"" + w[2] + "\""};
+      Json actual = f->type->write(f->address), expected = parseValue(w[3]);
+      if (!sameValue(actual, expected)) fail(expected, actual);
+    } else if (what == "pref") {
+      need(3, "expect pref KEY VALUE");
+      Json actual = session_.save().getInt(w[2]), expected = parseValue(w[3]);
+      if (!sameValue(actual, expected)) fail(expected, actual);
+    } else if (what == "shown" || what == "hidden") {
+      need(2, "expect shown|hidden NAME");
+      std::string name = tailName(rest);
+      GameObject* o = world_.findAny(name);
+      if (!o && what == "shown") throw Stop{2, "no object \"" + name + "\""};
+      bool shown = o && o->activeInHierarchy();
+      if (shown != (what == "shown"))
+        throw Stop{1, "expect " + what + " \"" + name + "\": it is " + (shown ? "shown" : "hidden")};
+    } else if (what == "text") {
+      need(2, "expect text NAME TEXT");
+      std::string text = rest;
+      GameObject& o = object(takeWord(text), false);
+      // A text in quotes may have spaces at its ends; else it is the rest of the line.
+      std::string expected = text;
+      if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        expected = text.substr(1, text.size() - 2);
+      Text* t = o.get<Text>();
+      if (!t) throw Stop{2, "\"" + o.path() + "\" has no text"};
+      if (t->text != expected) fail(expected, t->text);
+    } else if (what == "log") {
+      need(2, "expect log TEXT");
+      if (!session_.log().contains(rest)) throw Stop{1, "expect log: no line contains \"" + rest + "\""};
+    } else {
+      throw Stop{2, "expect takes static, pref, shown, hidden, text or log"};
+    }
+  } else if (cmd == "dump") {
+    out << dump().dump() << std::endl;
+  } else if (cmd == "inspect") {
+    need(1, "inspect NAME");
+    out << inspect(object(tailName(raw), false)).dump() << std::endl;
+  } else {
+    throw Stop{2, "unknown command \"" + cmd + "\""};
+  }
+}
+
+}  // namespace sm

@@ -1,0 +1,52 @@
+// Plays the game from a script, one command a line, through the inputs a player uses:
+//   wait S | press NAME | pointer down|move|up X Y | joystick X Y S | walk NAME
+//   set FIELD VALUE | pref KEY VALUE | field OBJECT CLASS FIELD VALUE | call OBJECT CLASS OP
+//   expect static FIELD VALUE | expect pref KEY VALUE | expect shown NAME | expect hidden NAME
+//   expect text NAME TEXT | expect log TEXT | dump | inspect NAME
+// Names with spaces are written in double quotes; a NAME that ends a line may go without.
+// `#` starts a comment. Exit status: 0 when the script ran through, 1 when an `expect`
+// failed, 2 for a bad line (unknown command, missing object).
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/World.h"
+
+namespace sm {
+
+class GameSession;
+
+class ScenarioRunner {
+ public:
+  ScenarioRunner(GameSession& session, float frameSeconds, std::optional<double> maxSeconds);
+  int run(std::istream& script, const std::string& scriptName, std::ostream& out);
+
+  // Splits a line into words; double quotes group words with spaces.
+  static std::vector<std::string> split(const std::string& line);
+  static Json parseValue(const std::string& text);  // JSON if it reads as JSON, else text
+
+ private:
+  struct Stop {
+    int status;
+    std::string message;
+  };
+  void execute(const std::vector<std::string>& words, const std::string& rawArgs, std::ostream& out);
+  void advance(double seconds);
+  bool frame();  // false once --seconds is reached
+  GameObject& object(const std::string& name, bool shownOnly);
+  Component& component(GameObject& o, const std::string& cls);
+  Json inspect(GameObject& o);
+  Json dump();
+
+  GameSession& session_;
+  World& world_;
+  float dt_;
+  std::optional<double> maxSeconds_;
+  double startTime_;
+  bool timeUp_ = false;
+};
+
+}  // namespace sm

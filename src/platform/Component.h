@@ -1,0 +1,53 @@
+// The base of every behaviour and built-in component. A component lives on one object;
+// the world calls the hooks its class has (see Registry.h) in the frame order of World.h.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/Registry.h"
+#include "platform/Routine.h"
+
+namespace sm {
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  virtual const ClassInfo& info() const = 0;
+
+  GameObject& gameObject() const { return *object_; }
+  World& world() const;
+  uint64_t serial() const { return serial_; }
+  bool isActiveAndEnabled() const;
+  bool isDestroyed() const { return destroyed_; }  // removal pending at the end of the frame
+
+  bool enabled = true;  // set through setEnabled so OnEnable/OnDisable run
+  void setEnabled(bool on);
+
+  // Runs the registered operation `op` of this component after `seconds` of game time.
+  // Dropped if the component is removed first. An unknown name is logged and ignored.
+  void Invoke(std::string_view op, float seconds);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view op) const;
+  // Runs `routine` from the next routine step of this frame on; owned by this component.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+
+ protected:
+  Component() = default;
+  // A copy (a clone of a template) starts life fresh: new owner, new serial, not yet awake.
+  Component(const Component& other) : enabled(other.enabled) {}
+  Component& operator=(const Component&) = delete;
+
+ private:
+  friend class World;
+  friend class GameObject;
+  GameObject* object_ = nullptr;
+  uint64_t serial_ = 0;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool enableHookRan_ = false;  // OnEnable has run without a matching OnDisable
+};
+
+}  // namespace sm

@@ -1,0 +1,165 @@
+#include "platform/GameObject.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/World.h"
+
+namespace sm {
+
+std::string GameObject::path() const {
+  std::string p = name_;
+  for (GameObject* o = parent(); o; o = o->parent()) p = o->name_ + "/" + p;
+  return p;
+}
+
+GameObject* GameObject::parent() const { return world_->get(parent_); }
+
+GameObject* GameObject::child(size_t i) const {
+  return i < children_.size() ? world_->get(children_[i]) : nullptr;
+}
+
+GameObject* GameObject::findChild(std::string_view nameOrPath) const {
+  std::string_view head = nameOrPath, rest;
+  if (auto slash = nameOrPath.find('/'); slash != std::string_view::npos) {
+    head = nameOrPath.substr(0, slash);
+    rest = nameOrPath.substr(slash + 1);
+  }
+  for (ObjectId id : children_) {
+    GameObject* c = world_->get(id);
+    if (c && c->name_ == head) {
+      if (rest.empty()) return c;
+      if (GameObject* deeper = c->findChild(rest)) return deeper;
+    }
+  }
+  return nullptr;
+}
+
+bool GameObject::isDescendantOf(const GameObject& ancestor) const {
+  for (GameObject* o = parent(); o; o = o->parent())
+    if (o == &ancestor) return true;
+  return false;
+}
+
+void GameObject::setActive(bool on) {
+  if (activeSelf_ == on) return;
+  activeSelf_ = on;
+  GameObject* p = parent();
+  refreshActive(p ? p->activeInHierarchy_ : true);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+  bool now = activeSelf_ && parentActive;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (now)
+    world_->objectActivated(*this);
+  else
+    world_->objectDeactivated(*this);
+  for (ObjectId id : children_)
+    if (GameObject* c = world_->get(id)) c->refreshActive(now);
+}
+
+void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
+  if (newParent == parent()) return;
+  if (newParent && (newParent == this || newParent->isDescendantOf(*this))) {
+    world_->log().line("cannot put \"" + path() + "\" under its own child \"" +
+                       newParent->path() + "\"");
+    return;
+  }
+  vec3 pos = position();
+  quat rot = rotation();
+  vec3 scale = lossyScale();
+  if (GameObject* old = parent()) {
+    std::erase(old->children_, id_);
+  } else {
+    std::erase(world_->roots_, id_);
+  }
+  if (newParent) {
+    parent_ = newParent->id_;
+    newParent->children_.push_back(id_);
+    persistent_ = false;
+  } else {
+    parent_ = ObjectId{};
+    world_->roots_.push_back(id_);
+  }
+  if (keepWorldPose) {
+    setPosition(pos);
+    setRotation(rot);
+    vec3 ps = newParent ? newParent->lossyScale() : vec3(1.0f);
+    localScale_ = vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                       ps.z != 0 ? scale.z / ps.z : scale.z);
+  }
+  refreshActive(newParent ? newParent->activeInHierarchy_ : true);
+}
+
+glm::mat4 GameObject::localToWorld() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                glm::scale(glm::mat4(1.0f), localScale_);
+  if (GameObject* p = parent()) return p->localToWorld() * m;
+  return m;
+}
+
+vec3 GameObject::position() const {
+  if (GameObject* p = parent()) return p->transformPoint(localPosition_);
+  return localPosition_;
+}
+
+void GameObject::setPosition(vec3 world) {
+  if (GameObject* p = parent())
+    localPosition_ = p->inverseTransformPoint(world);
+  else
+    localPosition_ = world;
+}
+
+quat GameObject::rotation() const {
+  if (GameObject* p = parent()) return glm::normalize(p->rotation() * localRotation_);
+  return localRotation_;
+}
+
+void GameObject::setRotation(quat world) {
+  if (GameObject* p = parent())
+    localRotation_ = glm::normalize(glm::inverse(p->rotation()) * world);
+  else
+    localRotation_ = glm::normalize(world);
+}
+
+vec3 GameObject::lossyScale() const {
+  if (GameObject* p = parent()) return p->lossyScale() * localScale_;
+  return localScale_;
+}
+
+void GameObject::lookAt(vec3 target, vec3 up) {
+  vec3 d = target - position();
+  if (glm::dot(d, d) < 1e-12f) return;
+  setRotation(lookRotation(d, up));
+}
+
+vec3 GameObject::transformPoint(vec3 local) const { return vec3(localToWorld() * vec4(local, 1.0f)); }
+
+vec3 GameObject::inverseTransformPoint(vec3 world) const {
+  return vec3(glm::inverse(localToWorld()) * vec4(world, 1.0f));
+}
+
+Component* GameObject::addComponent(const ClassInfo& cls) {
+  std::unique_ptr<Component> c = cls.create();
+  Component* raw = c.get();
+  raw->object_ = this;
+  raw->serial_ = world_->nextSerial();
+  components_.push_back(std::move(c));
+  world_->componentAdded(*raw);
+  return raw;
+}
+
+Component* GameObject::get(std::string_view className) const {
+  for (const auto& c : components_)
+    if (!c->destroyed_ && c->info().name == className) return c.get();
+  return nullptr;
+}
+
+Component* GameObject::findComponent(uint64_t serial) const {
+  for (const auto& c : components_)
+    if (c->serial_ == serial && !c->destroyed_) return c.get();
+  return nullptr;
+}
+
+}  // namespace sm

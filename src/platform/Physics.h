@@ -1,0 +1,99 @@
+// Contacts: box and sphere colliders (trigger or solid), bodies with gravity, a character
+// controller that slides along solid colliders, ray casts for the pointer.
+// Boxes are oriented (they turn and scale with their object). Events:
+//   OnTriggerEnter / OnTriggerExit(GameObject& other): a pair that overlaps where at least
+//     one collider is a trigger and at least one side moves (a Rigidbody or a
+//     CharacterController on its object or a parent).
+//   OnCollisionEnter(GameObject& other): two solid colliders first touching, one a Rigidbody.
+// Events go to every component of both objects that has the hook, after the fixed step.
+#pragma once
+
+#include <vector>
+
+#include "platform/Component.h"
+
+namespace sm {
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  vec3 center{0.0f};  // in the object's local space
+};
+
+class BoxCollider : public Collider {
+  SM_COMPONENT(BoxCollider)
+ public:
+  vec3 size{1.0f};  // local, scaled by the object
+};
+
+class SphereCollider : public Collider {
+  SM_COMPONENT(SphereCollider)
+ public:
+  float radius = 0.5f;  // scaled by the object's largest scale axis
+};
+
+class Rigidbody : public Component {
+  SM_COMPONENT(Rigidbody)
+ public:
+  bool useGravity = true;
+  bool isKinematic = false;  // kinematic bodies move only when the game moves them
+  vec3 velocity{0.0f};
+  float drag = 0.0f;
+};
+
+// An upright capsule that the game moves with Move; solid colliders stop and deflect it.
+class CharacterController : public Component {
+  SM_COMPONENT(CharacterController)
+ public:
+  float radius = 0.35f;
+  float height = 1.8f;
+  vec3 center{0.0f, 0.9f, 0.0f};
+  float stepOffset = 0.3f;
+  bool useGravity = true;
+  // Moves by `delta` (world units), sliding along solid colliders. Returns the actual move.
+  vec3 Move(vec3 delta);
+  bool isGrounded() const { return grounded_; }
+  void FixedUpdate();  // gravity
+
+ private:
+  bool grounded_ = false;
+  float fallSpeed_ = 0.0f;
+};
+
+struct RaycastHit {
+  GameObject* object = nullptr;
+  Collider* collider = nullptr;
+  vec3 point{0.0f};
+  float distance = 0.0f;
+};
+
+class Physics {
+ public:
+  static constexpr float kGravity = -9.81f;
+  explicit Physics(World& world) : world_(world) {}
+  // One fixed step: bodies fall and collide, then contact events are sent.
+  void step(float dt);
+  // Nearest collider (triggers included) hit by the ray within `maxDistance`.
+  bool raycast(vec3 origin, vec3 direction, float maxDistance, RaycastHit* hit) const;
+  // Whether a solid collider overlaps the sphere (triggers ignored); for placing things.
+  bool overlapsSolid(vec3 center, float radius, const GameObject* ignore = nullptr) const;
+  // Whether a collider of `a` (or of an object under it) was touching one of `b` (or under
+  // it) at the last fixed step, trigger or solid. For tools that wait for a contact.
+  bool touching(const GameObject& a, const GameObject& b) const;
+  // Forgets contacts of an object being removed or hidden, without sending exits.
+  void forget(ObjectId object);
+
+ private:
+  struct Pair {
+    ObjectId a;
+    uint64_t colliderA;
+    ObjectId b;
+    uint64_t colliderB;
+    bool trigger;
+    bool rigid;  // a Rigidbody on either side: a new solid pair sends OnCollisionEnter
+  };
+  World& world_;
+  std::vector<Pair> touching_;
+};
+
+}  // namespace sm

@@ -1,0 +1,136 @@
+#include "platform/Pointer.h"
+
+#include <algorithm>
+
+#include "platform/Camera.h"
+#include "platform/Physics.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+namespace sm {
+
+namespace {
+bool stopsPointer(const GameObject& o) {
+  if (const Button* b = o.get<Button>(); b && b->enabled) return true;
+  if (const Joystick* j = o.get<Joystick>(); j && j->enabled) return true;
+  const Image* img = o.get<Image>();
+  return img && img->enabled && img->raycastTarget;
+}
+
+// Later siblings draw over earlier ones, so the last hit in drawing order is on top.
+void hitInTree(const GameObject& o, vec2 point, const GameObject** top) {
+  if (!o.activeInHierarchy()) return;
+  if (o.get<RectTransform>() && stopsPointer(o)) {
+    UiRect r = screenRect(o);
+    if (r.size().x > 0 && r.size().y > 0 && r.contains(point)) *top = &o;
+  }
+  for (size_t i = 0; i < o.childCount(); ++i)
+    if (const GameObject* c = o.child(i)) hitInTree(*c, point, top);
+}
+
+template <class T>
+T* inSelfOrParents(GameObject* o) {
+  for (; o; o = o->parent())
+    if (T* t = o->get<T>(); t && t->enabled) return t;
+  return nullptr;
+}
+
+void sendPointerHook(GameObject* o, void (*Hooks::*hook)(Component&)) {
+  if (!o) return;
+  for (size_t i = 0; i < o->components().size(); ++i) {
+    Component* c = o->components()[i].get();
+    if (auto fn = c->info().hooks.*hook; fn && c->isActiveAndEnabled()) fn(*c);
+  }
+}
+
+void updateJoystickDrag(World& world, Joystick& stick, vec2 windowPixels) {
+  const Canvas* canvas = nullptr;
+  for (GameObject* o = &stick.gameObject(); o && !canvas; o = o->parent()) canvas = o->get<Canvas>();
+  if (!canvas) return;
+  vec2 p = windowToCanvas(world, *canvas, windowPixels);
+  UiRect r = screenRect(stick.gameObject());
+  float scale = std::max(1e-3f, std::abs(stick.gameObject().lossyScale().x));
+  vec2 d = (p - r.center()) / (stick.radius * scale);
+  d.y = -d.y;  // up the screen is forward
+  float len = glm::length(d);
+  stick.drag = len > 1.0f ? d / len : d;
+}
+}  // namespace
+
+GameObject* uiElementAt(const World& world, vec2 windowPixels) {
+  std::vector<const Canvas*> canvases;
+  world.forEachObject([&](GameObject& o) {
+    if (const Canvas* c = o.get<Canvas>(); c && c->isActiveAndEnabled()) canvases.push_back(c);
+  });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder > b->sortOrder; });
+  for (const Canvas* canvas : canvases) {
+    const GameObject* top = nullptr;
+    hitInTree(canvas->gameObject(), windowToCanvas(world, *canvas, windowPixels), &top);
+    if (top) return const_cast<GameObject*>(top);
+  }
+  return nullptr;
+}
+
+GameObject* sceneObjectAt(World& world, vec2 windowPixels) {
+  Camera* cam = mainCamera(world);
+  if (!cam) return nullptr;
+  vec3 origin, dir;
+  cam->screenRay(windowPixels, &origin, &dir);
+  RaycastHit hit;
+  if (!world.physics().raycast(origin, dir, cam->farClip, &hit)) return nullptr;
+  return hit.object;
+}
+
+void World::processPointer() {
+  while (!input_.queue_.empty()) {
+    PointerEvent e = input_.queue_.front();
+    input_.queue_.pop_front();
+    input_.pointer_ = e.position;
+    switch (e.kind) {
+      case PointerEvent::Kind::Down: {
+        input_.held_ = true;
+        input_.pressedButton_ = {};
+        input_.pressedObject_ = {};
+        input_.draggedJoystick_ = {};
+        if (GameObject* ui = uiElementAt(*this, e.position)) {
+          if (Joystick* j = inSelfOrParents<Joystick>(ui)) {
+            input_.draggedJoystick_ = j->gameObject().id();
+            updateJoystickDrag(*this, *j, e.position);
+          } else if (Button* b = inSelfOrParents<Button>(ui)) {
+            input_.pressedButton_ = b->gameObject().id();
+          }
+          break;  // the UI took it
+        }
+        if (GameObject* o = sceneObjectAt(*this, e.position)) {
+          input_.pressedObject_ = o->id();
+          sendPointerHook(o, &Hooks::mouseDown);
+        }
+        break;
+      }
+      case PointerEvent::Kind::Move:
+        if (GameObject* j = get(input_.draggedJoystick_))
+          if (Joystick* stick = j->get<Joystick>()) updateJoystickDrag(*this, *stick, e.position);
+        break;
+      case PointerEvent::Kind::Up: {
+        input_.held_ = false;
+        if (GameObject* j = get(input_.draggedJoystick_))
+          if (Joystick* stick = j->get<Joystick>()) stick->drag = vec2(0.0f);
+        // A button clicks when the finger lifts over the button it went down on.
+        if (GameObject* pressed = get(input_.pressedButton_)) {
+          GameObject* ui = uiElementAt(*this, e.position);
+          Button* under = ui ? inSelfOrParents<Button>(ui) : nullptr;
+          if (under && &under->gameObject() == pressed) under->press();
+        }
+        sendPointerHook(get(input_.pressedObject_), &Hooks::mouseUp);
+        input_.pressedButton_ = {};
+        input_.pressedObject_ = {};
+        input_.draggedJoystick_ = {};
+        break;
+      }
+    }
+  }
+  if (input_.held_) sendPointerHook(get(input_.pressedObject_), &Hooks::mouseDrag);
+}
+
+}  // namespace sm

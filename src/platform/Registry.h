@@ -1,0 +1,361 @@
+// The class table: every behaviour and built-in component registers its name, its public
+// fields and its public operations next to its definition, so content can create it by
+// class name, set its fields by their declared names, and bind buttons and delayed calls to
+// its operations. Engine hooks (Awake, Start, Update, ...) are found by name at compile time:
+// a class that has no Update costs nothing in the frame loop.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Handle.h"
+#include "platform/Math.h"
+
+namespace sm {
+
+using Json = nlohmann::json;
+
+// A field value that does not fit its field; the loader adds file, object and field.
+struct FieldError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Turns content values into object and component references.
+class RefResolver {
+ public:
+  virtual ~RefResolver() = default;
+  virtual World* world() = 0;
+  // null JSON gives null; a path that names no object throws FieldError.
+  virtual GameObject* object(const Json& value) = 0;
+  // The first component on the named object for which `fits` holds.
+  virtual Component* component(const Json& value, bool (*fits)(const Component*),
+                               std::string_view typeName) = 0;
+};
+
+// Maps references into a copied template onto the copy.
+class RefRemap {
+ public:
+  virtual ~RefRemap() = default;
+  virtual void object(ObjectRef& ref) = 0;
+  virtual void component(ComponentRefBase& ref) = 0;
+};
+
+struct FieldType {
+  std::string name;  // for messages: "int", "array of object", "Text"
+  void (*read)(void* field, const Json& value, RefResolver& refs);  // throws FieldError
+  Json (*write)(const void* field);
+  void (*remap)(void* field, RefRemap& remap);  // null for plain values
+};
+
+struct FieldInfo {
+  std::string name;
+  const FieldType* type = nullptr;
+  void* (*locate)(void* owner, const void* member) = nullptr;
+  const void* member = nullptr;  // the member pointer, kept type-erased
+  void* address(void* owner) const { return locate(owner, member); }
+};
+
+struct OpInfo {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
+struct Hooks {
+  void (*awake)(Component&) = nullptr;
+  void (*onEnable)(Component&) = nullptr;
+  void (*onDisable)(Component&) = nullptr;
+  void (*start)(Component&) = nullptr;
+  void (*update)(Component&) = nullptr;
+  void (*lateUpdate)(Component&) = nullptr;
+  void (*fixedUpdate)(Component&) = nullptr;
+  void (*onDestroy)(Component&) = nullptr;
+  void (*triggerEnter)(Component&, GameObject& other) = nullptr;
+  void (*triggerExit)(Component&, GameObject& other) = nullptr;
+  void (*collisionEnter)(Component&, GameObject& other) = nullptr;
+  void (*mouseDown)(Component&) = nullptr;
+  void (*mouseDrag)(Component&) = nullptr;
+  void (*mouseUp)(Component&) = nullptr;
+  void (*click)(Component&) = nullptr;  // a button on the same object was pressed
+};
+
+struct ClassInfo {
+  std::string name;
+  std::unique_ptr<Component> (*create)() = nullptr;
+  std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+  Hooks hooks;
+  const FieldInfo* findField(std::string_view n) const;
+  const OpInfo* findOp(std::string_view n) const;
+};
+
+const ClassInfo* findClass(std::string_view name);
+std::vector<const ClassInfo*> allClasses();
+void registerClassInfo(ClassInfo* info);
+
+// ---- Field codecs -------------------------------------------------------------------------
+
+template <class T>
+struct EnumNames;  // specialise with `static constexpr std::array names{"A", "B", ...}`
+
+template <class T, class = void>
+struct FieldCodec;
+
+template <class T>
+const FieldType& fieldTypeOf() {
+  static const FieldType type{
+      FieldCodec<T>::name(),
+      [](void* f, const Json& v, RefResolver& r) { FieldCodec<T>::read(*static_cast<T*>(f), v, r); },
+      [](const void* f) { return FieldCodec<T>::write(*static_cast<const T*>(f)); },
+      FieldCodec<T>::kHasRefs
+          ? +[](void* f, RefRemap& m) { FieldCodec<T>::remap(*static_cast<T*>(f), m); }
+          : nullptr};
+  return type;
+}
+
+struct PlainCodec {
+  static constexpr bool kHasRefs = false;
+};
+
+template <>
+struct FieldCodec<bool> : PlainCodec {
+  static std::string name() { return "bool"; }
+  static void read(bool& f, const Json& v, RefResolver&);
+  static Json write(bool f) { return f; }
+  template <class M> static void remap(bool&, M&) {}
+};
+template <>
+struct FieldCodec<int> : PlainCodec {
+  static std::string name() { return "int"; }
+  static void read(int& f, const Json& v, RefResolver&);
+  static Json write(int f) { return f; }
+  template <class M> static void remap(int&, M&) {}
+};
+template <>
+struct FieldCodec<float> : PlainCodec {
+  static std::string name() { return "float"; }
+  static void read(float& f, const Json& v, RefResolver&);
+  static Json write(float f) { return f; }
+  template <class M> static void remap(float&, M&) {}
+};
+template <>
+struct FieldCodec<double> : PlainCodec {
+  static std::string name() { return "double"; }
+  static void read(double& f, const Json& v, RefResolver&);
+  static Json write(double f) { return f; }
+  template <class M> static void remap(double&, M&) {}
+};
+template <>
+struct FieldCodec<std::string> : PlainCodec {
+  static std::string name() { return "text"; }
+  static void read(std::string& f, const Json& v, RefResolver&);
+  static Json write(const std::string& f) { return f; }
+  template <class M> static void remap(std::string&, M&) {}
+};
+template <>
+struct FieldCodec<vec2> : PlainCodec {
+  static std::string name() { return "vector2"; }
+  static void read(vec2& f, const Json& v, RefResolver&);
+  static Json write(vec2 f) { return Json::array({f.x, f.y}); }
+  template <class M> static void remap(vec2&, M&) {}
+};
+template <>
+struct FieldCodec<vec3> : PlainCodec {
+  static std::string name() { return "vector3"; }
+  static void read(vec3& f, const Json& v, RefResolver&);
+  static Json write(vec3 f) { return Json::array({f.x, f.y, f.z}); }
+  template <class M> static void remap(vec3&, M&) {}
+};
+template <>
+struct FieldCodec<vec4> : PlainCodec {  // colours: [r, g, b, a] or "#rrggbb" / "#rrggbbaa"
+  static std::string name() { return "colour"; }
+  static void read(vec4& f, const Json& v, RefResolver&);
+  static Json write(vec4 f) { return Json::array({f.x, f.y, f.z, f.w}); }
+  template <class M> static void remap(vec4&, M&) {}
+};
+template <>
+struct FieldCodec<quat> : PlainCodec {  // written as Euler angles in degrees
+  static std::string name() { return "rotation"; }
+  static void read(quat& f, const Json& v, RefResolver&);
+  static Json write(quat f);
+  template <class M> static void remap(quat&, M&) {}
+};
+template <>
+struct FieldCodec<ObjectRef> {
+  static constexpr bool kHasRefs = true;
+  static std::string name() { return "object"; }
+  static void read(ObjectRef& f, const Json& v, RefResolver& r);
+  static Json write(const ObjectRef& f);
+  static void remap(ObjectRef& f, RefRemap& m) { m.object(f); }
+};
+Json componentRefToJson(const ComponentRefBase& f);
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static constexpr bool kHasRefs = true;
+  static std::string name() { return T::staticInfo().name; }
+  static void read(Ref<T>& f, const Json& v, RefResolver& r) {
+    Component* c = r.component(
+        v, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }, name());
+    f = Ref<T>(static_cast<T*>(c));
+  }
+  static Json write(const Ref<T>& f) { return componentRefToJson(f); }
+  static void remap(Ref<T>& f, RefRemap& m) { m.component(f); }
+};
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  static constexpr bool kHasRefs = FieldCodec<T>::kHasRefs;
+  static std::string name() { return "array of " + FieldCodec<T>::name(); }
+  static void read(std::vector<T>& f, const Json& v, RefResolver& r) {
+    if (!v.is_array()) throw FieldError("expected an array of " + FieldCodec<T>::name());
+    std::vector<T> out(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+      try {
+        FieldCodec<T>::read(out[i], v[i], r);
+      } catch (const FieldError& e) {
+        throw FieldError("entry " + std::to_string(i) + ": " + e.what());
+      }
+    }
+    f = std::move(out);
+  }
+  static Json write(const std::vector<T>& f) {
+    Json a = Json::array();
+    for (const T& e : f) a.push_back(FieldCodec<T>::write(e));
+    return a;
+  }
+  static void remap(std::vector<T>& f, RefRemap& m) {
+    for (T& e : f) FieldCodec<T>::remap(e, m);
+  }
+};
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : PlainCodec {
+  static std::string name() { return "enumeration"; }
+  static void read(T& f, const Json& v, RefResolver&) {
+    const auto& names = EnumNames<T>::names;
+    if (v.is_number_integer()) {
+      f = static_cast<T>(v.get<int>());  // out-of-list numbers are allowed, as in saved data
+      return;
+    }
+    if (v.is_string())
+      for (size_t i = 0; i < names.size(); ++i)
+        if (v.get<std::string>() == names[i]) {
+          f = static_cast<T>(i);
+          return;
+        }
+    std::string all;
+    for (auto n : names) all += std::string(all.empty() ? "" : ", ") + n;
+    throw FieldError("expected one of " + all);
+  }
+  static Json write(T f) {
+    const auto& names = EnumNames<T>::names;
+    auto i = static_cast<size_t>(f);
+    if (i < names.size()) return names[i];
+    return static_cast<int>(f);
+  }
+  template <class M> static void remap(T&, M&) {}
+};
+
+// ---- Class builder ------------------------------------------------------------------------
+
+template <class T>
+class ClassBuilder {
+ public:
+  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+  template <class F, class C>
+  ClassBuilder& field(const char* name, F C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    using Member = F C::*;
+    auto* stored = new Member(member);  // lives as long as the class table
+    info_.fields.push_back(FieldInfo{
+        name, &fieldTypeOf<F>(),
+        [](void* owner, const void* m) -> void* {
+          return &(static_cast<T*>(static_cast<Component*>(owner))->*(*static_cast<const Member*>(m)));
+        },
+        stored});
+    return *this;
+  }
+
+  ClassBuilder& op(const char* name, void (T::*fn)()) {
+    info_.ops.push_back(OpInfo{name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+
+  ClassInfo& info() { return info_; }
+
+ private:
+  ClassInfo& info_;
+};
+
+template <class T>
+Hooks detectHooks() {
+  Hooks h;
+  if constexpr (requires(T& t) { t.Awake(); }) h.awake = [](Component& c) { static_cast<T&>(c).Awake(); };
+  if constexpr (requires(T& t) { t.OnEnable(); }) h.onEnable = [](Component& c) { static_cast<T&>(c).OnEnable(); };
+  if constexpr (requires(T& t) { t.OnDisable(); }) h.onDisable = [](Component& c) { static_cast<T&>(c).OnDisable(); };
+  if constexpr (requires(T& t) { t.Start(); }) h.start = [](Component& c) { static_cast<T&>(c).Start(); };
+  if constexpr (requires(T& t) { t.Update(); }) h.update = [](Component& c) { static_cast<T&>(c).Update(); };
+  if constexpr (requires(T& t) { t.LateUpdate(); }) h.lateUpdate = [](Component& c) { static_cast<T&>(c).LateUpdate(); };
+  if constexpr (requires(T& t) { t.FixedUpdate(); }) h.fixedUpdate = [](Component& c) { static_cast<T&>(c).FixedUpdate(); };
+  if constexpr (requires(T& t) { t.OnDestroy(); }) h.onDestroy = [](Component& c) { static_cast<T&>(c).OnDestroy(); };
+  if constexpr (requires(T& t, GameObject& o) { t.OnTriggerEnter(o); })
+    h.triggerEnter = [](Component& c, GameObject& o) { static_cast<T&>(c).OnTriggerEnter(o); };
+  if constexpr (requires(T& t, GameObject& o) { t.OnTriggerExit(o); })
+    h.triggerExit = [](Component& c, GameObject& o) { static_cast<T&>(c).OnTriggerExit(o); };
+  if constexpr (requires(T& t, GameObject& o) { t.OnCollisionEnter(o); })
+    h.collisionEnter = [](Component& c, GameObject& o) { static_cast<T&>(c).OnCollisionEnter(o); };
+  if constexpr (requires(T& t) { t.OnMouseDown(); }) h.mouseDown = [](Component& c) { static_cast<T&>(c).OnMouseDown(); };
+  if constexpr (requires(T& t) { t.OnMouseDrag(); }) h.mouseDrag = [](Component& c) { static_cast<T&>(c).OnMouseDrag(); };
+  if constexpr (requires(T& t) { t.OnMouseUp(); }) h.mouseUp = [](Component& c) { static_cast<T&>(c).OnMouseUp(); };
+  if constexpr (requires(T& t) { t.OnClick(); }) h.click = [](Component& c) { static_cast<T&>(c).OnClick(); };
+  return h;
+}
+
+void addCommonFields(ClassInfo& info);  // "enabled", shared by every component
+
+template <class T>
+const ClassInfo& buildClass(const char* name, void (*describe)(ClassBuilder<T>&)) {
+  auto* info = new ClassInfo;  // class tables live for the whole process
+  info->name = name;
+  info->create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+  info->clone = [](const Component& c) -> std::unique_ptr<Component> {
+    return std::make_unique<T>(static_cast<const T&>(c));
+  };
+  info->hooks = detectHooks<T>();
+  addCommonFields(*info);
+  ClassBuilder<T> builder(*info);
+  describe(builder);
+  registerClassInfo(info);
+  return *info;
+}
+
+}  // namespace sm
+
+// Inside a component's class body.
+// Engine hooks may be private: the hook finder is a friend.
+#define SM_COMPONENT(T)                                                   \
+ public:                                                                  \
+  static const ::sm::ClassInfo& staticInfo();                             \
+  const ::sm::ClassInfo& info() const override { return staticInfo(); }   \
+  friend ::sm::Hooks sm::detectHooks<T>();                                \
+                                                                          \
+ private:
+
+// In the component's source file, followed by the body of its field and operation table:
+//   SM_REGISTER(MainScript) { c.field("targetTime", &MainScript::targetTime); ... }
+#define SM_REGISTER(T)                                                                 \
+  static void smDescribe_##T(::sm::ClassBuilder<T>& c);                                \
+  const ::sm::ClassInfo& T::staticInfo() {                                             \
+    static const ::sm::ClassInfo& info = ::sm::buildClass<T>(#T, &smDescribe_##T);     \
+    return info;                                                                       \
+  }                                                                                    \
+  [[maybe_unused]] static const bool smRegistered_##T = (T::staticInfo(), true);       \
+  static void smDescribe_##T([[maybe_unused]] ::sm::ClassBuilder<T>& c)

@@ -1,0 +1,52 @@
+// What the game asks of the device around it. The window backend supplies real ones; the
+// headless ones log what they would do, so runs stay deterministic and testable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sm {
+
+class Log;
+
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual void play(uint64_t source, const std::string& clip, float volume, bool loop) = 0;
+  virtual void stop(uint64_t source) = 0;
+  virtual void setVolume(uint64_t source, float volume) = 0;
+  // Length of a clip in seconds; how long a non-looping source counts as playing.
+  virtual float clipSeconds(const std::string& clip) const = 0;
+};
+
+class Services {
+ public:
+  virtual ~Services() = default;
+  // Opens an address in the system browser or store, without a shell. False if it failed.
+  virtual bool openUrl(std::string_view url) = 0;
+  virtual std::string platformName() const = 0;
+  virtual AudioOutput& audio() = 0;
+};
+
+// Headless: no sound, addresses are logged as "open address <url>".
+class HeadlessServices : public Services {
+ public:
+  explicit HeadlessServices(Log& log) : log_(log) {}
+  bool openUrl(std::string_view url) override;
+  std::string platformName() const override { return "Headless"; }
+  AudioOutput& audio() override { return audio_; }
+
+ private:
+  class SilentAudio : public AudioOutput {
+   public:
+    void play(uint64_t, const std::string&, float, bool) override {}
+    void stop(uint64_t) override {}
+    void setVolume(uint64_t, float) override {}
+    float clipSeconds(const std::string&) const override { return 0.5f; }
+  };
+  Log& log_;
+  SilentAudio audio_;
+};
+
+}  // namespace sm

@@ -1,0 +1,126 @@
+// User-interface components, laid out in a reference resolution (1280x720 by default) that
+// the backend scales to the window. UI space: pixels, origin at the top left, y down.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+
+namespace sm {
+
+// The root of a UI tree. Everything under it with a RectTransform is laid out in its space.
+class Canvas : public Component {
+  SM_COMPONENT(Canvas)
+ public:
+  vec2 referenceSize{1280.0f, 720.0f};
+  int sortOrder = 0;  // higher draws above and takes the pointer first
+};
+
+// A rectangle placed relative to its parent's: `anchor` is a point of the parent rectangle
+// (0,0 top left, 1,1 bottom right), `position` an offset in pixels from it, `pivot` the
+// point of this rectangle placed there. The object's scale scales it about the pivot.
+class RectTransform : public Component {
+  SM_COMPONENT(RectTransform)
+ public:
+  vec2 anchor{0.5f, 0.5f};
+  vec2 pivot{0.5f, 0.5f};
+  vec2 position{0.0f};
+  vec2 size{100.0f, 100.0f};
+};
+
+struct UiRect {
+  vec2 min{0.0f};
+  vec2 max{0.0f};
+  bool contains(vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  vec2 size() const { return max - min; }
+  vec2 center() const { return (min + max) * 0.5f; }
+};
+// The rectangle in canvas pixels, with every parent's placement and scale applied.
+UiRect screenRect(const GameObject& object);
+// Converts window pixels to canvas pixels of the canvas above `object` (letterboxed to
+// keep the reference aspect, matching the height).
+vec2 windowToCanvas(const World& world, const Canvas& canvas, vec2 windowPixels);
+vec2 canvasToWindow(const World& world, const Canvas& canvas, vec2 canvasPixels);
+float canvasScale(const World& world, const Canvas& canvas);  // window pixels per canvas pixel
+
+enum class TextAlign { Left, Center, Right };
+template <>
+struct EnumNames<TextAlign> {
+  static constexpr std::array names{"Left", "Center", "Right"};
+};
+
+class Text : public Component {
+  SM_COMPONENT(Text)
+ public:
+  std::string text;
+  float fontSize = 32.0f;  // canvas pixels
+  vec4 color{1.0f};
+  TextAlign align = TextAlign::Center;
+  bool bold = false;
+};
+
+// A coloured picture; `sprite` names a content picture (empty: a plain rectangle).
+// `fillAmount` (0..1) shows that share of it from the left, for bars and radial timers.
+class Image : public Component {
+  SM_COMPONENT(Image)
+ public:
+  std::string sprite;
+  vec4 color{1.0f};
+  float fillAmount = 1.0f;
+  bool raycastTarget = true;  // stops the pointer from reaching what lies behind
+  float cornerRadius = 0.0f;
+  float alpha() const { return color.w; }
+  void setAlpha(float a) { color.w = a; }
+};
+
+// One press action of a button: a registered operation of a component on an object.
+struct ButtonCall {
+  ObjectRef object;
+  std::string className;
+  std::string op;
+};
+template <>
+struct FieldCodec<ButtonCall> {
+  static constexpr bool kHasRefs = true;
+  static std::string name() { return "button call"; }
+  // "Object/Path:Class.Operation", or {"object": ..., "call": "Class.Operation"}
+  static void read(ButtonCall& f, const Json& v, RefResolver& r);
+  static Json write(const ButtonCall& f);
+  static void remap(ButtonCall& f, RefRemap& m) { m.object(f.object); }
+};
+
+class Button : public Component {
+  SM_COMPONENT(Button)
+ public:
+  bool interactable = true;
+  std::vector<ButtonCall> onClick;
+  // A press as a finger gives it: runs every press action in order, then the OnClick hook
+  // of each component on the button's object. Ignored if not shown or not interactable.
+  // Returns whether the press was taken.
+  bool press();
+  int pressCount = 0;  // presses taken, for tests and the scenario runner
+};
+
+// The on-screen joystick: dragging inside its circle gives a direction, reported together
+// with the keyboard and gamepad stick. Hidden, it reports nothing at all.
+class Joystick : public Component {
+  SM_COMPONENT(Joystick)
+ public:
+  float radius = 90.0f;  // canvas pixels from the centre to the rim
+  vec2 drag{0.0f};       // the on-screen part, -1..1 each axis, y forward (up the screen)
+  vec2 value() const;    // drag plus the device stick, clamped to the unit circle
+};
+
+// A scene-load action on a button: pressed, it loads the named scene behind the loading
+// screen. An empty name does nothing.
+class SceneLoadAction : public Component {
+  SM_COMPONENT(SceneLoadAction)
+ public:
+  bool loadByName = true;
+  std::string sceneName;
+  int sceneNumber = 0;
+  void OnClick();
+};
+
+}  // namespace sm

@@ -1,0 +1,541 @@
+#include "platform/World.h"
+
+#include <algorithm>
+
+#include "platform/Navigation.h"
+#include "platform/Physics.h"
+
+namespace sm {
+
+// Scheduled times are compared with a little slack so that a delay of 0.3 s stepped in
+// frames of 1/60 s runs on frame 18, not 19, whatever the rounding of the sums.
+static constexpr double kTimeSlack = 1e-6;
+
+World::World(const WorldSetup& setup)
+    : contentDir_(setup.contentDir),
+      log_(setup.log),
+      save_(setup.save),
+      services_(setup.services),
+      screenSize_(setup.screenSize),
+      physics_(std::make_unique<Physics>(*this)) {
+  if (!services_) {
+    ownServices_ = std::make_unique<HeadlessServices>(*log_);
+    services_ = ownServices_.get();
+  }
+}
+
+World::~World() {
+  // Everything goes, persistent objects too, with their OnDestroy hooks.
+  for (ObjectId id : std::vector<ObjectId>(roots_))
+    if (GameObject* o = get(id)) destroy(o);
+  flushRemovals();
+}
+
+// ---- Objects --------------------------------------------------------------------------------
+
+GameObject& World::createObject(std::string name, GameObject* parent) {
+  uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+    generations_.push_back(0);
+  }
+  ObjectId id{index, generations_[index]};
+  slots_[index].reset(new GameObject(*this, id, std::move(name)));
+  GameObject& o = *slots_[index];
+  roots_.push_back(id);
+  if (parent) o.setParent(parent, false);
+  return o;
+}
+
+GameObject* World::get(ObjectId id) const {
+  if (id.index >= slots_.size() || generations_[id.index] != id.generation) return nullptr;
+  return slots_[id.index].get();
+}
+
+static void markDestroyed(GameObject& o) {
+  for (size_t i = 0; i < o.childCount(); ++i)
+    if (GameObject* c = o.child(i)) markDestroyed(*c);
+}
+
+void World::destroy(GameObject* object) {
+  if (!object || object->destroyed_) return;
+  std::vector<GameObject*> stack{object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->destroyed_ = true;
+    for (auto& c : o->components_) c->destroyed_ = true;
+    for (size_t i = 0; i < o->childCount(); ++i)
+      if (GameObject* c = o->child(i)) stack.push_back(c);
+  }
+  pendingRemoval_.push_back(object->id());
+}
+
+void World::destroy(Component* component) {
+  if (!component || component->destroyed_) return;
+  component->destroyed_ = true;
+  pendingComponentRemoval_.push_back(component);
+}
+
+void World::keepAcrossScenes(GameObject* object) {
+  if (!object) return;
+  if (object->parent()) object->setParent(nullptr, true);
+  object->persistent_ = true;
+}
+
+void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
+  std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    ObjectId id = stack.back();
+    stack.pop_back();
+    GameObject* o = get(id);
+    if (!o) continue;
+    fn(*o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+}
+
+GameObject* World::findAny(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    std::string_view head = nameOrPath.substr(0, nameOrPath.find('/'));
+    std::string_view rest = nameOrPath.substr(head.size() + 1);
+    for (ObjectId id : roots_)
+      if (GameObject* r = get(id); r && r->name() == head)
+        if (GameObject* found = r->findChild(rest)) return found;
+  }
+  GameObject* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (!found && o.name() == nameOrPath) found = &o;
+  });
+  return found;
+}
+
+GameObject* World::find(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    GameObject* o = findAny(nameOrPath);
+    return o && o->activeInHierarchy() ? o : nullptr;
+  }
+  GameObject* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy() && o.name() == nameOrPath) found = &o;
+  });
+  return found;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+  GameObject* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
+  });
+  return found;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  forEachObject([&](GameObject& o) {
+    if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
+  });
+  return out;
+}
+
+// ---- Copies of templates ----------------------------------------------------------------------
+
+namespace {
+class CloneRemap : public RefRemap {
+ public:
+  std::vector<std::pair<ObjectId, GameObject*>> objects;      // original -> copy
+  std::vector<std::pair<uint64_t, Component*>> components;    // original serial -> copy
+  void object(ObjectRef& ref) override {
+    for (auto& [from, to] : objects)
+      if (ref.id() == from) {
+        ref = ObjectRef(to);
+        return;
+      }
+  }
+  void component(ComponentRefBase& ref) override {
+    for (auto& [from, to] : components)
+      if (ref.serial() == from) {
+        ref = ComponentRefBase(to);
+        return;
+      }
+  }
+};
+}  // namespace
+
+GameObject* World::instantiate(const GameObject& original, vec3 position, quat rotation,
+                               GameObject* parent) {
+  CloneRemap remap;
+  bool wasLoading = loadingContent_;
+  loadingContent_ = true;  // awake only once the whole copy exists and points into itself
+  std::function<GameObject*(const GameObject&, GameObject*)> copy =
+      [&](const GameObject& from, GameObject* under) {
+        GameObject& to = createObject(from.name(), nullptr);
+        to.tag_ = from.tag_;
+        to.activeSelf_ = from.activeSelf_;
+        to.localPosition_ = from.localPosition_;
+        to.localRotation_ = from.localRotation_;
+        to.localScale_ = from.localScale_;
+        if (under) to.setParent(under, false);
+        remap.objects.emplace_back(from.id(), &to);
+        for (const auto& c : from.components_) {
+          if (c->destroyed_) continue;
+          std::unique_ptr<Component> dup = c->info().clone(*c);
+          dup->object_ = &to;
+          dup->serial_ = nextSerial();
+          remap.components.emplace_back(c->serial(), dup.get());
+          to.components_.push_back(std::move(dup));
+        }
+        for (ObjectId childId : from.children_)
+          if (GameObject* child = get(childId); child && !child->destroyed_) copy(*child, &to);
+        return &to;
+      };
+  GameObject* root = copy(original, nullptr);
+  root->name_ += "(Clone)";
+  // The copy is a new root until placed, so its shown state is its own flag.
+  root->activeInHierarchy_ = !root->activeSelf_;
+  root->refreshActive(true);
+  if (parent) root->setParent(parent, false);
+  root->setPosition(position);
+  root->setRotation(rotation);
+  for (auto& [serial, c] : remap.components)
+    for (const FieldInfo& f : c->info().fields)
+      if (f.type->remap) f.type->remap(f.address(c), remap);
+  loadingContent_ = wasLoading;
+  if (!loadingContent_) awakeTree(*root);
+  return root;
+}
+
+// ---- Lifecycle --------------------------------------------------------------------------------
+
+void World::awake(Component& c) {
+  if (c.awoken_ || c.destroyed_ || !c.object_->activeInHierarchy()) return;
+  c.awoken_ = true;
+  const Hooks& h = c.info().hooks;
+  if (h.awake) h.awake(c);
+  if (c.destroyed_) return;
+  if (c.enabled && c.object_->activeInHierarchy() && !c.enableHookRan_) {
+    c.enableHookRan_ = true;
+    if (h.onEnable) h.onEnable(c);
+  }
+  pendingStart_.push_back(&c);
+}
+
+void World::awakeTree(GameObject& o) {
+  if (!o.activeInHierarchy()) return;
+  // Index loop: an Awake may add components to its own object.
+  for (size_t i = 0; i < o.components_.size(); ++i) awake(*o.components_[i]);
+  for (size_t i = 0; i < o.childCount(); ++i)
+    if (GameObject* c = o.child(i)) awakeTree(*c);
+}
+
+void World::componentAdded(Component& c) {
+  if (!loadingContent_) awake(c);
+}
+
+void World::objectActivated(GameObject& o) {
+  if (loadingContent_) return;
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (!c.awoken_) {
+      awake(c);
+    } else if (c.enabled && !c.destroyed_ && !c.enableHookRan_) {
+      c.enableHookRan_ = true;
+      if (auto fn = c.info().hooks.onEnable) fn(c);
+    }
+  }
+}
+
+void World::objectDeactivated(GameObject& o) {
+  physics_->forget(o.id());
+  if (loadingContent_) return;
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (c.enableHookRan_) {
+      c.enableHookRan_ = false;
+      if (auto fn = c.info().hooks.onDisable) fn(c);
+    }
+  }
+}
+
+void World::runStarts() {
+  if (pendingStart_.empty()) return;
+  std::vector<Component*> waiting;
+  std::vector<Component*> due;
+  due.swap(pendingStart_);
+  for (Component* c : due) {
+    if (c->destroyed_ || c->started_) continue;
+    if (!c->isActiveAndEnabled()) {
+      waiting.push_back(c);  // starts when it is first shown and enabled
+      continue;
+    }
+    c->started_ = true;
+    const Hooks& h = c->info().hooks;
+    if (h.start) h.start(*c);
+    if (h.update) update_.push_back({c, h.update});
+    if (h.lateUpdate) lateUpdate_.push_back({c, h.lateUpdate});
+    if (h.fixedUpdate) fixedUpdate_.push_back({c, h.fixedUpdate});
+  }
+  // Components awoken during these Starts wait for the next frame, as they would in a
+  // frame of their own.
+  waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
+  pendingStart_.swap(waiting);
+}
+
+void World::runHook(const HookList& list) {
+  // The list does not grow while it runs: new components join it in runStarts.
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i].component;
+    if (c->enabled && !c->destroyed_ && c->object_->activeInHierarchy_) list[i].fn(*c);
+  }
+}
+
+// The frame order. Every frame runs these steps, in this order:
+//   1. start steps: Start of components shown and enabled since the last frame;
+//   2. fixed steps (0.02 s each, accumulated from frame time): FixedUpdate, then contacts;
+//   3. pointer and button input;
+//   4. Update;
+//   5. due delayed calls, then routines;
+//   6. tweens;
+//   7. LateUpdate (cameras follow what moved);
+//   8. removals, then a scene load asked for on an earlier frame.
+void World::step(float frameSeconds) {
+  ++frameCount_;
+  deltaTime_ = std::max(0.0f, frameSeconds) * timeScale;
+  time_ += deltaTime_;
+
+  runStarts();
+
+  fixedAccumulator_ += deltaTime_;
+  while (fixedAccumulator_ + kTimeSlack >= kFixedStep) {
+    fixedAccumulator_ -= kFixedStep;
+    runHook(fixedUpdate_);
+    physics_->step(kFixedStep);
+  }
+
+  processPointer();
+  runHook(update_);
+  runDelayedCalls();
+  runRoutines();
+  tweens_.step(*this, deltaTime_);
+  runHook(lateUpdate_);
+  input_.backPressed = false;
+
+  flushRemovals();
+  if (!pendingScene_.empty() && frameCount_ > pendingSceneFrame_) {
+    std::string name = std::exchange(pendingScene_, {});
+    std::string error;
+    if (!performSceneLoad(name, &error)) log_->line(error);
+  }
+}
+
+// ---- Delayed calls and routines ---------------------------------------------------------------
+
+Component* World::resolve(ObjectId object, uint64_t serial) const {
+  GameObject* o = get(object);
+  return o ? o->findComponent(serial) : nullptr;
+}
+
+void World::invoke(Component& owner, std::string_view op, float seconds) {
+  if (!owner.info().findOp(op)) {
+    log_->line("no operation \"" + std::string(op) + "\" on " + owner.info().name + " of \"" +
+               owner.gameObject().path() + "\" to run later");
+    return;
+  }
+  delayed_.push_back({owner.gameObject().id(), owner.serial(), std::string(op),
+                      time_ + std::max(0.0f, seconds), delayOrder_++});
+}
+
+void World::cancelInvokes(const Component& owner) {
+  std::erase_if(delayed_, [&](const DelayedCall& d) { return d.serial == owner.serial(); });
+}
+
+bool World::isInvoking(const Component& owner, std::string_view op) const {
+  return std::any_of(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) {
+    return d.serial == owner.serial() && d.op == op;
+  });
+}
+
+bool World::call(Component& target, std::string_view op) {
+  const OpInfo* info = target.info().findOp(op);
+  if (!info) {
+    log_->line("no operation \"" + std::string(op) + "\" on " + target.info().name + " of \"" +
+               target.gameObject().path() + "\"");
+    return false;
+  }
+  info->call(target);
+  return true;
+}
+
+void World::runDelayedCalls() {
+  std::vector<DelayedCall> due;
+  for (auto it = delayed_.begin(); it != delayed_.end();) {
+    if (it->due <= time_ + kTimeSlack) {
+      due.push_back(std::move(*it));
+      it = delayed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  for (DelayedCall& d : due)
+    if (Component* c = resolve(d.object, d.serial)) call(*c, d.op);
+}
+
+void World::startRoutine(Component& owner, Routine routine) {
+  if (routine.done()) return;
+  Routine::Handle h = routine.handle();
+  h.resume();  // runs up to its first wait at once
+  if (h.done()) return;
+  RunningRoutine r{owner.gameObject().id(), owner.serial(), std::move(routine),
+                   time_ + h.promise().wait};
+  (steppingRoutines_ ? startedRoutines_ : routines_).push_back(std::move(r));
+}
+
+void World::stopRoutines(const Component& owner) {
+  std::erase_if(routines_, [&](const RunningRoutine& r) { return r.serial == owner.serial(); });
+  std::erase_if(startedRoutines_,
+                [&](const RunningRoutine& r) { return r.serial == owner.serial(); });
+}
+
+void World::runRoutines() {
+  steppingRoutines_ = true;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RunningRoutine& r = routines_[i];
+    if (r.routine.done() || !resolve(r.object, r.serial)) {
+      r.routine.reset();
+      continue;
+    }
+    auto& promise = r.routine.handle().promise();
+    if (promise.until) {
+      if (!promise.until()) continue;
+      promise.until = nullptr;
+    } else if (r.wakeAt > time_ + kTimeSlack) {
+      continue;
+    }
+    r.routine.handle().resume();
+    if (!r.routine.done()) routines_[i].wakeAt = time_ + routines_[i].routine.handle().promise().wait;
+  }
+  steppingRoutines_ = false;
+  std::erase_if(routines_, [](const RunningRoutine& r) { return r.routine.done(); });
+  for (auto& r : startedRoutines_) routines_.push_back(std::move(r));
+  startedRoutines_.clear();
+}
+
+// ---- Removal ----------------------------------------------------------------------------------
+
+void World::unlinkComponent(Component& c) {
+  const Hooks& h = c.info().hooks;
+  if (c.enableHookRan_) {
+    c.enableHookRan_ = false;
+    if (h.onDisable) h.onDisable(c);
+  }
+  if (c.awoken_ && h.onDestroy) h.onDestroy(c);
+  cancelInvokes(c);
+  stopRoutines(c);
+}
+
+void World::removeNow(GameObject& o) {
+  for (size_t i = 0; i < o.children_.size(); ++i)
+    if (GameObject* c = get(o.children_[i])) removeNow(*c);
+  physics_->forget(o.id());
+  tweens_.cancel(o);
+  for (auto& c : o.components_) unlinkComponent(*c);
+}
+
+void World::flushRemovals() {
+  while (!pendingRemoval_.empty() || !pendingComponentRemoval_.empty()) {
+    std::vector<Component*> comps;
+    comps.swap(pendingComponentRemoval_);
+    for (Component* c : comps) unlinkComponent(*c);
+    std::vector<ObjectId> objs;
+    objs.swap(pendingRemoval_);
+    for (ObjectId id : objs)
+      if (GameObject* o = get(id)) removeNow(*o);
+
+    auto gone = [](const HookEntry& e) { return e.component->destroyed_; };
+    std::erase_if(update_, gone);
+    std::erase_if(lateUpdate_, gone);
+    std::erase_if(fixedUpdate_, gone);
+    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+
+    for (Component* c : comps) {
+      auto& list = c->object_->components_;
+      std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    for (ObjectId id : objs) {
+      GameObject* o = get(id);
+      if (!o) continue;
+      if (GameObject* p = o->parent())
+        std::erase(p->children_, id);
+      else
+        std::erase(roots_, id);
+      std::vector<ObjectId> stack{id};
+      while (!stack.empty()) {
+        ObjectId cur = stack.back();
+        stack.pop_back();
+        GameObject* g = get(cur);
+        if (!g) continue;
+        for (ObjectId c : g->children_) stack.push_back(c);
+        slots_[cur.index].reset();
+        ++generations_[cur.index];
+        freeSlots_.push_back(cur.index);
+      }
+    }
+  }
+}
+
+// ---- Scenes -----------------------------------------------------------------------------------
+
+void World::loadScene(std::string_view name) {
+  pendingScene_ = std::string(name);
+  pendingSceneFrame_ = frameCount_;
+  log_->line("loading scene \"" + pendingScene_ + "\"");
+}
+
+bool World::loadSceneNow(std::string_view name, std::string* error) {
+  return performSceneLoad(std::string(name), error);
+}
+
+bool World::performSceneLoad(const std::string& name, std::string* error) {
+  std::filesystem::path file;
+  if (!sceneFile(name, &file, error)) return false;
+  std::vector<ObjectId> old;
+  for (ObjectId id : roots_)
+    if (GameObject* o = get(id); o && !o->persistent_) old.push_back(id);
+  std::vector<GameObject*> fresh;
+  if (!instantiateContent(file, &fresh, error)) return false;
+  // The old scene goes before the new one wakes, so lookups in Awake see only the new one.
+  for (ObjectId id : old) destroy(get(id));
+  flushRemovals();
+  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                [&](const DelayedCall& d) { return !resolve(d.object, d.serial); }),
+                 delayed_.end());
+  sceneName_ = name;
+  nav_.reset();
+  log_->line("scene \"" + name + "\" loaded");
+  for (GameObject* o : fresh) awakeTree(*o);
+  return true;
+}
+
+bool World::addContent(const std::filesystem::path& relativeFile, std::string* error) {
+  std::vector<GameObject*> fresh;
+  if (!instantiateContent(relativeFile, &fresh, error)) return false;
+  for (GameObject* o : fresh) awakeTree(*o);
+  return true;
+}
+
+NavSurface& World::navigation() {
+  if (!nav_) nav_ = makeWalkableBoxSurface(*this);
+  return *nav_;
+}
+
+void World::setNavigation(std::unique_ptr<NavSurface> surface) { nav_ = std::move(surface); }
+
+}  // namespace sm

@@ -1,0 +1,226 @@
+// The engine: one scene of objects at a time (plus the objects kept across scenes), the
+// frame loop, delayed calls, routines, tweens, contacts, input and the engine's services.
+// It runs headless and deterministic: stepped with a fixed frame duration, the same inputs
+// give the same log. Drawing, windows, input devices and sound output are a backend that
+// reads this state and feeds input into it; the game never sees the backend.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/SaveStore.h"
+#include "platform/Services.h"
+#include "platform/Tweens.h"
+
+namespace sm {
+
+class Physics;
+class NavSurface;
+
+struct WorldSetup {
+  std::filesystem::path contentDir;  // holds scenes/ and the other content files
+  SaveStore* save = nullptr;         // required; owned by the caller
+  Log* log = nullptr;                // required; owned by the caller
+  Services* services = nullptr;      // null: headless services that log what they would do
+  vec2 screenSize{1280.0f, 720.0f};  // pixels
+};
+
+class World {
+ public:
+  static constexpr float kFixedStep = 0.02f;  // seconds per physics step
+
+  explicit World(const WorldSetup& setup);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- Objects ----
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  GameObject* get(ObjectId id) const;  // null once removed
+  // Removal happens at the end of the frame (children and components with it); until then
+  // the object is still there but no hook of it runs any more.
+  void destroy(GameObject* object);
+  void destroy(Component* component);
+  // A copy of `original` and everything under it, named "<name>(Clone)", at a world pose.
+  // References inside the copied tree point into the copy.
+  GameObject* instantiate(const GameObject& original, vec3 position, quat rotation,
+                          GameObject* parent = nullptr);
+  void keepAcrossScenes(GameObject* object);  // moves it to the root if needed
+  const std::vector<ObjectId>& roots() const { return roots_; }
+
+  // ---- Lookups: among shown objects only, in hierarchy order ----
+  GameObject* find(std::string_view nameOrPath) const;  // "Name" or "Root/Child/Name"
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* findObjectOfType() const;
+  template <class T>
+  std::vector<T*> findObjectsOfType() const;
+  // Tooling and content: hidden objects too. A path names each step; a bare name matches
+  // the first object of that name anywhere.
+  GameObject* findAny(std::string_view nameOrPath) const;
+  void forEachObject(const std::function<void(GameObject&)>& fn) const;  // hierarchy order
+
+  // ---- Time ----
+  void step(float frameSeconds);  // one frame; see the frame order in World.cpp
+  float deltaTime() const { return deltaTime_; }
+  float fixedDeltaTime() const { return kFixedStep; }
+  double time() const { return time_; }  // game seconds since the world started
+  uint64_t frameCount() const { return frameCount_; }
+  float timeScale = 1.0f;  // scales frame time; the game keeps it at 1
+
+  // ---- Scenes ----
+  // Asynchronous: the new scene replaces the current one at the end of the next frame.
+  void loadScene(std::string_view name);
+  bool isLoading() const { return !pendingScene_.empty(); }
+  // At once, for start-up. False with a message naming file, object and field on failure;
+  // the current scene is left as it was.
+  bool loadSceneNow(std::string_view name, std::string* error);
+  // Adds the objects of a content file to the current scene, awake and shown as authored.
+  bool addContent(const std::filesystem::path& relativeFile, std::string* error);
+  const std::string& sceneName() const { return sceneName_; }
+  // Creates the objects of a content file (path relative to the content folder) as new
+  // roots, not yet awake. On error creates nothing and names file, object and field.
+  bool instantiateContent(const std::filesystem::path& relativeFile,
+                          std::vector<GameObject*>* roots, std::string* error);
+  // The content file of a scene, from the scene index "scenes.json".
+  bool sceneFile(std::string_view sceneName, std::filesystem::path* relativeFile,
+                 std::string* error) const;
+  const std::filesystem::path& contentDir() const { return contentDir_; }
+
+  // ---- Services ----
+  Log& log() const { return *log_; }
+  SaveStore& prefs() const { return *save_; }
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  Tweens& tweens() { return tweens_; }
+  Physics& physics() { return *physics_; }
+  NavSurface& navigation();  // the walkable surface of the current scene
+  void setNavigation(std::unique_ptr<NavSurface> surface);
+  Services& services() const { return *services_; }
+  vec2 screenSize() const { return screenSize_; }
+  void setScreenSize(vec2 s) { screenSize_ = s; }
+
+  // Delayed calls and routines (used through Component).
+  void invoke(Component& owner, std::string_view op, float seconds);
+  void cancelInvokes(const Component& owner);
+  bool isInvoking(const Component& owner, std::string_view op) const;
+  void startRoutine(Component& owner, Routine routine);
+  void stopRoutines(const Component& owner);
+  // Runs a registered operation now; logs and returns false if there is none of that name.
+  bool call(Component& target, std::string_view op);
+
+  // Engine internals used by GameObject.
+  void componentAdded(Component& c);
+  void objectActivated(GameObject& o);
+  void objectDeactivated(GameObject& o);
+  uint64_t nextSerial() { return ++serialCounter_; }
+
+ private:
+  struct HookEntry {
+    Component* component;
+    void (*fn)(Component&);
+  };
+  // Entries of removed components are skipped, then compacted at the end of the frame.
+  using HookList = std::vector<HookEntry>;
+  struct DelayedCall {
+    ObjectId object;
+    uint64_t serial;
+    std::string op;
+    double due;
+    uint64_t order;
+  };
+  struct RunningRoutine {
+    ObjectId object;
+    uint64_t serial;
+    Routine routine;
+    double wakeAt;
+  };
+
+  void runStarts();
+  static void runHook(const HookList& list);
+  void awake(Component& c);
+  void runDelayedCalls();
+  void runRoutines();
+  void processPointer();
+  void flushRemovals();
+  void removeNow(GameObject& o);
+  void unlinkComponent(Component& c);
+  void awakeTree(GameObject& o);
+  bool performSceneLoad(const std::string& name, std::string* error);
+  Component* resolve(ObjectId object, uint64_t serial) const;
+
+  std::filesystem::path contentDir_;
+  Log* log_;
+  SaveStore* save_;
+  std::unique_ptr<Services> ownServices_;
+  Services* services_;
+  vec2 screenSize_;
+
+  std::vector<std::unique_ptr<GameObject>> slots_;
+  std::vector<uint32_t> generations_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<ObjectId> roots_;
+  std::vector<ObjectId> pendingRemoval_;
+  std::vector<Component*> pendingComponentRemoval_;
+  std::vector<Component*> pendingStart_;
+  HookList update_;
+  HookList lateUpdate_;
+  HookList fixedUpdate_;
+  std::vector<DelayedCall> delayed_;
+  std::vector<RunningRoutine> routines_;
+  std::vector<RunningRoutine> startedRoutines_;  // started while routines were stepping
+  bool steppingRoutines_ = false;
+  bool loadingContent_ = false;  // awake waits until every loaded field is set
+  uint64_t delayOrder_ = 0;
+  uint64_t serialCounter_ = 0;
+
+  Input input_;
+  Tweens tweens_;
+  std::unique_ptr<Physics> physics_;
+  std::unique_ptr<NavSurface> nav_;
+  friend class Physics;
+
+  std::string sceneName_;
+  std::string pendingScene_;
+  uint64_t pendingSceneFrame_ = 0;
+  float deltaTime_ = 0;
+  double time_ = 0;
+  double fixedAccumulator_ = 0;
+  uint64_t frameCount_ = 0;
+
+  friend class ObjectRef;
+  friend class ComponentRefBase;
+  friend class GameObject;
+  friend class Tweens;
+};
+
+template <class T>
+T* World::findObjectOfType() const {
+  T* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy())
+      if (T* t = o.get<T>()) found = t;
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> World::findObjectsOfType() const {
+  std::vector<T*> out;
+  forEachObject([&](GameObject& o) {
+    if (o.activeInHierarchy())
+      for (T* t : o.getAll<T>()) out.push_back(t);
+  });
+  return out;
+}
+
+}  // namespace sm

@@ -1,0 +1,105 @@
+// The store level's controller, on the object "Script Holder": sets the level up from the
+// shared state, runs the countdown, and owns the level's panels and heads-up buttons.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "audio/AudioManager.h"
+#include "platform/Camera.h"
+#include "platform/Component.h"
+#include "platform/Ui.h"
+#include "shopping/SC_CountdownTimer.h"
+
+class MainScript : public sm::Component {
+  SM_COMPONENT(MainScript)
+ public:
+  std::vector<std::string> CharactersAvatars;  // animation avatar per character
+  std::vector<sm::ObjectRef> Characters;
+  std::vector<sm::ObjectRef> Objectives;       // entry = level - 1
+  std::vector<sm::ObjectRef> Positions;        // start point, entry = level - 1
+  std::vector<sm::ObjectRef> gameplaybuttons;
+  std::vector<sm::ObjectRef> listitems;        // entry = level - 2
+  std::vector<sm::ObjectRef> priceitemslist;   // entry = level - 2
+  std::vector<sm::ObjectRef> CartIndicators;
+  std::vector<sm::ObjectRef> Cartoriginal;
+  std::vector<sm::ObjectRef> CartDummy;
+  sm::Ref<AudioManager> _audio;
+  sm::ObjectRef Player;
+  sm::ObjectRef Pausescreen, Objectivescreen, Settingscreen, successcreen, timesupscreen;
+  sm::ObjectRef confettiparticles;
+  sm::ObjectRef joystick;
+  sm::ObjectRef closebutton;
+  sm::ObjectRef rateusdialogue;
+  sm::ObjectRef BlackBg;
+  sm::ObjectRef ATMBG, ATMScreen, ATMScreen2, ATMScreen2notenoughcashtext;
+  sm::ObjectRef itemstext, pricestext;
+  sm::ObjectRef atmcol1, atmcol2;
+  sm::ObjectRef player;
+  int levelcount = 0;
+  sm::Ref<sm::Text> collision;
+  sm::Ref<sm::Text> TimeText;
+  sm::Ref<sm::Text> ObjText;
+  sm::Ref<sm::Text> BalanceText, EarningText;
+  sm::Ref<sm::Text> successscreenearningtext;
+  float TotalTime = 0;
+  float targetTime = 0;
+  float a = 0;
+  sm::Ref<sm::Camera> _maincam;
+  std::vector<sm::ObjectRef> Levelsitems;
+  sm::vec3 temppos{0.0f};
+  sm::Ref<sm::Button> doublegemsadbutton;
+  float camtime = 0;
+  sm::ObjectRef star1, star2, star3;
+  sm::ObjectRef watchadbutton;
+  sm::ObjectRef nextbutton;
+  sm::Ref<sm::Camera> Maincam, cashcountercamera, cashmachinecaemera, scanningmachinecamera,
+      collectmoneycam;
+  std::vector<sm::ObjectRef> counterpos;
+  sm::ObjectRef Tryagain;
+  sm::ObjectRef arrow;
+  sm::ObjectRef Walker1, walker2, walker3, walker4;
+  sm::Ref<SC_CountdownTimer> _timer;
+  std::vector<sm::Ref<sm::Button>> MoneyButtons;
+  sm::ObjectRef MusicOnButton, SoundOnButton, MusicOffButton, SoundOffButton;
+
+  void Awake();
+  void Start();
+  void Update();
+
+  void InitializeLevel();
+  void OkObjectiveButton();
+  void PauseButton();
+  void resume();
+  void SettingButton();
+  void CloseSettingsButton();
+  void RateNow();
+  void RateLater();
+  void HomeButton();
+  void NextButton();
+  void Restart();
+  void Continue();
+  void PlusButton();
+  void DoubleGems();
+  void Addbuttnsceneload();
+  void MusicOn();
+  void MusicOff();
+  void SoundOn();
+  void SoundOff();
+  void Tarvessa();
+  void Mirelune();
+  void Cobbleton();
+  void ObjectivescreenCall();
+  // A rewarded ad watched after time-up: 30 more seconds, judged against a 30 s limit.
+  void ContinueAfterTimeUp();
+
+  static std::string ToHourseMinutesSeconds(float seconds);
+  static std::string ToDualDigit(int value);
+
+ private:
+  void click();
+  void showJoystick(bool on);
+  // Entry `index` of a level-indexed list, or null with a log line when there is none.
+  sm::GameObject* entry(const std::vector<sm::ObjectRef>& list, int index, const char* field);
+  [[maybe_unused]] int adcount = 0;
+};
