@@ -106,6 +106,12 @@ GameObject* World::findAny(std::string_view nameOrPath) const {
     for (ObjectId id : roots_)
       if (GameObject* r = get(id); r && r->name() == head)
         if (GameObject* found = r->findChild(rest)) return found;
+    // A path may start below the roots ("Pausescreen/resume" inside a canvas).
+    GameObject* found = nullptr;
+    forEachObject([&](GameObject& o) {
+      if (!found && o.name() == head) found = o.findChild(rest);
+    });
+    return found;
   }
   GameObject* found = nullptr;
   forEachObject([&](GameObject& o) {
@@ -187,6 +193,7 @@ GameObject* World::instantiate(const GameObject& original, vec3 position, quat r
           dup->object_ = &to;
           dup->serial_ = nextSerial();
           remap.components.emplace_back(c->serial(), dup.get());
+          byClass_[&dup->info()].push_back(dup.get());
           to.components_.push_back(std::move(dup));
         }
         for (ObjectId childId : from.children_)
@@ -233,7 +240,14 @@ void World::awakeTree(GameObject& o) {
 }
 
 void World::componentAdded(Component& c) {
+  byClass_[&c.info()].push_back(&c);
   if (!loadingContent_) awake(c);
+}
+
+const std::vector<Component*>& World::componentsOf(const ClassInfo& cls) const {
+  static const std::vector<Component*> none;
+  auto it = byClass_.find(&cls);
+  return it == byClass_.end() ? none : it->second;
 }
 
 void World::objectActivated(GameObject& o) {
@@ -464,6 +478,7 @@ void World::flushRemovals() {
     std::erase_if(lateUpdate_, gone);
     std::erase_if(fixedUpdate_, gone);
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+    for (auto& [cls, list] : byClass_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
 
     for (Component* c : comps) {
       auto& list = c->object_->components_;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -64,10 +65,20 @@ class World {
   T* findObjectOfType() const;
   template <class T>
   std::vector<T*> findObjectsOfType() const;
-  // Tooling and content: hidden objects too. A path names each step; a bare name matches
-  // the first object of that name anywhere.
+  // Tooling and content: hidden objects too. A path names each step from a root or from
+  // any object down ("Pausescreen/resume"); a bare name matches the first of that name.
   GameObject* findAny(std::string_view nameOrPath) const;
   void forEachObject(const std::function<void(GameObject&)>& fn) const;  // hierarchy order
+  // Every live component of exactly that class, in the order they were added, shown or not.
+  // Systems walk these instead of the hierarchy, so idle objects cost them nothing.
+  const std::vector<Component*>& componentsOf(const ClassInfo& cls) const;
+  template <class T>
+  std::vector<T*> all() const {
+    std::vector<T*> out;
+    for (Component* c : componentsOf(T::staticInfo()))
+      if (!c->isDestroyed()) out.push_back(static_cast<T*>(c));
+    return out;
+  }
 
   // ---- Time ----
   void step(float frameSeconds);  // one frame; see the frame order in World.cpp
@@ -172,6 +183,7 @@ class World {
   std::vector<ObjectId> pendingRemoval_;
   std::vector<Component*> pendingComponentRemoval_;
   std::vector<Component*> pendingStart_;
+  std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
   HookList update_;
   HookList lateUpdate_;
   HookList fixedUpdate_;

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "shopping/PlayerMovement.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+TEST(Content, EveryShippedSceneLoads) {
+  sm::test::TestWorld w(SM_TEST_CONTENT_DIR);
+  std::ifstream in(std::string(SM_TEST_CONTENT_DIR) + "/scenes.json");
+  sm::Json index = sm::Json::parse(in);
+  ASSERT_FALSE(index["scenes"].empty());
+  for (auto& [name, file] : index["scenes"].items()) {
+    std::string error;
+    EXPECT_TRUE(w->loadSceneNow(name, &error)) << error;
+    EXPECT_EQ(w->sceneName(), name);
+    w.frames(3);
+  }
+}
+
+TEST(Content, BrokenContentIsRefusedWithFileObjectAndField) {
+  struct Case {
+    const char* scene;
+    std::vector<const char*> mentions;
+  };
+  const Case cases[] = {
+      {"Unknown Class", {"unknown_class.json", "\"Canvas/Logo\"", "unknown class \"Sprite\""}},
+      {"Unknown Field", {"unknown_field.json", "\"Title\"", "Text", "\"txet\""}},
+      {"Wrong Type", {"wrong_type.json", "\"fontSize\"", "expected a number"}},
+      {"Missing Reference", {"\"joystick\"", "no object \"Canvas/joystick\""}},
+      {"Ambiguous Reference", {"\"Stick\" names 2 objects", "give more of its path"}},
+      {"Not JSON", {"not_json.json", "not valid JSON"}},
+      {"Bad Button", {"\"PauseButton\"", "onClick", "no operation \"Pause\""}},
+      {"Missing File", {"no_such_file.json", "cannot read"}},
+      {"No Such Scene", {"no scene \"No Such Scene\""}},
+  };
+  sm::test::TestWorld w(SM_TEST_FIXTURE_DIR "/broken");
+  std::string error;
+  ASSERT_TRUE(w->loadSceneNow("Good", &error)) << error;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    std::string message;
+    EXPECT_FALSE(w->loadSceneNow(c.scene, &message));
+    for (const char* m : c.mentions) EXPECT_NE(message.find(m), std::string::npos) << message;
+    // The scene that was running is untouched, and nothing of the bad file is left over.
+    EXPECT_EQ(w->sceneName(), "Good");
+    EXPECT_NE(w->find("Player"), nullptr);
+    EXPECT_EQ(w->roots().size(), 2u);
+  }
+  auto* mover = w->find("Player")->get<PlayerMovement>();
+  ASSERT_NE(mover, nullptr);
+  EXPECT_EQ(&mover->joystick->gameObject(), w->find("Canvas/joystick"));
+}
+
+TEST(Content, SceneLoadsCompleteOnALaterFrameAndKeepSurvivors) {
+  sm::test::TestWorld w(SM_TEST_FIXTURE_DIR "/broken");
+  std::string error;
+  ASSERT_TRUE(w->loadSceneNow("Good", &error)) << error;
+  sm::GameObject& keeper = w->createObject("Sound Controller");
+  w->keepAcrossScenes(&keeper);
+  sm::ObjectRef oldPlayer(w->find("Player"));
+  w->loadScene("Good");
+  EXPECT_TRUE(w->isLoading());
+  EXPECT_TRUE(oldPlayer);  // not at once: the old scene plays on until the frame ends
+  w.frames(1);
+  EXPECT_FALSE(w->isLoading());
+  EXPECT_FALSE(oldPlayer);
+  EXPECT_NE(w->find("Player"), nullptr);
+  EXPECT_NE(w->find("Sound Controller"), nullptr);
+}
+
+}  // namespace
