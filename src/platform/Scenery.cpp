@@ -1,0 +1,129 @@
+#include "platform/Scenery.h"
+
+#include "platform/World.h"
+
+namespace sm {
+
+SM_REGISTER(MeshRenderer) {
+  c.field("shape", &MeshRenderer::shape);
+  c.field("model", &MeshRenderer::model);
+  c.field("color", &MeshRenderer::color);
+}
+
+SM_REGISTER(Animator) {
+  c.field("clip", &Animator::clip);
+  c.field("whileParameter", &Animator::whileParameter);
+  c.field("speed", &Animator::speed);
+  c.field("parameters", &Animator::parameters);
+}
+
+SM_REGISTER(ParticleSystem) {
+  c.field("playOnAwake", &ParticleSystem::playOnAwake);
+  c.field("loop", &ParticleSystem::loop);
+  c.field("duration", &ParticleSystem::duration);
+  c.field("color", &ParticleSystem::color);
+  c.field("sprite", &ParticleSystem::sprite);
+  c.field("rate", &ParticleSystem::rate);
+  c.op("Play", &ParticleSystem::Play);
+  c.op("Stop", &ParticleSystem::Stop);
+}
+
+SM_REGISTER(AudioSource) {
+  c.field("clip", &AudioSource::clip);
+  c.field("volume", &AudioSource::volume);
+  c.field("loop", &AudioSource::loop);
+  c.field("playOnAwake", &AudioSource::playOnAwake);
+  c.op("Play", &AudioSource::Play);
+  c.op("Stop", &AudioSource::Stop);
+}
+
+// Frame times are summed in floats: a little slack makes a 2 s effect stepped at 1/60 s end on
+// frame 120 rather than 121, whatever the rounding.
+static constexpr float kTimeSlack = 1e-5f;
+
+void FieldCodec<std::map<std::string, bool>>::read(std::map<std::string, bool>& f, const Json& v,
+                                                   RefResolver& r) {
+  if (!v.is_object()) throw FieldError("expected an object of names to true or false");
+  std::map<std::string, bool> out;
+  for (auto& [name, value] : v.items()) {
+    try {
+      FieldCodec<bool>::read(out[name], value, r);
+    } catch (const FieldError& e) {
+      throw FieldError("\"" + name + "\": " + e.what());
+    }
+  }
+  f = std::move(out);
+}
+
+// ---- Animator -----------------------------------------------------------------------------
+
+bool Animator::GetBool(const std::string& name) const {
+  auto it = parameters.find(name);
+  return it != parameters.end() && it->second;
+}
+
+bool Animator::playing() const {
+  return isActiveAndEnabled() && (whileParameter.empty() || GetBool(whileParameter));
+}
+
+void Animator::Update() {
+  if (playing()) phase += world().deltaTime();
+}
+
+// ---- ParticleSystem -----------------------------------------------------------------------
+
+void ParticleSystem::Play() {
+  playing_ = true;
+  elapsed_ = 0.0f;
+}
+
+void ParticleSystem::Stop() {
+  playing_ = false;
+}
+
+void ParticleSystem::Awake() {
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::Update() {
+  if (!playing_) return;
+  elapsed_ += world().deltaTime();
+  if (!loop && elapsed_ + kTimeSlack >= duration) playing_ = false;
+}
+
+// ---- AudioSource --------------------------------------------------------------------------
+
+void AudioSource::Play() {
+  ++playCount;
+  playing_ = true;
+  AudioOutput& out = world().services().audio();
+  left_ = out.clipSeconds(clip);
+  out.play(serial(), clip, volume, loop);
+}
+
+void AudioSource::Stop() {
+  playing_ = false;
+  world().services().audio().stop(serial());
+}
+
+bool AudioSource::isPlaying() const {
+  return playing_;
+}
+
+void AudioSource::Awake() {
+  if (playOnAwake) Play();
+}
+
+void AudioSource::Update() {
+  if (!playing_ || loop) return;
+  left_ -= world().deltaTime();
+  if (left_ <= kTimeSlack) playing_ = false;
+}
+
+void AudioSource::OnDestroy() {
+  // The output may still be sounding a tail or a loop; the source it belongs to is gone.
+  world().services().audio().stop(serial());
+  playing_ = false;
+}
+
+}  // namespace sm
