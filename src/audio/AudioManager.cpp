@@ -1,0 +1,142 @@
+#include "audio/AudioManager.h"
+
+#include "platform/GameObject.h"
+#include "platform/World.h"
+#include "state/PrefKeys.h"
+
+SM_REGISTER(AudioManager) {
+  c.field("backgroundMusic", &AudioManager::backgroundMusic);
+  c.field("backgroundMusic2", &AudioManager::backgroundMusic2);
+  c.field("buttonclick", &AudioManager::buttonclick);
+  c.field("Gameover", &AudioManager::Gameover);
+  c.field("Scanner", &AudioManager::Scanner);
+  c.field("winsound", &AudioManager::winsound);
+  c.field("timecountsound", &AudioManager::timecountsound);
+  c.field("characterunlocked", &AudioManager::characterunlocked);
+  c.field("keyboardclick", &AudioManager::keyboardclick);
+  c.field("dialoguepopup", &AudioManager::dialoguepopup);
+  c.field("Opencashtray", &AudioManager::Opencashtray);
+  c.field("ATMkeypress", &AudioManager::ATMkeypress);
+  c.field("Moneyburst", &AudioManager::Moneyburst);
+  c.field("SupermarketplaceBG", &AudioManager::SupermarketplaceBG);
+  c.field("swipe", &AudioManager::swipe);
+  c.field("soundIsOn", &AudioManager::soundIsOn);
+  c.op("PlayBackgroundMusic", &AudioManager::PlayBackgroundMusic);
+  c.op("StopBackgroundMusic", &AudioManager::StopBackgroundMusic);
+  c.op("PlayBackgroundMusic2", &AudioManager::PlayBackgroundMusic2);
+  c.op("StopBackgroundMusic2", &AudioManager::StopBackgroundMusic2);
+  c.op("PlaysupermarketBG", &AudioManager::PlaysupermarketBG);
+  c.op("sTOPsupermarketBG", &AudioManager::sTOPsupermarketBG);
+  c.op("ButtonClick", &AudioManager::ButtonClick);
+  c.op("StopButtonClick", &AudioManager::StopButtonClick);
+  c.op("PlayopencashtrayMusic", &AudioManager::PlayopencashtrayMusic);
+  c.op("Playswipe", &AudioManager::Playswipe);
+  c.op("ATMKeyPressMusic", &AudioManager::ATMKeyPressMusic);
+  c.op("Dialoguepopupmusic", &AudioManager::Dialoguepopupmusic);
+  c.op("Characterunlockedsound", &AudioManager::Characterunlockedsound);
+  c.op("GameWinSound", &AudioManager::GameWinSound);
+  c.op("MoneyBurstsound", &AudioManager::MoneyBurstsound);
+  c.op("GameOverSound", &AudioManager::GameOverSound);
+  c.op("KeyboardClickk", &AudioManager::KeyboardClickk);
+  c.op("Scannersound", &AudioManager::Scannersound);
+  c.op("Counttime", &AudioManager::Counttime);
+}
+
+namespace {
+
+void play(const sm::Ref<sm::AudioSource>& source) {
+  if (sm::AudioSource* s = source.get()) s->Play();
+}
+
+void stop(const sm::Ref<sm::AudioSource>& source) {
+  if (sm::AudioSource* s = source.get()) s->Stop();
+}
+
+}  // namespace
+
+void AudioManager::Awake() {
+  // Only a content mistake brings a second controller (for instance, a menu reached
+  // without destroying the old one first). The first one owns the music that is playing,
+  // so the newcomer goes, before any scene controller can find it by type.
+  controlling_ = false;  // a copy made from a live controller is a newcomer too
+  const AudioManager* first = nullptr;
+  world().forEachObject([&](sm::GameObject& o) {
+    if (first || o.isDestroyed()) return;
+    for (AudioManager* other : o.getAll<AudioManager>())
+      if (other != this && other->controlling_) {
+        first = other;
+        return;
+      }
+  });
+  if (first) {
+    world().log().line("AudioManager on \"" + gameObject().path() + "\" removed: \"" +
+                       first->gameObject().path() + "\" already has one");
+    world().destroy(&gameObject());
+    return;
+  }
+  controlling_ = true;
+  world().keepAcrossScenes(&gameObject());
+}
+
+bool AudioManager::switchIs(std::string_view key, int value) const {
+  return world().prefs().getInt(key) == value;
+}
+
+void AudioManager::PlayBackgroundMusic() {
+  if (switchIs(kMusicactive, 0)) play(backgroundMusic);
+}
+void AudioManager::StopBackgroundMusic() {
+  if (switchIs(kMusicactive, 1)) stop(backgroundMusic);
+}
+void AudioManager::PlayBackgroundMusic2() {
+  if (switchIs(kMusicactive, 0)) play(backgroundMusic2);
+}
+void AudioManager::StopBackgroundMusic2() {
+  if (switchIs(kMusicactive, 1)) stop(backgroundMusic2);
+}
+void AudioManager::PlaysupermarketBG() {
+  if (switchIs(kMusicactive, 0)) play(SupermarketplaceBG);
+}
+void AudioManager::sTOPsupermarketBG() {
+  if (switchIs(kMusicactive, 1)) stop(SupermarketplaceBG);
+}
+void AudioManager::ButtonClick() {
+  if (switchIs(kSoundactive, 0)) play(buttonclick);
+}
+void AudioManager::StopButtonClick() {
+  if (switchIs(kSoundactive, 1)) stop(buttonclick);
+}
+
+void AudioManager::PlayopencashtrayMusic() {
+  play(Opencashtray);
+}
+void AudioManager::Playswipe() {
+  play(swipe);
+}
+void AudioManager::ATMKeyPressMusic() {
+  play(ATMkeypress);
+}
+void AudioManager::Dialoguepopupmusic() {
+  play(dialoguepopup);
+}
+void AudioManager::Characterunlockedsound() {
+  play(characterunlocked);
+}
+void AudioManager::GameWinSound() {
+  play(winsound);
+}
+void AudioManager::MoneyBurstsound() {
+  play(Moneyburst);
+}
+void AudioManager::GameOverSound() {
+  play(Gameover);
+}
+void AudioManager::KeyboardClickk() {
+  play(keyboardclick);
+}
+void AudioManager::Scannersound() {
+  play(Scanner);
+}
+void AudioManager::Counttime() {
+  play(timecountsound);
+}

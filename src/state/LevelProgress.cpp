@@ -1,0 +1,37 @@
+#include "state/LevelProgress.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "state/PrefKeys.h"
+#include "state/StaticVariables.h"
+
+namespace {
+
+int saturatingAdd(int a, int b) {
+  const int64_t sum = int64_t{a} + b;
+  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(sum);
+}
+
+}  // namespace
+
+void applyLevelCounterRule(sm::SaveStore& prefs, sm::Log& log) {
+  const int unlocked = prefs.getInt(kUnlockedLevels);
+  log.line("playerprefs is " + std::to_string(unlocked));
+  log.line("staticvariable is is " + std::to_string(StaticVariables::LevelCounter));
+  if (unlocked > kLevelCount) return;
+  if (unlocked == StaticVariables::LevelCounter) {
+    log.line("woooooooooohoooo");
+    prefs.setInt(kUnlockedLevels, unlocked + 1);
+  }
+  StaticVariables::LevelCounter = saturatingAdd(StaticVariables::LevelCounter, 1);
+}
+
+int addMoney(sm::SaveStore& prefs, int delta) {
+  const int money = saturatingAdd(prefs.getInt(kToatlEarning), delta);
+  prefs.setInt(kToatlEarning, money);
+  return money;
+}
