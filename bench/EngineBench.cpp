@@ -1,5 +1,6 @@
 // The engine's cost per behaviour: one frame of 10,000 behaviours whose Update does
-// nothing, beside a plain loop making the same 10,000 calls through a virtual function.
+// nothing, beside a plain loop making the same 10,000 calls (the same function on the same
+// components) without the engine, and a loop of virtual calls for scale.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -37,6 +38,21 @@ void BM_FrameOf10000IdleBehaviours(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_FrameOf10000IdleBehaviours);
+
+void BM_PlainLoopOfTheSame10000Calls(benchmark::State& state) {
+  sm::Log log;
+  log.setEcho(false);
+  auto save = sm::SaveStore::openInMemory();
+  sm::World world({"", save.get(), &log, nullptr});
+  std::vector<sm::Component*> items;
+  for (int i = 0; i < kCount; ++i) items.push_back(world.createObject("Idle").add<Idle>());
+  void (*update)(sm::Component&) = Idle::staticInfo().hooks.update;
+  benchmark::DoNotOptimize(update);  // called through the pointer, as the engine does
+  for (auto _ : state)
+    for (sm::Component* c : items) update(*c);
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_PlainLoopOfTheSame10000Calls);
 
 void BM_PlainLoopOf10000VirtualCalls(benchmark::State& state) {
   std::vector<std::unique_ptr<Callable>> items;

@@ -144,7 +144,7 @@ Json ScenarioRunner::inspect(GameObject& o) {
   if (Button* b = o.get<Button>()) j["interactable"] = b->interactable;
   Json comps = Json::array();
   for (const auto& c : o.components())
-    if (!c->isDestroyed()) comps.push_back({{"class", c->info().name}, {"enabled", c->enabled}});
+    if (!c->isDestroyed()) comps.push_back({{"class", c->info().name}, {"enabled", c->enabled()}});
   j["components"] = comps;
   return j;
 }

@@ -8,12 +8,17 @@ namespace sm {
 World& Component::world() const { return object_->world(); }
 
 bool Component::isActiveAndEnabled() const {
-  return enabled && !destroyed_ && object_ && object_->activeInHierarchy();
+  return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
+}
+
+void Component::refreshRunnable() {
+  if (object_) world().setRunnable(runSlot_, enabled_ && !destroyed_ && objectShown_);
 }
 
 void Component::setEnabled(bool on) {
-  if (enabled == on) return;
-  enabled = on;
+  if (enabled_ == on) return;
+  enabled_ = on;
+  refreshRunnable();
   if (!object_ || destroyed_ || !object_->activeInHierarchy() || !awoken_) return;
   const Hooks& h = info().hooks;
   if (on && !enableHookRan_) {

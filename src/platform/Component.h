@@ -21,8 +21,8 @@ class Component {
   bool isActiveAndEnabled() const;
   bool isDestroyed() const { return destroyed_; }  // removal pending at the end of the frame
 
-  bool enabled = true;  // set through setEnabled so OnEnable/OnDisable run
-  void setEnabled(bool on);
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);  // runs OnEnable / OnDisable as the state changes
 
   // Runs the registered operation `op` of this component after `seconds` of game time.
   // Dropped if the component is removed first. An unknown name is logged and ignored.
@@ -36,17 +36,21 @@ class Component {
  protected:
   Component() = default;
   // A copy (a clone of a template) starts life fresh: new owner, new serial, not yet awake.
-  Component(const Component& other) : enabled(other.enabled) {}
+  Component(const Component& other) : enabled_(other.enabled_) {}
   Component& operator=(const Component&) = delete;
 
  private:
   friend class World;
   friend class GameObject;
+  void refreshRunnable();  // mirrors enabled, shown and not removed into the world's table
   GameObject* object_ = nullptr;
   uint64_t serial_ = 0;
+  uint32_t runSlot_ = UINT32_MAX;  // this component's byte in the world's runnable table
+  bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool destroyed_ = false;
+  bool objectShown_ = true;     // the object's activeInHierarchy, kept here for the frame loop
   bool enableHookRan_ = false;  // OnEnable has run without a matching OnDisable
 };
 

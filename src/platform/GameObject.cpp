@@ -51,6 +51,10 @@ void GameObject::refreshActive(bool parentActive) {
   bool now = activeSelf_ && parentActive;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  for (auto& c : components_) {
+    c->objectShown_ = now;
+    c->refreshRunnable();
+  }
   if (now)
     world_->objectActivated(*this);
   else
@@ -145,6 +149,7 @@ Component* GameObject::addComponent(const ClassInfo& cls) {
   Component* raw = c.get();
   raw->object_ = this;
   raw->serial_ = world_->nextSerial();
+  raw->objectShown_ = activeInHierarchy_;
   components_.push_back(std::move(c));
   world_->componentAdded(*raw);
   return raw;

@@ -136,7 +136,7 @@ void WalkableBoxSurface::build() const {
     // What moves (the player, carts, dropped goods) does not carve the floor.
     if (!walkable && moves(o)) return;
     for (BoxCollider* box : o.getAll<BoxCollider>()) {
-      if (!box->enabled) continue;
+      if (!box->enabled()) continue;
       if (walkable)
         floors.push_back(footprintOf(*box));
       else if (!box->isTrigger)

@@ -303,37 +303,22 @@ struct Entry {
   Shape shape;
 };
 
-// Enabled colliders of shown objects, in hierarchy order. Character controllers are solid
-// colliders of their own.
+// Enabled colliders of shown objects, in the order they were made (which is the order of
+// the content, and deterministic). Character controllers are solid colliders of their own.
+// Taken from the world's index of components, so objects without colliders cost nothing.
 std::vector<Entry> gatherColliders(World& world) {
   std::vector<Entry> out;
-  world.forEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy() || o.isDestroyed()) return;
-    GameObject* body = nullptr;
-    bool bodyKnown = false;
-    for (const auto& owned : o.components()) {
-      Component* c = owned.get();
-      if (!c->enabled || c->isDestroyed()) continue;
-      Shape shape;
-      bool trigger = false;
-      if (auto* box = dynamic_cast<BoxCollider*>(c)) {
-        shape = shapeOf(*box);
-        trigger = box->isTrigger;
-      } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
-        shape = shapeOf(*sphere);
-        trigger = sphere->isTrigger;
-      } else if (auto* cc = dynamic_cast<CharacterController*>(c)) {
-        shape = shapeOf(*cc);
-      } else {
-        continue;
-      }
-      if (!bodyKnown) {
-        body = bodyOf(&o);
-        bodyKnown = true;
-      }
-      out.push_back({&o, c, trigger, body, shape});
-    }
-  });
+  auto take = [&](Component* c, Shape shape, bool trigger) {
+    GameObject& o = c->gameObject();
+    if (!c->enabled() || !o.activeInHierarchy()) return;
+    out.push_back({&o, c, trigger, bodyOf(&o), shape});
+  };
+  for (BoxCollider* box : world.all<BoxCollider>()) take(box, shapeOf(*box), box->isTrigger);
+  for (SphereCollider* sphere : world.all<SphereCollider>())
+    take(sphere, shapeOf(*sphere), sphere->isTrigger);
+  for (CharacterController* cc : world.all<CharacterController>()) take(cc, shapeOf(*cc), false);
+  std::sort(out.begin(), out.end(),
+            [](const Entry& a, const Entry& b) { return a.component->serial() < b.component->serial(); });
   return out;
 }
 
@@ -345,7 +330,7 @@ bool colliderLive(World& world, ObjectId id, uint64_t serial) {
   GameObject* o = world.get(id);
   if (!o || o->isDestroyed() || !o->activeInHierarchy()) return false;
   Component* c = o->findComponent(serial);
-  return c && c->enabled;
+  return c && c->enabled();
 }
 
 enum class Event { kTriggerEnter, kTriggerExit, kCollisionEnter };
@@ -437,10 +422,8 @@ void Physics::step(float dt) {
   std::vector<Entry> entries = gatherColliders(world_);
 
   std::vector<Rigidbody*> bodies;
-  world_.forEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy() || o.isDestroyed()) return;
-    if (auto* rb = o.get<Rigidbody>(); rb && rb->enabled && !rb->isKinematic) bodies.push_back(rb);
-  });
+  for (Rigidbody* rb : world_.all<Rigidbody>())
+    if (rb->enabled() && !rb->isKinematic && rb->gameObject().activeInHierarchy()) bodies.push_back(rb);
 
   for (Rigidbody* rb : bodies) {
     GameObject& o = rb->gameObject();

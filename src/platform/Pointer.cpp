@@ -11,10 +11,10 @@ namespace sm {
 
 namespace {
 bool stopsPointer(const GameObject& o) {
-  if (const Button* b = o.get<Button>(); b && b->enabled) return true;
-  if (const Joystick* j = o.get<Joystick>(); j && j->enabled) return true;
+  if (const Button* b = o.get<Button>(); b && b->enabled()) return true;
+  if (const Joystick* j = o.get<Joystick>(); j && j->enabled()) return true;
   const Image* img = o.get<Image>();
-  return img && img->enabled && img->raycastTarget;
+  return img && img->enabled() && img->raycastTarget;
 }
 
 // Later siblings draw over earlier ones, so the last hit in drawing order is on top.
@@ -31,7 +31,7 @@ void hitInTree(const GameObject& o, vec2 point, const GameObject** top) {
 template <class T>
 T* inSelfOrParents(GameObject* o) {
   for (; o; o = o->parent())
-    if (T* t = o->get<T>(); t && t->enabled) return t;
+    if (T* t = o->get<T>(); t && t->enabled()) return t;
   return nullptr;
 }
 
@@ -59,9 +59,8 @@ void updateJoystickDrag(World& world, Joystick& stick, vec2 windowPixels) {
 
 GameObject* uiElementAt(const World& world, vec2 windowPixels) {
   std::vector<const Canvas*> canvases;
-  world.forEachObject([&](GameObject& o) {
-    if (const Canvas* c = o.get<Canvas>(); c && c->isActiveAndEnabled()) canvases.push_back(c);
-  });
+  for (const Canvas* c : world.all<Canvas>())
+    if (c->isActiveAndEnabled()) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder > b->sortOrder; });
   for (const Canvas* canvas : canvases) {

@@ -71,14 +71,18 @@ std::vector<const ClassInfo*> allClasses() {
 void registerClassInfo(ClassInfo* info) { table()[info->name] = info; }
 
 void addCommonFields(ClassInfo& info) {
-  using Member = bool Component::*;
-  static const Member enabledMember = &Component::enabled;
-  info.fields.push_back(FieldInfo{
-      "enabled", &fieldTypeOf<bool>(),
-      [](void* owner, const void* m) -> void* {
-        return &(static_cast<Component*>(owner)->*(*static_cast<const Member*>(m)));
+  // "enabled" goes through setEnabled, so content and tools switch it as code does.
+  static const FieldType enabledType{
+      "bool",
+      [](void* owner, const Json& v, RefResolver& r) {
+        bool on = true;
+        FieldCodec<bool>::read(on, v, r);
+        static_cast<Component*>(owner)->setEnabled(on);
       },
-      &enabledMember});
+      [](const void* owner) { return Json(static_cast<const Component*>(owner)->enabled()); },
+      nullptr};
+  info.fields.push_back(FieldInfo{
+      "enabled", &enabledType, [](void* owner, const void*) -> void* { return owner; }, nullptr});
 }
 
 void FieldCodec<bool>::read(bool& f, const Json& v, RefResolver&) {

@@ -188,7 +188,7 @@ bool Button::press() {
     GameObject* o = self.get();
     if (!o || i >= o->components().size()) break;
     Component* c = o->components()[i].get();
-    if (auto fn = c->info().hooks.click; fn && c->enabled && !c->isDestroyed()) fn(*c);
+    if (auto fn = c->info().hooks.click; fn && c->enabled() && !c->isDestroyed()) fn(*c);
   }
   return true;
 }

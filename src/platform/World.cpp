@@ -68,7 +68,10 @@ void World::destroy(GameObject* object) {
     GameObject* o = stack.back();
     stack.pop_back();
     o->destroyed_ = true;
-    for (auto& c : o->components_) c->destroyed_ = true;
+    for (auto& c : o->components_) {
+      c->destroyed_ = true;
+      c->refreshRunnable();
+    }
     for (size_t i = 0; i < o->childCount(); ++i)
       if (GameObject* c = o->child(i)) stack.push_back(c);
   }
@@ -78,6 +81,7 @@ void World::destroy(GameObject* object) {
 void World::destroy(Component* component) {
   if (!component || component->destroyed_) return;
   component->destroyed_ = true;
+  component->refreshRunnable();
   pendingComponentRemoval_.push_back(component);
 }
 
@@ -192,9 +196,10 @@ GameObject* World::instantiate(const GameObject& original, vec3 position, quat r
           std::unique_ptr<Component> dup = c->info().clone(*c);
           dup->object_ = &to;
           dup->serial_ = nextSerial();
+          dup->objectShown_ = to.activeInHierarchy_;
           remap.components.emplace_back(c->serial(), dup.get());
-          byClass_[&dup->info()].push_back(dup.get());
           to.components_.push_back(std::move(dup));
+          componentAdded(*to.components_.back());  // awake waits: content is loading
         }
         for (ObjectId childId : from.children_)
           if (GameObject* child = get(childId); child && !child->destroyed_) copy(*child, &to);
@@ -224,7 +229,7 @@ void World::awake(Component& c) {
   const Hooks& h = c.info().hooks;
   if (h.awake) h.awake(c);
   if (c.destroyed_) return;
-  if (c.enabled && c.object_->activeInHierarchy() && !c.enableHookRan_) {
+  if (c.enabled_ && c.object_->activeInHierarchy() && !c.enableHookRan_) {
     c.enableHookRan_ = true;
     if (h.onEnable) h.onEnable(c);
   }
@@ -241,6 +246,14 @@ void World::awakeTree(GameObject& o) {
 
 void World::componentAdded(Component& c) {
   byClass_[&c.info()].push_back(&c);
+  if (freeRunSlots_.empty()) {
+    c.runSlot_ = static_cast<uint32_t>(runnable_.size());
+    runnable_.push_back(0);
+  } else {
+    c.runSlot_ = freeRunSlots_.back();
+    freeRunSlots_.pop_back();
+  }
+  c.refreshRunnable();
   if (!loadingContent_) awake(c);
 }
 
@@ -256,7 +269,7 @@ void World::objectActivated(GameObject& o) {
     Component& c = *o.components_[i];
     if (!c.awoken_) {
       awake(c);
-    } else if (c.enabled && !c.destroyed_ && !c.enableHookRan_) {
+    } else if (c.enabled_ && !c.destroyed_ && !c.enableHookRan_) {
       c.enableHookRan_ = true;
       if (auto fn = c.info().hooks.onEnable) fn(c);
     }
@@ -289,9 +302,9 @@ void World::runStarts() {
     c->started_ = true;
     const Hooks& h = c->info().hooks;
     if (h.start) h.start(*c);
-    if (h.update) update_.push_back({c, h.update});
-    if (h.lateUpdate) lateUpdate_.push_back({c, h.lateUpdate});
-    if (h.fixedUpdate) fixedUpdate_.push_back({c, h.fixedUpdate});
+    if (h.update) update_.push_back({c, h.update, c->runSlot_});
+    if (h.lateUpdate) lateUpdate_.push_back({c, h.lateUpdate, c->runSlot_});
+    if (h.fixedUpdate) fixedUpdate_.push_back({c, h.fixedUpdate, c->runSlot_});
   }
   // Components awoken during these Starts wait for the next frame, as they would in a
   // frame of their own.
@@ -299,12 +312,14 @@ void World::runStarts() {
   pendingStart_.swap(waiting);
 }
 
-void World::runHook(const HookList& list) {
-  // The list does not grow while it runs: new components join it in runStarts.
+void World::runHook(const HookList& list) const {
+  // The list does not grow while it runs: new components join it in runStarts. A hook that
+  // removes or hides another component clears its byte, so it is skipped at once.
+  // The table is read afresh each time: a hook that adds a component may grow it.
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i].component;
-    if (c->enabled && !c->destroyed_ && c->object_->activeInHierarchy_) list[i].fn(*c);
+    const HookEntry& e = list[i];
+    if (runnable_[e.slot]) e.fn(*e.component);
   }
 }
 
@@ -480,17 +495,37 @@ void World::flushRemovals() {
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
     for (auto& [cls, list] : byClass_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
 
+    auto release = [&](Component& c) {
+      if (c.runSlot_ < runnable_.size()) {
+        runnable_[c.runSlot_] = 0;
+        freeRunSlots_.push_back(c.runSlot_);
+        c.runSlot_ = UINT32_MAX;
+      }
+    };
+    for (Component* c : comps) release(*c);
+    for (ObjectId id : objs) {
+      std::vector<ObjectId> stack{id};
+      while (!stack.empty()) {
+        GameObject* g = get(stack.back());
+        stack.pop_back();
+        if (!g) continue;
+        for (auto& c : g->components_) release(*c);
+        for (ObjectId k : g->children_) stack.push_back(k);
+      }
+    }
     for (Component* c : comps) {
       auto& list = c->object_->components_;
       std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
+    // Roots go in one pass: a scene of thousands of roots must not cost a scan for each.
+    bool rootsGone = false;
     for (ObjectId id : objs) {
       GameObject* o = get(id);
       if (!o) continue;
       if (GameObject* p = o->parent())
         std::erase(p->children_, id);
       else
-        std::erase(roots_, id);
+        rootsGone = true;
       std::vector<ObjectId> stack{id};
       while (!stack.empty()) {
         ObjectId cur = stack.back();
@@ -503,6 +538,7 @@ void World::flushRemovals() {
         freeSlots_.push_back(cur.index);
       }
     }
+    if (rootsGone) std::erase_if(roots_, [&](ObjectId id) { return get(id) == nullptr; });
   }
 }
 

@@ -134,11 +134,15 @@ class World {
   void objectActivated(GameObject& o);
   void objectDeactivated(GameObject& o);
   uint64_t nextSerial() { return ++serialCounter_; }
+  void setRunnable(uint32_t slot, bool on) {
+    if (slot < runnable_.size()) runnable_[slot] = on;
+  }
 
  private:
   struct HookEntry {
     Component* component;
     void (*fn)(Component&);
+    uint32_t slot;
   };
   // Entries of removed components are skipped, then compacted at the end of the frame.
   using HookList = std::vector<HookEntry>;
@@ -157,7 +161,7 @@ class World {
   };
 
   void runStarts();
-  static void runHook(const HookList& list);
+  void runHook(const HookList& list) const;
   void awake(Component& c);
   void runDelayedCalls();
   void runRoutines();
@@ -184,6 +188,11 @@ class World {
   std::vector<Component*> pendingComponentRemoval_;
   std::vector<Component*> pendingStart_;
   std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
+  // One byte a component: enabled, on a shown object and not removed. The frame loop reads
+  // this dense table instead of each component, so idle behaviours cost a byte, not a cache
+  // line.
+  std::vector<uint8_t> runnable_;
+  std::vector<uint32_t> freeRunSlots_;
   HookList update_;
   HookList lateUpdate_;
   HookList fixedUpdate_;

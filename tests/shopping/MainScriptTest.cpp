@@ -92,10 +92,10 @@ TEST(MainScript, WarningBelowTenSecondsAndTimeUpAtZero) {
   m.targetTime = 10.0f;
   StaticVariables::Timecount = true;
   s.seconds(0.1);
-  EXPECT_FALSE(warning->enabled);
+  EXPECT_FALSE(warning->enabled());
   StaticVariables::Timecount = false;
   s.seconds(0.1);
-  EXPECT_TRUE(warning->enabled);
+  EXPECT_TRUE(warning->enabled());
 
   s.seconds(10);
   EXPECT_FLOAT_EQ(m.targetTime, 0);

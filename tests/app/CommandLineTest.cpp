@@ -1,0 +1,140 @@
+// The executable as a player or a script starts it: exit statuses and messages for bad
+// input, and saved progress that survives a corrupt file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string output;  // standard output and standard error together
+};
+
+// Each test process has its own folder, as CTest runs them side by side.
+fs::path scratch() {
+  fs::path d = fs::path(::testing::TempDir()) / ("cli-" + std::to_string(::getpid()));
+  fs::create_directories(d);
+  return d;
+}
+
+Outcome run(const std::string& args, const std::string& input = "") {
+  fs::path in = scratch() / "input.txt";
+  std::ofstream(in) << input;
+  std::string cmd = std::string(SM_BINARY) + " " + args + " < " + in.string() + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  Outcome r{-1, ""};
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int raw = pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = scratch();
+    save = (dir / "progress.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string game(const std::string& extra) {
+    return "--headless --scene \"Customer Mode\" --save " + save + " " + extra;
+  }
+  fs::path dir;
+  std::string save;
+};
+
+TEST_F(CommandLine, BadValuesAreNamedAndStopTheStart) {
+  struct Case {
+    std::string args;
+    const char* mention;
+  };
+  const Case cases[] = {
+      {"--headless --level 0", "--level"},
+      {"--headless --level twenty", "--level"},
+      {"--headless --seconds -3", "--seconds"},
+      {"--headless --bogus", "--bogus"},
+      {"--headless --fresh-save", "--fresh-save needs --save"},
+      {"--headless --scene \"No Such Place\" --save " + save, "no scene \"No Such Place\""},
+      {"--headless --script /no/such/script.txt --save " + save, "cannot read script"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Outcome r = run(c.args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find(c.mention), std::string::npos) << r.output;
+  }
+}
+
+TEST_F(CommandLine, ScriptStatusesNameTheLine) {
+  Outcome ok = run(game("--level 2 --script -"), "wait 0.1\nexpect static LevelCounter 2\ndump\n");
+  EXPECT_EQ(ok.status, 0) << ok.output;
+  EXPECT_NE(ok.output.find("\"scene\":\"Customer Mode\""), std::string::npos) << ok.output;
+
+  Outcome failed = run(game("--level 2 --script -"), "wait 0.1\n# a comment\nexpect text TimeText 01:00\n");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.output.find("<stdin>:3:"), std::string::npos) << failed.output;
+  EXPECT_NE(failed.output.find("\"03:00\""), std::string::npos) << failed.output;
+
+  Outcome unknown = run(game("--script -"), "wait 0.1\njump 3\n");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.output.find("<stdin>:2: unknown command \"jump\""), std::string::npos);
+
+  Outcome missing = run(game("--script -"), "press NoSuchButton\n");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.output.find("no shown object \"NoSuchButton\""), std::string::npos);
+}
+
+TEST_F(CommandLine, SameInputsGiveTheSameLog) {
+  const std::string script = "wait 0.2\npress OkObjectiveButton\njoystick 1 1 2\npress PauseButton\nwait 1\ndump\ninspect Player\n";
+  Outcome a = run(game("--fresh-save --level 2 --script -"), script);
+  Outcome b = run(game("--fresh-save --level 2 --script -"), script);
+  EXPECT_EQ(a.status, 0) << a.output;
+  EXPECT_EQ(a.output, b.output);
+}
+
+TEST_F(CommandLine, ACorruptSaveIsMovedAsideNotLost) {
+  { std::ofstream(save) << "these are not the bytes of a saved game"; }
+  Outcome r = run(game("--seconds 0.5 --log " + (dir / "game.log").string()));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("moved it aside"), std::string::npos) << r.output;
+  int asides = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find("progress.db.corrupt-") == 0) {
+      ++asides;
+      std::ifstream in(e.path());
+      std::string kept((std::istreambuf_iterator<char>(in)), {});
+      EXPECT_EQ(kept, "these are not the bytes of a saved game");
+    }
+  EXPECT_EQ(asides, 1);
+  std::ifstream log(dir / "game.log");
+  std::string logged((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(logged.find("moved it aside"), std::string::npos);
+
+  // The fresh store works and keeps what is written to it.
+  Outcome wrote = run(game("--script -"), "pref ToatlEarning 250\n");
+  EXPECT_EQ(wrote.status, 0) << wrote.output;
+  Outcome reread = run(game("--script -"), "expect pref ToatlEarning 250\n");
+  EXPECT_EQ(reread.status, 0) << reread.output;
+}
+
+TEST_F(CommandLine, BrokenContentIsNamed) {
+  fs::path content = dir / "content";
+  fs::copy(SM_TEST_CONTENT_DIR, content, fs::copy_options::recursive);
+  std::ofstream(content / "scenes" / "customer_mode.json") << R"({"objects": [{"name": "X", "components": [{"class": "Nope"}]}]})";
+  Outcome r = run(game("--seconds 1 --content " + content.string()));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("scenes/customer_mode.json: object \"X\": unknown class \"Nope\""),
+            std::string::npos) << r.output;
+}
+
+}  // namespace
