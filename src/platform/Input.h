@@ -27,6 +27,11 @@ class Input {
   vec2 stick{0.0f};
   // The back key (Escape, a phone's back button); true for the one frame it was pressed.
   bool backPressed = false;
+  // The secondary pointer button (right mouse button, or a two-finger hold) is down.
+  bool secondaryHeld = false;
+  // How far the pointer moved this frame, in pixels, x right and y up; the backend sets it
+  // each frame and the world clears it once the frame has run.
+  vec2 pointerDelta{0.0f};
 
  private:
   friend class World;

@@ -353,6 +353,7 @@ void World::step(float frameSeconds) {
   tweens_.step(*this, deltaTime_);
   runHook(lateUpdate_);
   input_.backPressed = false;
+  input_.pointerDelta = vec2(0.0f);
 
   flushRemovals();
   if (!pendingScene_.empty() && frameCount_ > pendingSceneFrame_) {

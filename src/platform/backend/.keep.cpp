@@ -1,0 +1,1 @@
+// The backend library must not be empty while its parts are written.
