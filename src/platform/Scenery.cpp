@@ -120,6 +120,10 @@ void AudioSource::Update() {
   if (left_ <= kTimeSlack) playing_ = false;
 }
 
+void AudioSource::OnDisable() {
+  if (playing_) Stop();
+}
+
 void AudioSource::OnDestroy() {
   // The output may still be sounding a tail or a loop; the source it belongs to is gone.
   world().services().audio().stop(serial());

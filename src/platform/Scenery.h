@@ -85,6 +85,7 @@ class AudioSource : public Component {
   int playCount = 0;  // times Play was called: tests and the scenario runner read it
   void Awake();
   void Update();
+  void OnDisable();  // a hidden or disabled source falls silent
   void OnDestroy();
 
  private:

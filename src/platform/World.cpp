@@ -579,6 +579,7 @@ bool World::performSceneLoad(const std::string& name, std::string* error) {
 bool World::addContent(const std::filesystem::path& relativeFile, std::string* error) {
   std::vector<GameObject*> fresh;
   if (!instantiateContent(relativeFile, &fresh, error)) return false;
+  if (nav_) nav_->invalidate();  // the new objects may be floor or shelves
   for (GameObject* o : fresh) awakeTree(*o);
   return true;
 }
