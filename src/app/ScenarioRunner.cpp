@@ -287,11 +287,15 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
       throw Stop{2, "field " + w[3] + ": " + e.what()};
     }
   } else if (cmd == "call") {
-    need(3, "call OBJECT CLASS OPERATION");
+    need(3, "call OBJECT CLASS OPERATION [ARGUMENT]");
     GameObject& o = object(w[1], false);
     Component& c = component(o, w[2]);
-    if (!c.info().findOp(w[3])) throw Stop{2, w[2] + " has no operation \"" + w[3] + "\""};
-    world_.call(c, w[3]);
+    const OpInfo* op = c.info().findOp(w[3]);
+    if (!op) throw Stop{2, w[2] + " has no operation \"" + w[3] + "\""};
+    Json argument = w.size() > 4 ? parseValue(w[4]) : Json();
+    if (op->argument == OpArgument::Text && argument.is_number()) argument = w[4];
+    if (std::string why; !argumentFits(*op, argument, &why)) throw Stop{2, why};
+    world_.call(c, w[3], argument);
   } else if (cmd == "expect") {
     need(2, "expect static|pref|shown|hidden|text|log ...");
     const std::string& what = w[1];

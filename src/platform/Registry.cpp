@@ -57,6 +57,26 @@ const OpInfo* ClassInfo::findOp(std::string_view n) const {
   return nullptr;
 }
 
+bool argumentFits(const OpInfo& op, const Json& value, std::string* why) {
+  switch (op.argument) {
+    case OpArgument::None:
+      if (value.is_null()) return true;
+      *why = "operation \"" + op.name + "\" takes no argument";
+      return false;
+    case OpArgument::Text:
+      if (value.is_string()) return true;
+      *why = "operation \"" + op.name + "\" takes a text argument";
+      return false;
+    case OpArgument::Int:
+      if (value.is_number_integer() && value.get<int64_t>() >= INT32_MIN &&
+          value.get<int64_t>() <= INT32_MAX)
+        return true;
+      *why = "operation \"" + op.name + "\" takes a whole-number argument";
+      return false;
+  }
+  return false;
+}
+
 const ClassInfo* findClass(std::string_view name) {
   auto it = table().find(name);
   return it == table().end() ? nullptr : it->second;

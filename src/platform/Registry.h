@@ -63,10 +63,18 @@ struct FieldInfo {
   void* address(void* owner) const { return locate(owner, member); }
 };
 
+// A public operation. Most take nothing; a few (a keypad key, a level button) take one
+// value that the button binding supplies: `argument` says which kind.
+enum class OpArgument { None, Text, Int };
+
 struct OpInfo {
   std::string name;
-  std::function<void(Component&)> call;
+  OpArgument argument = OpArgument::None;
+  // Runs the operation; `arg` has already been checked against `argument`.
+  std::function<void(Component&, const Json& arg)> call;
 };
+// Whether `value` fits the operation's argument (null for none); the message says why not.
+bool argumentFits(const OpInfo& op, const Json& value, std::string* why);
 
 struct Hooks {
   void (*awake)(Component&) = nullptr;
@@ -285,7 +293,20 @@ class ClassBuilder {
   }
 
   ClassBuilder& op(const char* name, void (T::*fn)()) {
-    info_.ops.push_back(OpInfo{name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+    info_.ops.push_back(OpInfo{name, OpArgument::None,
+                               [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+  ClassBuilder& op(const char* name, void (T::*fn)(std::string)) {
+    info_.ops.push_back(OpInfo{name, OpArgument::Text, [fn](Component& c, const Json& a) {
+                                 (static_cast<T&>(c).*fn)(a.get<std::string>());
+                               }});
+    return *this;
+  }
+  ClassBuilder& op(const char* name, void (T::*fn)(int)) {
+    info_.ops.push_back(OpInfo{name, OpArgument::Int, [fn](Component& c, const Json& a) {
+                                 (static_cast<T&>(c).*fn)(a.get<int>());
+                               }});
     return *this;
   }
 

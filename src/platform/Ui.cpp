@@ -117,6 +117,7 @@ vec2 canvasToWindow(const World& world, const Canvas& canvas, vec2 canvasPixels)
 // ---- Button calls -------------------------------------------------------------------------
 
 void FieldCodec<ButtonCall>::read(ButtonCall& f, const Json& v, RefResolver& r) {
+  f.argument = Json();
   Json objectPath;
   std::string call;
   if (v.is_string()) {
@@ -128,12 +129,13 @@ void FieldCodec<ButtonCall>::read(ButtonCall& f, const Json& v, RefResolver& r) 
     call = s.substr(colon + 1);
   } else if (v.is_object()) {
     for (auto& [key, value] : v.items())
-      if (key != "object" && key != "call")
+      if (key != "object" && key != "call" && key != "argument")
         throw FieldError("unknown key \"" + key + "\" in a button call");
     if (!v.contains("object") || !v.contains("call") || !v["call"].is_string())
       throw FieldError("a button call needs \"object\" and \"call\": \"Class.Operation\"");
     objectPath = v["object"];
     call = v["call"].get<std::string>();
+    if (v.contains("argument")) f.argument = v["argument"];
   } else {
     throw FieldError(
         "expected \"Object/Path:Class.Operation\" or {\"object\": ..., \"call\": ...}");
@@ -145,7 +147,9 @@ void FieldCodec<ButtonCall>::read(ButtonCall& f, const Json& v, RefResolver& r) 
   std::string op = call.substr(dot + 1);
   const ClassInfo* cls = findClass(className);
   if (!cls) throw FieldError("no class \"" + className + "\"");
-  if (!cls->findOp(op)) throw FieldError("class " + className + " has no operation \"" + op + "\"");
+  const OpInfo* info = cls->findOp(op);
+  if (!info) throw FieldError("class " + className + " has no operation \"" + op + "\"");
+  if (std::string why; !argumentFits(*info, f.argument, &why)) throw FieldError(why);
   // Whether the object carries that class can change before a press, so that waits.
   f.object = ObjectRef(r.object(objectPath));
   f.className = std::move(className);
@@ -154,7 +158,9 @@ void FieldCodec<ButtonCall>::read(ButtonCall& f, const Json& v, RefResolver& r) 
 
 Json FieldCodec<ButtonCall>::write(const ButtonCall& f) {
   GameObject* o = f.object.get();
-  return Json{{"object", o ? Json(o->path()) : Json()}, {"call", f.className + "." + f.op}};
+  Json j{{"object", o ? Json(o->path()) : Json()}, {"call", f.className + "." + f.op}};
+  if (!f.argument.is_null()) j["argument"] = f.argument;
+  return j;
 }
 
 // ---- Behaviour ----------------------------------------------------------------------------
@@ -181,7 +187,7 @@ bool Button::press() {
                    call.className + " for " + call.op);
       continue;
     }
-    w.call(*c, call.op);
+    w.call(*c, call.op, call.argument);
   }
   // Index loop, looked up afresh: a click hook may add or remove components here.
   for (size_t i = 0;; ++i) {

@@ -79,12 +79,14 @@ struct ButtonCall {
   ObjectRef object;
   std::string className;
   std::string op;
+  Json argument;  // for an operation that takes one (a keypad key's digit); null otherwise
 };
 template <>
 struct FieldCodec<ButtonCall> {
   static constexpr bool kHasRefs = true;
   static std::string name() { return "button call"; }
-  // "Object/Path:Class.Operation", or {"object": ..., "call": "Class.Operation"}
+  // "Object/Path:Class.Operation", or {"object": ..., "call": "Class.Operation"} with
+  // "argument": value for an operation that takes one
   static void read(ButtonCall& f, const Json& v, RefResolver& r);
   static Json write(const ButtonCall& f);
   static void remap(ButtonCall& f, RefRemap& m) { m.object(f.object); }

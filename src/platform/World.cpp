@@ -371,7 +371,8 @@ Component* World::resolve(ObjectId object, uint64_t serial) const {
 }
 
 void World::invoke(Component& owner, std::string_view op, float seconds) {
-  if (!owner.info().findOp(op)) {
+  const OpInfo* info = owner.info().findOp(op);
+  if (!info || info->argument != OpArgument::None) {
     log_->line("no operation \"" + std::string(op) + "\" on " + owner.info().name + " of \"" +
                owner.gameObject().path() + "\" to run later");
     return;
@@ -390,14 +391,19 @@ bool World::isInvoking(const Component& owner, std::string_view op) const {
   });
 }
 
-bool World::call(Component& target, std::string_view op) {
+bool World::call(Component& target, std::string_view op, const Json& argument) {
   const OpInfo* info = target.info().findOp(op);
+  std::string why;
   if (!info) {
-    log_->line("no operation \"" + std::string(op) + "\" on " + target.info().name + " of \"" +
-               target.gameObject().path() + "\"");
+    why = "no operation \"" + std::string(op) + "\"";
+  } else if (!argumentFits(*info, argument, &why)) {
+    info = nullptr;
+  }
+  if (!info) {
+    log_->line(why + " on " + target.info().name + " of \"" + target.gameObject().path() + "\"");
     return false;
   }
-  info->call(target);
+  info->call(target, argument);
   return true;
 }
 

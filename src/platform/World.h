@@ -126,8 +126,9 @@ class World {
   bool isInvoking(const Component& owner, std::string_view op) const;
   void startRoutine(Component& owner, Routine routine);
   void stopRoutines(const Component& owner);
-  // Runs a registered operation now; logs and returns false if there is none of that name.
-  bool call(Component& target, std::string_view op);
+  // Runs a registered operation now; logs and returns false if there is none of that name
+  // or the argument does not fit it.
+  bool call(Component& target, std::string_view op, const Json& argument = Json());
 
   // Engine internals used by GameObject.
   void componentAdded(Component& c);

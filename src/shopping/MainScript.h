@@ -11,6 +11,8 @@
 #include "platform/Ui.h"
 #include "shopping/SC_CountdownTimer.h"
 
+class CharacterCollisions;
+
 class MainScript : public sm::Component {
   SM_COMPONENT(MainScript)
  public:
@@ -24,6 +26,7 @@ class MainScript : public sm::Component {
   std::vector<sm::ObjectRef> CartIndicators;
   std::vector<sm::ObjectRef> Cartoriginal;
   std::vector<sm::ObjectRef> CartDummy;
+  sm::Ref<CharacterCollisions> _charactercollision;
   sm::Ref<AudioManager> _audio;
   sm::ObjectRef Player;
   sm::ObjectRef Pausescreen, Objectivescreen, Settingscreen, successcreen, timesupscreen;
@@ -92,6 +95,19 @@ class MainScript : public sm::Component {
   void ObjectivescreenCall();
   // A rewarded ad watched after time-up: 30 more seconds, judged against a 30 s limit.
   void ContinueAfterTimeUp();
+
+  // The ATM (MainScriptAtm.cpp).
+  void ATMClose();
+  void ATM2Close();
+  void Confirm();
+  void TwoFifty();
+  void FiveHundred();
+  void OneThousand();
+  void wrondtextdisplayoff();
+  // Checkout cameras and completion (MainScriptCompletion.cpp).
+  sm::Routine Fadoutcashcountercamera();
+  sm::Routine Fadoutscanningcamera();
+  void SuccessScreen();
 
   static std::string ToHourseMinutesSeconds(float seconds);
   static std::string ToDualDigit(int value);

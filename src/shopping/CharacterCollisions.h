@@ -1,0 +1,68 @@
+// The player's interaction handler in the store level, on the object tagged "Player":
+// turns contacts into the level's progress (the ATM, the cart marker, the goods, the
+// checkout marker), carries the ATM keypad, the pick-up button and the payment steps.
+// Its operations are spread over files by topic: CharacterCollisions.cpp (start, contacts,
+// the cart, the walk-in), CharacterCollisionsAtm.cpp (the keypad),
+// CharacterCollisionsPickup.cpp (the pick-up) and CharacterCollisionsPayment.cpp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Ui.h"
+
+class MainScript;
+class ArrowScript;
+
+class CharacterCollisions : public sm::Component {
+  SM_COMPONENT(CharacterCollisions)
+ public:
+  sm::Ref<MainScript> _mainscript;
+  std::string Pin;
+  sm::Ref<sm::Text> RequiredPin;
+  sm::Ref<sm::Text> number1, number2, number3, number4;
+  sm::ObjectRef wrongtextDisplay;
+  sm::ObjectRef confirmbutton;
+  sm::ObjectRef _ikpuppet;  // the object carrying the hand-on-cart puppet, once made
+  sm::ObjectRef one, two;   // left-hand and right-hand targets on the cart
+  sm::ObjectRef PickupButton;
+  std::string colitemname;
+  sm::ObjectRef _arrowscript;  // the object "Ani_Arrow" with its ArrowScript
+  sm::vec3 temppos{0.0f};
+  sm::quat temprot = sm::kIdentityRotation;
+  sm::ObjectRef temp1, temp2, temp3, temp4, temp5;
+  sm::ObjectRef counterdrawer;
+  std::vector<sm::ObjectRef> temps;  // the carried goods, found by tag at each pick-up
+
+  void Start();
+  void OnTriggerEnter(sm::GameObject& other);
+  void OnTriggerExit(sm::GameObject& other);
+
+  // Contacts, cart and walk-in.
+  void ObjectivescreenCall();
+  void CallCart();
+  void ActiveIKPuppet();
+  void Fadout();
+  // The ATM keypad.
+  void ActiveATMBG();
+  void numberfunc(std::string number);
+  void counter();
+  void Clear();
+  void Confirm();
+  void wrondtextdisplayoff();
+  // The pick-up button.
+  void PickuppButton();
+  // Payment and completion.
+  sm::Routine fadoutscreen();
+  sm::Routine Fadincollectmoneycamera();
+  void moneyparticles();
+  void Callmainscriptsuccessfunc();
+
+  // The 44 goods names the contact handler knows.
+  static bool isContactName(const std::string& name);
+
+ private:
+  void Adddragscript();
+  void click();
+};
