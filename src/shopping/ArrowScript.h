@@ -1,0 +1,15 @@
+// The store level's navigation arrow ("Ani_Arrow"): keeps turning toward the player's next
+// goal. Retargeting only needs `Lookatobject` to change; the aim is recomputed every frame.
+#pragma once
+
+#include "platform/Component.h"
+
+class ArrowScript : public sm::Component {
+  SM_COMPONENT(ArrowScript)
+ public:
+  sm::ObjectRef Lookatobject;  // the current goal
+  sm::vec3 targetpos{0.0f};    // the goal's position on the ground plane (height 0)
+
+  void Start();
+  void Update();
+};
