@@ -98,7 +98,6 @@ SM_REGISTER(MainScript) {
       .field("scanningmachinecamera", &MainScript::scanningmachinecamera)
       .field("collectmoneycam", &MainScript::collectmoneycam)
       .field("counterpos", &MainScript::counterpos)
-      .field("finalpos", &MainScript::finalpos)
       .field("Tryagain", &MainScript::Tryagain)
       .field("arrow", &MainScript::arrow)
       .field("Walker1", &MainScript::Walker1)

@@ -59,7 +59,6 @@ class MainScript : public sm::Component {
   sm::Ref<sm::Camera> Maincam, cashcountercamera, cashmachinecaemera, scanningmachinecamera,
       collectmoneycam;
   std::vector<sm::ObjectRef> counterpos;
-  sm::ObjectRef finalpos;  // where scanned goods come to rest
   sm::ObjectRef Tryagain;
   sm::ObjectRef arrow;
   sm::ObjectRef Walker1, walker2, walker3, walker4;
