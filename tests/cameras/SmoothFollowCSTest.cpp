@@ -1,0 +1,151 @@
+#include "cameras/SmoothFollowCS.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/Camera.h"
+#include "platform/World.h"
+#include "support/StoreLevel.h"
+
+namespace {
+
+struct Rig {
+  Rig() {
+    log.setEcho(false);
+    camera.setPosition({0, 9, -24});
+    camera.setEulerAngles({28, 0, 0});
+    follow = camera.add<SmoothFollowCS>();
+  }
+  sm::GameObject& addPlayer(sm::vec3 at, float yaw) {
+    sm::GameObject& p = world.createObject("Player");
+    p.setTag("Player");
+    p.setPosition(at);
+    p.setEulerAngles({0, yaw, 0});
+    return p;
+  }
+  sm::Log log;
+  std::unique_ptr<sm::SaveStore> save = sm::SaveStore::openInMemory();
+  sm::World world{{"", save.get(), &log}};
+  sm::GameObject& camera = world.createObject("Main Camera");
+  SmoothFollowCS* follow = nullptr;
+};
+
+float horizontalDistance(sm::vec3 a, sm::vec3 b) {
+  return glm::length(sm::vec2(a.x - b.x, a.z - b.z));
+}
+
+void expectLooksAt(const sm::GameObject& cam, sm::vec3 point) {
+  const sm::vec3 want = glm::normalize(point - cam.position());
+  EXPECT_NEAR(glm::dot(cam.forward(), want), 1.0f, 1e-5f);
+  EXPECT_GT(cam.up().y, 0.0f);  // upright, not rolled over
+  EXPECT_NEAR(cam.right().y, 0.0f, 1e-5f);
+}
+
+TEST(SmoothFollowCS, WaitsForAPlayerThenFollowsFromTheNextFrame) {
+  Rig rig;
+  sm::GameObject& other = rig.world.createObject("Shopper");
+  other.setPosition({3, 0, 3});
+  for (int i = 0; i < 10; ++i) rig.world.step(1.0f / 60);
+  EXPECT_EQ(rig.camera.position(), sm::vec3(0, 9, -24));
+  EXPECT_FALSE(rig.follow->target);
+
+  sm::GameObject& player = rig.addPlayer({2, 0, 4}, 0);
+  rig.world.step(1.0f / 60);
+  EXPECT_EQ(rig.follow->target.get(), &player);
+  EXPECT_NEAR(horizontalDistance(rig.camera.position(), player.position()), 10.0f, 1e-4f);
+  EXPECT_LT(rig.camera.position().y, 9.0f);  // easing down toward 5 above the player
+  EXPECT_GT(rig.camera.position().y, 5.0f);
+  expectLooksAt(rig.camera, player.position());
+
+  // A player that goes away (hidden or removed) leaves the camera where it was.
+  player.setActive(false);
+  const sm::vec3 held = rig.camera.position();
+  rig.world.step(1.0f / 60);
+  EXPECT_EQ(rig.camera.position(), held);
+  EXPECT_FALSE(rig.follow->target);
+}
+
+// With rotationDamping 3 and heightDamping 2, a 0.5 s frame takes the whole way: the camera
+// stands at the wanted heading and height at once.
+TEST(SmoothFollowCS, HalfSecondFrameCatchesUpInOne) {
+  Rig rig;
+  sm::GameObject& player = rig.addPlayer({2, 1, 5}, 90);
+  rig.world.step(0.5f);
+  const sm::vec3 cam = rig.camera.position();
+  EXPECT_NEAR(cam.x, 2 - 10, 1e-4f);
+  EXPECT_NEAR(cam.y, 1 + 5, 1e-4f);
+  EXPECT_NEAR(cam.z, 5, 1e-4f);
+  EXPECT_NEAR(rig.camera.eulerAngles().y, 90, 1e-3f);
+  expectLooksAt(rig.camera, player.position());
+}
+
+// The camera turns toward the player's heading along the shorter arc: a turn to 350° is
+// -10°, and 0.1 s at rate 3 covers 30 % of it.
+TEST(SmoothFollowCS, TurnsTheShortWayRound) {
+  struct Case {
+    float from, to, expected;
+  };
+  const Case cases[] = {{0, 350, 357}, {350, 0, 353}, {10, 200, 319}, {200, 10, 251}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    Rig rig;
+    sm::GameObject& player = rig.addPlayer({0, 0, 0}, c.from);
+    rig.world.step(0.5f);  // settled behind the player
+    player.setEulerAngles({0, c.to, 0});
+    rig.world.step(0.1f);
+    EXPECT_NEAR(rig.camera.eulerAngles().y, c.expected, 1e-3f);
+  }
+}
+
+// Whatever the height does (easing down from above, the player on a ramp) and however the
+// player turns and the frames vary, the camera stays exactly `distance` away horizontally
+// and looks at the player's position.
+TEST(SmoothFollowCS, KeepsExactHorizontalDistanceEveryFrame) {
+  Rig rig;
+  rig.follow->distance = 5;
+  rig.follow->height = 3.2f;
+  sm::GameObject& player = rig.addPlayer({0, 0, -15}, 0);
+  const float frames[] = {1.0f / 60, 1.0f / 30, 0.2f, 0.5f, 0.8f, 1.0f / 60};
+  for (int i = 0; i < 120; ++i) {
+    const float dt = frames[i % 6];
+    const float t = i * 0.1f;
+    player.setPosition({6 * std::sin(t), 0.05f * i, -15 + 0.2f * i});
+    player.setEulerAngles({0, std::fmod(37.0f * i, 360.0f), 0});
+    rig.world.step(dt);
+    ASSERT_NEAR(horizontalDistance(rig.camera.position(), player.position()), 5.0f, 1e-4f)
+        << "frame " << i;
+    expectLooksAt(rig.camera, player.position());
+  }
+}
+
+// The store's south wall stands 3 m behind the start points: a camera set further back would
+// look at the wall's outside instead of the player. The player stands upright in view, feet
+// to head, and the camera stays inside the room.
+TEST(SmoothFollowCS, FramesThePlayerInsideTheStoreAtLevelStart) {
+  for (int level : {1, 2}) {
+    SCOPED_TRACE(level);
+    sm::test::StoreLevel store(level);
+    ASSERT_TRUE(store.started);
+    store.seconds(3);
+    sm::GameObject* player = store.world().findWithTag("Player");
+    sm::Camera* camera = sm::mainCamera(store.world());
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(camera->gameObject().get<SmoothFollowCS>(), nullptr);
+
+    const sm::vec3 at = camera->gameObject().position();
+    EXPECT_LT(std::abs(at.x), 12.0f);
+    EXPECT_LT(std::abs(at.z), 18.0f);
+    EXPECT_LT(at.y, 4.5f);  // below the top of the walls
+    const sm::vec2 screen = store.world().screenSize();
+    for (float up : {0.0f, 1.84f}) {
+      const sm::vec3 p = camera->worldToScreen(player->position() + sm::vec3(0, up, 0));
+      EXPECT_GT(p.z, 0.0f) << up;
+      EXPECT_GT(p.y, 0.1f * screen.y) << up;
+      EXPECT_LT(p.y, 0.9f * screen.y) << up;
+    }
+  }
+}
+
+}  // namespace
