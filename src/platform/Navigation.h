@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
@@ -47,7 +48,10 @@ class NavMeshAgent : public Component {
   float currentSpeed_ = 0.0f;  // ramps up to `speed` at `acceleration`
 };
 
-// The default surface: the tops of box colliders on objects tagged "Walkable", less the
+// A navigation mesh built from the scene's static solid boxes, with the floors tagged
+// "Walkable" as ground; null with `error` set if the scene has no such floor.
+std::unique_ptr<NavSurface> makeRecastSurface(World& world, std::string* error);
+// The fallback surface: the tops of box colliders on objects tagged "Walkable", less the
 // footprint of solid colliders standing on them.
 std::unique_ptr<NavSurface> makeWalkableBoxSurface(World& world);
 bool nearestWalkablePoint(World& world, vec3 point, float maxDistance, vec3* out);

@@ -591,7 +591,15 @@ bool World::addContent(const std::filesystem::path& relativeFile, std::string* e
 }
 
 NavSurface& World::navigation() {
-  if (!nav_) nav_ = makeWalkableBoxSurface(*this);
+  if (!nav_) {
+    std::string error;
+    nav_ = makeRecastSurface(*this, &error);
+    if (!nav_) {
+      // A scene without a floor mesh still answers queries on its walkable boxes.
+      log_->line(error + "; using the walkable boxes as they are");
+      nav_ = makeWalkableBoxSurface(*this);
+    }
+  }
   return *nav_;
 }
 
