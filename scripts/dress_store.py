@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""Dresses the store of content/scenes/customer_mode.json with the composed models.
+
+Rebuilds the "Store" object (floor, walls, shelves, goods, signs, checkout) and sets the
+models of the ATM, the characters and the carts, leaving every other object of the scene as
+it is. Run it again after changing the layout here: it replaces what it made before.
+  python3 dress_store.py [scene.json]
+"""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import make_models  # noqa: E402
+
+SCENE = os.path.normpath(os.path.join(HERE, "..", "content", "scenes", "customer_mode.json"))
+
+
+def r(v):
+    v = round(float(v), 3)
+    return 0 if v == 0 else (int(v) if v == int(v) else v)
+
+
+def vec(*c):
+    return [r(x) for x in c]
+
+
+def model(name):
+    return {"class": "MeshRenderer", "shape": "Model", "model": name}
+
+
+def obj(name, pos=None, rot=None, components=None, children=None, **extra):
+    o = {"name": name}
+    o.update(extra)
+    if pos is not None:
+        o["position"] = vec(*pos)
+    if rot is not None and any(rot):
+        o["rotation"] = vec(*rot)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def file_name(good):
+    return good.lower().replace(" ", "_")
+
+
+def width_along_x(name):
+    lo, hi = 1e9, -1e9
+    for p in make_models.MODELS[name].parts:
+        half = 0.5 * max(p["scale"])
+        lo, hi = min(lo, p["position"][0] - half), max(hi, p["position"][0] + half)
+    return hi - lo
+
+
+# ---- what goes where ----------------------------------------------------------------------
+
+# (shelf, category, sign colour, icon model, side facing the wider aisle, goods)
+AISLES = [
+    (1, "Fruit", "#43a047", "green_apple", +1,
+     ["Yellow Lemon", "Red Cherry", "Green Apple", "Purple Grapes", "Orange", "Green Fruit",
+      "Green Fruit Pack"]),
+    (2, "Meat and Fish", "#c0392b", "fish", +1,
+     ["Bone Meat", "Circle Meat", "Prawns", "Qeema", "Chaamp", "Boneless Meat", "Fish"]),
+    (3, "Dairy", "#1e88e5", "red_milk", +1,
+     ["Red Milk", "Green Milk", "Blue White Milk", "Blue Milk", "Green Kefir", "Red Kefir",
+      "Red Butter", "Yellow Butter", "Blue Cream"]),
+    (4, "Frozen and Deli", "#00a8cc", "yellow_cheese_pizza", +1,
+     ["Blue Pizza Mozerella", "Yellow Cheese Pizza", "Open Cheese Slice"]),
+    (5, "Drinks", "#ff7f00", "orange_bottle", -1,
+     ["Orange Bottle", "Purple Bottle", "Green Bottle", "Yellow Bottle", "Cherry Bottle"]),
+    (6, "Wine", "#7b1fa2", "red_wine_bottle", -1,
+     ["Red Wine Bottle", "Blue Wine Bottle", "Orange Wine Bottle", "Green Wine Bottle"]),
+    (7, "Tea and Coffee", "#6d4c41", "lipton_tea", -1,
+     ["Lipton Tea", "Red Tea", "Grey Green Tea", "Purple Tea", "Orange Coffee"]),
+    (8, "Bakery", "#f39c12", "blue_cookies", -1,
+     ["Blue Cookies", "Orange Red Cookies", "Orange Red Cookies Pack", "Purple Cookies",
+      "Purple Cookies Pack"]),
+]
+SHELF_AT = {1: (-8, -4), 2: (-8, 6), 3: (-3, -4), 4: (-3, 6), 5: (3, -4), 6: (3, 6), 7: (8, -4),
+            8: (8, 6)}
+SHELF_SIZE = (1.2, 2.0, 7.0)
+BOARDS = [0.15, 0.6, 1.05, 1.5]
+EYE_LEVEL_FIRST = [1.05, 0.6, 1.5, 0.15]
+UNIT_Z = [-2.0, 0.0, 2.0]
+
+
+def shelf(number):
+    x, z = SHELF_AT[number]
+    units = []
+    for side, label in ((+1, "East"), (-1, "West")):
+        for k, uz in enumerate(UNIT_Z):
+            units.append(obj("Unit %s %d" % (label, k + 1), (side * 0.3, 0, uz), (0, side * 90, 0),
+                             [model("shelf_unit")]))
+    units.append(obj("End North", (0, 0, 3.3), None, [model("shelf_end")]))
+    units.append(obj("End South", (0, 0, -3.3), (0, 180, 0), [model("shelf_end")]))
+    # One solid box per shelf: the walkable floor is the floor minus the solid boxes on it.
+    collider = {"class": "BoxCollider", "center": [0, 1, 0], "size": list(SHELF_SIZE)}
+    return obj("Shelf %d" % number, (x, 0, z), None, [collider], units)
+
+
+def goods_of(number, goods, primary, counts):
+    """Each good's own spot at eye level on the side facing the wider aisle, then repeats."""
+    x, z = SHELF_AT[number]
+    out = []
+    rows = []
+    for side, facings in ((primary, 3), (-primary, 2)):
+        for board in EYE_LEVEL_FIRST:
+            for uz in UNIT_Z:
+                rows.append((side, board, uz, facings))
+    for i, (side, board, uz, facings) in enumerate(rows):
+        good = goods[i % len(goods)]
+        m = file_name(good)
+        w = width_along_x(m)
+        n = max(1, min(facings, int(1.8 // (w + 0.08))))
+        spacing = min(0.6, 1.8 / n)
+        for f in range(n):
+            middle = f == n // 2
+            if middle and good not in counts:
+                name = good
+                counts[good] = 1
+            else:
+                counts[good] = counts.get(good, 1) + 1
+                name = "%s (shelf %d)" % (good, counts[good])
+            gz = z + uz + (f - (n - 1) / 2) * spacing
+            out.append(obj(name, (x + side * 0.32, board, gz), (0, side * 90, 0), [model(m)]))
+    # a promotion on the end cap facing the store's entrance side
+    for j, board in enumerate((0.515, 1.015)):
+        good = goods[j % len(goods)]
+        m = file_name(good)
+        n = max(1, min(3, int(1.1 // (width_along_x(m) + 0.05))))
+        for f in range(n):
+            counts[good] = counts.get(good, 1) + 1
+            gx = x + (f - (n - 1) / 2) * min(0.38, 1.1 / n)
+            out.append(obj("%s (shelf %d)" % (good, counts[good]), (gx, board, z - 3.3),
+                           (0, 180, 0), [model(m)]))
+    return out
+
+
+def sign(number, category, color, icon):
+    x, z = SHELF_AT[number]
+    scale = 3.5
+    children = [
+        obj("Stripe", (0.35, -0.12, 0), None,
+            [{"class": "MeshRenderer", "shape": "Box", "color": color}], scale=[2.0, 0.14, 0.1]),
+        obj("Label", (0.35, 0.08, 0), None,
+            [{"class": "MeshRenderer", "shape": "Box", "color": color}], scale=[1.6, 0.08, 0.096]),
+        obj("Icon Front", (-1.05, -0.28, -0.07), (0, 180, 0), [model(icon)], scale=scale),
+        obj("Icon Back", (-1.05, -0.28, 0.07), None, [model(icon)], scale=scale),
+    ]
+    return obj("Sign %s" % category, (x, 3.1, z), None, [model("sign_board")], children)
+
+
+def box(name, pos, size, color, collider=False, **extra):
+    comps = [{"class": "MeshRenderer", "shape": "Box", "color": color}]
+    if collider:
+        comps.append({"class": "BoxCollider"})
+    o = obj(name, pos, None, comps, **extra)
+    o["scale"] = vec(*size)
+    return o
+
+
+def store():
+    floor = box("Floor", (0, -0.5, 0), (24, 1, 36), "#e9edf2", collider=True, tag="Walkable")
+    walls = [
+        box("Wall North", (0, 2, 18.25), (24, 5, 0.5), "#f6f1e7", collider=True),
+        box("Wall South", (0, 2, -18.25), (24, 5, 0.5), "#f6f1e7", collider=True),
+        box("Wall East", (12.25, 2, 0), (0.5, 5, 36), "#f6f1e7", collider=True),
+        box("Wall West", (-12.25, 2, 0), (0.5, 5, 36), "#f6f1e7", collider=True),
+    ]
+    trims = [
+        box("Trim North", (0, 0.45, 17.98), (24, 0.9, 0.04), "#1e9e5a"),
+        box("Trim South", (0, 0.45, -17.98), (24, 0.9, 0.04), "#1e9e5a"),
+        box("Trim East", (11.98, 0.45, 0), (0.04, 0.9, 36), "#1e9e5a"),
+        box("Trim West", (-11.98, 0.45, 0), (0.04, 0.9, 36), "#1e9e5a"),
+        box("Frieze North", (0, 3.6, 17.98), (24, 0.3, 0.04), "#ffd32a"),
+        box("Frieze East", (11.98, 3.6, 0), (0.04, 0.3, 36), "#ffd32a"),
+        box("Frieze West", (-11.98, 3.6, 0), (0.04, 0.3, 36), "#ffd32a"),
+    ]
+    decor = [
+        obj("Floor Tiles", (0, 0, 0), None, [model("floor_tiles")]),
+        obj("Entrance", (9.5, 0, -17.93), None, [model("entrance")]),
+        obj("Welcome Mat", (9.5, 0, -16.7), None, [model("welcome_mat")]),
+    ]
+    shelves = obj("Shelves", children=[shelf(n) for n, *_ in AISLES])
+    counts = {}
+    goods = []
+    for number, category, _color, _icon, primary, names in AISLES:
+        goods.append(obj(category, children=goods_of(number, names, primary, counts)))
+    signs = obj("Signs", children=[sign(n, c, col, icon) for n, c, col, icon, *_ in AISLES])
+    register = obj("Register", (1.05, 0.95, -0.3), (0, 180, 0), [model("register")],
+                   [obj("Drawer", (0, 0, 0), None, [model("register_drawer")])])
+    checkout = obj("Checkout Counter", (6, 0, -11), None,
+                   [model("checkout_counter"),
+                    {"class": "BoxCollider", "center": [0, 0.5, 0], "size": [4, 1, 1.2]}],
+                   [obj("Scanner", (0.5, 0.95, 0.1), (0, 180, 0), [model("scanner")]), register])
+    return obj("Store", children=[floor] + walls + trims + decor +
+               [shelves, obj("Goods", children=goods), signs, checkout])
+
+
+# ---- the objects outside the store --------------------------------------------------------
+
+
+def find(objects, name):
+    for o in objects:
+        if o.get("name") == name:
+            return o
+    raise KeyError(name)
+
+
+def dress(scene):
+    objects = scene["objects"]
+    i = objects.index(find(objects, "Store"))
+    objects[i] = store()
+
+    machine = find(find(objects, "ATM")["children"], "Machine")
+    machine.pop("scale", None)
+    machine["position"] = [0, 0, 0]
+    machine["components"] = [model("atm"),
+                             {"class": "BoxCollider", "center": [0, 1.1, 0], "size": [1.2, 2.2, 0.8]}]
+
+    player = find(objects, "Player")
+    for n, character in enumerate(find(player["children"], "Characters")["children"]):
+        character["children"] = [obj("Body", (0, 0, 0), None, [model("character_%d" % n)])]
+    for n, cart in enumerate(find(player["children"], "CartDummy")["children"]):
+        cart.pop("scale", None)
+        cart["position"] = [0, 0, 0.85]
+        cart["components"] = [model("cart_%d" % n)]
+    for n, cart in enumerate(find(objects, "Cartoriginal")["children"]):
+        cart.pop("scale", None)
+        cart["position"][1] = 0
+        cart["components"] = [model("cart_%d" % n)]
+    return scene
+
+
+def main():
+    path = sys.argv[1] if len(sys.argv) > 1 else SCENE
+    with open(path) as f:
+        scene = json.load(f)
+    dress(scene)
+    missing = [g for *_, names in AISLES for g in names
+               if file_name(g) not in make_models.MODELS]
+    if missing:
+        sys.exit("no model for " + ", ".join(missing))
+    with open(path, "w") as f:
+        f.write(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
+
+
+if __name__ == "__main__":
+    main()
