@@ -7,6 +7,7 @@
 
 #include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
+#include "app/WindowRun.h"
 
 namespace sm {
 
@@ -20,6 +21,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
   auto* secondsOpt = cli.add_option("--seconds", seconds, "Stop after this many game seconds")
                          ->check(CLI::PositiveNumber);
   cli.add_option("--script", out->script, "Scenario to play, one command a line (- for stdin)");
+  cli.add_option("--screenshot", out->screenshot,
+                 "Play offscreen like --headless, then save the last frame as this PNG (1280x720)");
   cli.add_option("--save", out->savePath, "Saved-progress file (default: in the user's data folder)");
   cli.add_flag("--fresh-save", out->freshSave, "Start from empty saved progress (removes --save's file)");
   cli.add_option("--log", out->logFile, "Also write the game's log to this file");
@@ -38,21 +41,26 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
     std::cerr << "--fresh-save needs --save PATH: it would otherwise wipe the player's progress\n";
     return 2;
   }
+  if (out->headless && !out->screenshot.empty()) {
+    std::cerr << "--screenshot draws the game offscreen: leave out --headless\n";
+    return 2;
+  }
   return std::nullopt;
 }
 
 int runGame(const AppOptions& options) {
-  if (!options.headless) {
-    std::cerr << "This build plays headless only for now: add --headless (and --seconds or "
-                 "--script). The window comes with the drawing backend.\n";
-    return 2;
-  }
+  if (!options.screenshot.empty()) return runScreenshot(options);
+  if (!options.headless) return runWindow(options);
   GameSession session;
   std::string error;
   if (!session.start(options, &error)) {
     std::cerr << error << "\n";
     return 2;
   }
+  return stepFixed(session, options);
+}
+
+int stepFixed(GameSession& session, const AppOptions& options) {
   World& world = session.world();
   const float dt = static_cast<float>(options.frameSeconds);
   if (!options.script.empty()) {

@@ -1,4 +1,5 @@
-// The game executable: command line, start-up, and the headless run loop.
+// The game executable: command line, start-up, and the headless run loop (the window
+// and the screenshot runs are in WindowRun.h).
 #pragma once
 
 #include <optional>
@@ -17,11 +18,15 @@ struct AppOptions {
   std::string logFile;
   std::string contentDir;      // empty: the built-in content folder
   double frameSeconds = 1.0 / 60.0;
+  std::string screenshot;      // PNG to write from the last frame, drawn offscreen
 };
 
 // Parses the command line; returns an exit status to stop with, or nullopt to go on.
 std::optional<int> parseOptions(int argc, char** argv, AppOptions* out);
 // Runs the game; returns the process exit status.
 int runGame(const AppOptions& options);
+// Steps a started session at the fixed frame duration, through the script if there is one,
+// else for --seconds (five by default). Returns the exit status.
+int stepFixed(class GameSession& session, const AppOptions& options);
 
 }  // namespace sm

@@ -47,7 +47,7 @@ bool GameSession::start(const AppOptions& options, std::string* error) {
   if (!save_) return false;
 
   std::filesystem::path content = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
-  world_ = std::make_unique<World>(WorldSetup{content, save_.get(), &log_, nullptr});
+  world_ = std::make_unique<World>(WorldSetup{content, save_.get(), &log_, services_.get()});
 
   Json game;
   if (!readGameFile(content, &game, error)) return false;

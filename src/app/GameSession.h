@@ -17,6 +17,9 @@ class GameSession {
   ~GameSession();
   // False with a message when the game cannot start (bad content, no usable save file).
   bool start(const AppOptions& options, std::string* error);
+  // The device services the world is given (a window build's); before start. Without,
+  // the world logs what it would do, as headless runs need.
+  void useServices(std::unique_ptr<Services> services) { services_ = std::move(services); }
   World& world() { return *world_; }
   Log& log() { return log_; }
   SaveStore& save() { return *save_; }
@@ -25,6 +28,7 @@ class GameSession {
   bool makeSurvivors(const std::string& startScene, std::string* error);
   Log log_;
   std::unique_ptr<SaveStore> save_;
+  std::unique_ptr<Services> services_;  // outlives the world, which plays sound through it
   std::unique_ptr<World> world_;
 };
 

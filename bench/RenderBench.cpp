@@ -1,0 +1,86 @@
+// Drawing one frame offscreen at 1280x720: the store level as played, against the same
+// level with only its HUD shown, so the cost of the 3D view reads as the difference.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/GameSession.h"
+#include "platform/Camera.h"
+#include "platform/Ui.h"
+#include "platform/backend/Renderer.h"
+#include "platform/backend/Window.h"
+#include "state/StaticVariables.h"
+
+namespace {
+
+struct Offscreen {
+  sm::Window window;
+  sm::OffscreenTarget target;
+  sm::GameSession session;
+  sm::Renderer renderer;
+  std::string error;
+  bool ok = false;
+
+  explicit Offscreen(bool hudOnly) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    sm::WindowSetup setup;
+    setup.hidden = true;
+    setup.vsync = false;
+    if (!window.open(setup, &error) || !target.create({1280, 720}, &error)) return;
+    sm::AppOptions options;
+    options.headless = true;
+    options.scene = "Customer Mode";
+    options.level = 2;
+    options.contentDir = SM_BENCH_CONTENT_DIR;
+    options.savePath =
+        (std::filesystem::temp_directory_path() / "supermarket-render-bench.db").string();
+    options.freshSave = true;
+    session.log().setEcho(false);
+    if (!session.start(options, &error)) return;
+    sm::World& world = session.world();
+    world.setScreenSize({1280.0f, 720.0f});
+    if (!renderer.init(world.contentDir(), &error)) return;
+    for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f);
+    if (sm::GameObject* ok = world.find("OkObjectiveButton"))
+      if (auto* b = ok->get<sm::Button>()) b->press();
+    for (int i = 0; i < 60; ++i) world.step(1.0f / 60.0f);
+    if (hudOnly)
+      for (sm::ObjectId id : std::vector<sm::ObjectId>(world.roots()))
+        if (sm::GameObject* o = world.get(id); o && o->name() != "Canvas" && !o->get<sm::Camera>())
+          o->setActive(false);
+    ok = true;
+  }
+};
+
+void renderFrames(benchmark::State& state, bool hudOnly) {
+  static std::unique_ptr<Offscreen> scenes[2];
+  auto& scene = scenes[hudOnly ? 1 : 0];
+  if (!scene) scene = std::make_unique<Offscreen>(hudOnly);
+  if (!scene->ok) {
+    state.SkipWithError(("no offscreen OpenGL ES 3.0 drawing: " + scene->error).c_str());
+    return;
+  }
+  scene->target.bindForDrawing();
+  for (auto _ : state) {
+    scene->renderer.render(scene->session.world(), {1280, 720});
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for the frame
+    benchmark::DoNotOptimize(pixel[0]);
+  }
+  sm::RenderStats stats = scene->renderer.stats();
+  state.counters["draws"] = stats.drawCalls;
+  state.counters["instances"] = stats.instances;
+}
+
+void BM_RenderStoreLevel(benchmark::State& state) {
+  renderFrames(state, false);
+}
+void BM_RenderHudOnly(benchmark::State& state) {
+  renderFrames(state, true);
+}
+BENCHMARK(BM_RenderStoreLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderHudOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "platform/backend/DesktopServices.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/Log.h"
+
+namespace sm {
+
+bool DesktopServices::openUrl(std::string_view url) {
+  std::string address(url);
+  // Only web and store addresses: a content file must not start programs or open files.
+  bool web = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0 ||
+             address.rfind("market://", 0) == 0 || address.rfind("itms-apps://", 0) == 0;
+  if (!web) {
+    log_.line("not opening \"" + address + "\": only web and store addresses are opened");
+    return false;
+  }
+  if (SDL_OpenURL(address.c_str()) != 0) {
+    log_.line("cannot open address " + address + ": " + SDL_GetError());
+    return false;
+  }
+  log_.line("open address " + address);
+  return true;
+}
+
+std::string DesktopServices::platformName() const {
+  return SDL_GetPlatform();
+}
+
+}  // namespace sm

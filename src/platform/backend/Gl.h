@@ -1,0 +1,14 @@
+// OpenGL ES 3.0 for the backend, and the few helpers every drawing part shares.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <string>
+
+namespace sm::gl {
+
+// A linked program from GLSL ES 3.00 sources; 0 with the compiler's message on failure.
+GLuint program(const char* vertexSource, const char* fragmentSource, const char* name,
+               std::string* error);
+
+}  // namespace sm::gl

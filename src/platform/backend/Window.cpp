@@ -1,0 +1,244 @@
+#include "platform/backend/Window.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/World.h"
+
+namespace sm {
+
+namespace {
+
+constexpr float kStickDeadZone = 0.2f;
+
+float axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
+  float v = SDL_GameControllerGetAxis(pad, a) / 32767.0f;
+  if (std::abs(v) < kStickDeadZone) return 0.0f;
+  return std::clamp((v - std::copysign(kStickDeadZone, v)) / (1.0f - kStickDeadZone), -1.0f, 1.0f);
+}
+
+bool createContext(SDL_Window* window, int samples, void** out) {
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+  *out = SDL_GL_CreateContext(window);
+  return *out != nullptr;
+}
+
+}  // namespace
+
+Window::~Window() {
+  if (controller_) SDL_GameControllerClose(controller_);
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlStarted_) SDL_Quit();
+}
+
+bool Window::open(const WindowSetup& setup, std::string* error) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers come as finger events only
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Desktop GL drivers on Linux would otherwise be asked for a GLES context through GLX,
+  // which many do not offer; EGL is what phones and browsers use too.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    *error = std::string("cannot open a window: ") + SDL_GetError() + "; use --headless";
+    return false;
+  }
+  sdlStarted_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (setup.hidden) flags |= SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow(setup.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             setup.width, setup.height, flags);
+  if (!window_) {
+    *error = std::string("cannot open a window: ") + SDL_GetError() + "; use --headless";
+    return false;
+  }
+  // Smooth edges where the driver has them; a context without is still a good context.
+  if (!createContext(window_, 4, &context_) && !createContext(window_, 0, &context_)) {
+    *error = std::string("cannot get an OpenGL ES 3.0 context: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  int major = 0;
+  if (version) std::sscanf(version, "OpenGL ES %d", &major);
+  if (major < 3) {
+    *error = std::string("cannot get an OpenGL ES 3.0 context (the driver offers \"") +
+             (version ? version : "nothing") + "\")";
+    return false;
+  }
+  if (setup.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!setup.vsync) SDL_GL_SetSwapInterval(0);
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
+  return true;
+}
+
+void Window::openController(int deviceIndex) {
+  if (controller_ || !SDL_IsGameController(deviceIndex)) return;
+  controller_ = SDL_GameControllerOpen(deviceIndex);
+}
+
+glm::ivec2 Window::drawableSize() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {w, h};
+}
+
+vec2 Window::toDrawable(float x, float y) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  glm::ivec2 d = drawableSize();
+  return vec2(x * d.x / std::max(ww, 1), y * d.y / std::max(wh, 1));
+}
+
+void Window::toggleFullscreen() {
+  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Window::setFocus(bool on) {
+  if (on == focused_) return;
+  focused_ = on;
+  if (onFocusChanged) onFocusChanged(on);
+}
+
+void Window::swap() {
+  SDL_GL_SwapWindow(window_);
+}
+
+bool Window::pollEvents(World& world) {
+  back_ = false;
+  SDL_Event e;
+  bool open = true;
+  // Minimised, nothing is drawn: wait for the window to come back rather than spin.
+  while (minimised_ && open) {
+    if (SDL_WaitEventTimeout(&e, 250)) {
+      if (e.type == SDL_QUIT) open = false;
+      handle(e, world);
+    }
+  }
+  while (open && SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) open = false;
+    handle(e, world);
+  }
+
+  Input& input = world.input();
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  vec2 stick(0.0f);
+  if (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]) stick.x -= 1;
+  if (keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) stick.x += 1;
+  if (keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) stick.y += 1;
+  if (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]) stick.y -= 1;
+  if (controller_) {
+    stick.x += axis(controller_, SDL_CONTROLLER_AXIS_LEFTX);
+    stick.y -= axis(controller_, SDL_CONTROLLER_AXIS_LEFTY);
+  }
+  float len = glm::length(stick);
+  input.stick = len > 1.0f ? stick / len : stick;
+  input.secondaryHeld = rightHeld_ || fingersDown_ >= 2;
+  if (back_) input.backPressed = true;
+  glm::ivec2 size = drawableSize();
+  if (size.x > 0 && size.y > 0) world.setScreenSize(vec2(size));
+  return open;
+}
+
+void Window::handle(const SDL_Event& e, World& world) {
+  Input& input = world.input();
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimised_ = true;
+          setFocus(false);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+          minimised_ = false;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          setFocus(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          minimised_ = false;
+          setFocus(true);
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) back_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (e.button.button == SDL_BUTTON_RIGHT) rightHeld_ = down;
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      input.pushPointer({down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
+                         toDrawable(float(e.button.x), float(e.button.y))});
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      vec2 rel = toDrawable(float(e.motion.xrel), float(e.motion.yrel));
+      input.pointerDelta += vec2(rel.x, -rel.y);
+      input.pushPointer(
+          {PointerEvent::Kind::Move, toDrawable(float(e.motion.x), float(e.motion.y))});
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      glm::ivec2 size = drawableSize();
+      vec2 p(e.tfinger.x * size.x, e.tfinger.y * size.y);  // fingers come as 0..1
+      long long id = static_cast<long long>(e.tfinger.fingerId);
+      if (e.type == SDL_FINGERDOWN) {
+        ++fingersDown_;
+        if (finger_ < 0) {
+          finger_ = id;
+          input.pushPointer({PointerEvent::Kind::Down, p});
+        }
+      } else if (e.type == SDL_FINGERUP) {
+        fingersDown_ = std::max(0, fingersDown_ - 1);
+        if (id == finger_) {
+          finger_ = -1;
+          input.pushPointer({PointerEvent::Kind::Up, p});
+        }
+      } else if (id == finger_) {
+        input.pointerDelta += vec2(e.tfinger.dx * size.x, -e.tfinger.dy * size.y);
+        input.pushPointer({PointerEvent::Kind::Move, p});
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      openController(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (controller_ &&
+          SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
+        SDL_GameControllerClose(controller_);
+        controller_ = nullptr;
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
+          e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+        back_ = true;
+      break;
+  }
+}
+
+}  // namespace sm

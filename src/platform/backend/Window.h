@@ -1,0 +1,69 @@
+// The desktop window: an SDL2 window with an OpenGL ES 3.0 context, and the devices around
+// it (mouse, one finger, keys, a gamepad) turned into the engine's input.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Math.h"
+
+struct SDL_Window;
+struct _SDL_GameController;
+union SDL_Event;
+
+namespace sm {
+
+class World;
+
+struct WindowSetup {
+  std::string title = "Supermarket";
+  int width = 1280;
+  int height = 720;
+  bool hidden = false;  // offscreen screenshots: nothing is shown
+  bool vsync = true;
+};
+
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // False with a one-line message: no display, or no GLES 3.0 context to be had.
+  bool open(const WindowSetup& setup, std::string* error);
+
+  // Reads every waiting event into `world`'s input; while minimised, sleeps on the event
+  // queue instead. False once the player closed the window.
+  bool pollEvents(World& world);
+  void swap();
+  // Drawing surface in pixels (differs from the window's size on high-density screens).
+  glm::ivec2 drawableSize() const;
+  bool minimised() const { return minimised_; }
+  void toggleFullscreen();
+
+  // Called with false when the window loses the keyboard focus (or is minimised) and
+  // with true when it is back; the sound output pauses on it.
+  std::function<void(bool)> onFocusChanged;
+  // Escape (or a phone's back key) was pressed this frame.
+  bool backPressedThisFrame() const { return back_; }
+
+ private:
+  void handle(const SDL_Event& e, World& world);
+  vec2 toDrawable(float windowX, float windowY) const;
+  void setFocus(bool on);
+  void openController(int deviceIndex);
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  _SDL_GameController* controller_ = nullptr;
+  bool sdlStarted_ = false;
+  bool minimised_ = false;
+  bool focused_ = true;
+  bool back_ = false;
+  long long finger_ = -1;  // the finger that drives the pointer; -1 while none is down
+  int fingersDown_ = 0;
+  bool rightHeld_ = false;
+};
+
+}  // namespace sm

@@ -1,0 +1,112 @@
+// The executable draws the store level offscreen and saves it: a real picture of the game,
+// with a HUD over a lit 3D view, not a blank or a single clear colour.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+Outcome runBinary(const std::string& args) {
+  std::string cmd = std::string(SM_BINARY) + " " + args + " 2>&1";
+  Outcome r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int raw = pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;
+  // Distinct colours in a band of rows, each channel rounded to 16 levels so that the
+  // smoothing of edges does not count as variety.
+  size_t colours(int y0, int y1) const {
+    std::set<uint32_t> seen;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < w; ++x) seen.insert(pixels[size_t(y) * w + x] & 0xf0f0f0u);
+    return seen.size();
+  }
+};
+
+class Screenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(::testing::TempDir()) / ("shot-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Plays the store level with the script and loads what it saved; skips without GLES 3.
+  bool shoot(const std::string& script, Picture* out) {
+    fs::path scriptFile = dir / "script.txt", png = dir / "shot.png";
+    std::ofstream(scriptFile) << script;
+    Outcome r = runBinary("--screenshot " + png.string() +
+                          " --scene \"Customer Mode\" --level 2 --fresh-save --save " +
+                          (dir / "save.db").string() + " --script " + scriptFile.string());
+    if (r.status != 0 && (r.output.find("cannot open a window") != std::string::npos ||
+                          r.output.find("OpenGL ES 3.0") != std::string::npos)) {
+      skipped = r.output;
+      return false;
+    }
+    EXPECT_EQ(r.status, 0) << r.output;
+    int channels = 0;
+    unsigned char* data = stbi_load(png.string().c_str(), &out->w, &out->h, &channels, 4);
+    EXPECT_NE(data, nullptr) << "no picture at " << png << "\n" << r.output;
+    if (!data) return false;
+    out->pixels.resize(size_t(out->w) * out->h);
+    std::memcpy(out->pixels.data(), data, out->pixels.size() * 4);
+    stbi_image_free(data);
+    return true;
+  }
+  fs::path dir;
+  std::string skipped;
+};
+
+TEST_F(Screenshot, StoreLevelShowsHudOverLitStore) {
+  Picture pic;
+  // The level fades in from black over its first three seconds.
+  if (!shoot("wait 0.3\npress OkObjectiveButton\nwait 3\n", &pic)) {
+    if (!skipped.empty()) GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << skipped;
+    return;
+  }
+  ASSERT_EQ(pic.w, 1280);
+  ASSERT_EQ(pic.h, 720);
+  EXPECT_GT(pic.colours(0, pic.h), 1u) << "the picture is one colour";
+  EXPECT_GE(pic.colours(0, 110), 6u) << "the HUD band is nearly plain";
+  EXPECT_GE(pic.colours(250, 470), 12u) << "the 3D view is nearly plain";
+}
+
+TEST_F(Screenshot, ObjectivePanelCoversTheMiddle) {
+  // The panel opens over play: its middle is the panel's light face with dark text on it.
+  Picture pic;
+  if (!shoot("wait 3.2\nexpect shown Objectivescreen\n", &pic)) {
+    if (!skipped.empty()) GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << skipped;
+    return;
+  }
+  uint32_t centre = pic.pixels[size_t(pic.h / 2 - 100) * pic.w + pic.w / 2 - 300];
+  int r = centre & 0xff, g = (centre >> 8) & 0xff, b = (centre >> 16) & 0xff;
+  EXPECT_GT(std::min({r, g, b}), 220)
+      << "panel face expected near white, got " << r << "," << g << "," << b;
+  EXPECT_GE(pic.colours(pic.h / 2 - 60, pic.h / 2 + 60), 4u) << "no text on the panel";
+}
+
+}  // namespace
