@@ -10,25 +10,29 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/IkPuppet.h"
 #include "platform/Ui.h"
+#include "shopping/ArrowScript.h"
 
 class MainScript;
-class ArrowScript;
 
 class CharacterCollisions : public sm::Component {
   SM_COMPONENT(CharacterCollisions)
  public:
+  // Dollars added to the saved money at every completion, the same for every level.
+  static constexpr int kCompletionReward = 100;
+
   sm::Ref<MainScript> _mainscript;
   std::string Pin;
   sm::Ref<sm::Text> RequiredPin;
   sm::Ref<sm::Text> number1, number2, number3, number4;
   sm::ObjectRef wrongtextDisplay;
   sm::ObjectRef confirmbutton;
-  sm::ObjectRef _ikpuppet;  // the object carrying the hand-on-cart puppet, once made
-  sm::ObjectRef one, two;   // left-hand and right-hand targets on the cart
+  sm::Ref<sm::IkPuppet> _ikpuppet;
+  sm::ObjectRef one, two;  // left-hand and right-hand targets on the cart
   sm::ObjectRef PickupButton;
   std::string colitemname;
-  sm::ObjectRef _arrowscript;  // the object "Ani_Arrow" with its ArrowScript
+  sm::Ref<ArrowScript> _arrowscript;
   sm::vec3 temppos{0.0f};
   sm::quat temprot = sm::kIdentityRotation;
   sm::ObjectRef temp1, temp2, temp3, temp4, temp5;
@@ -58,11 +62,24 @@ class CharacterCollisions : public sm::Component {
   sm::Routine Fadincollectmoneycamera();
   void moneyparticles();
   void Callmainscriptsuccessfunc();
+  // A level completes once per visit: a second right total or a second close of the ATM
+  // must not pay the reward again nor skip a level.
+  bool levelCompleted() const { return completed_; }
 
-  // The 44 goods names the contact handler knows.
+  // Every good of the catalogue, "Cherry Bottle" included, so every good on a list can be
+  // picked up.
   static bool isContactName(const std::string& name);
 
  private:
   void Adddragscript();
+  sm::Routine unloadAfter(float seconds);
   void click();
+  // Makes marker `index` of the level the arrow's goal, drawn and touchable; false (and a log
+  // line) when the level has no such marker.
+  bool targetMarker(int index, bool showFirstChild);
+  void showStars(int count);
+
+  bool completed_ = false;
+  int pendingCounts_ = 0;  // `counter` calls scheduled and not yet run
+  int staleCounts_ = 0;    // of those, the ones scheduled before the last Clear
 };

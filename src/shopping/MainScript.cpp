@@ -6,6 +6,8 @@
 #include "platform/Tweens.h"
 #include "platform/World.h"
 #include "services/AdsCalls.h"
+#include "shopping/CharacterCollisions.h"
+#include "shopping/GoodsCatalogue.h"
 #include "shopping/TimeFormat.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
@@ -51,6 +53,7 @@ SM_REGISTER(MainScript) {
       .field("CartIndicators", &MainScript::CartIndicators)
       .field("Cartoriginal", &MainScript::Cartoriginal)
       .field("CartDummy", &MainScript::CartDummy)
+      .field("_charactercollision", &MainScript::_charactercollision)
       .field("_audio", &MainScript::_audio)
       .field("Player", &MainScript::Player)
       .field("Pausescreen", &MainScript::Pausescreen)
@@ -91,8 +94,9 @@ SM_REGISTER(MainScript) {
       .field("star2", &MainScript::star2)
       .field("star3", &MainScript::star3)
       .field("watchadbutton", &MainScript::watchadbutton)
-      .field("nextbutton", &MainScript::nextbutton)
-      .field("Maincam", &MainScript::Maincam)
+      .field("nextbutton", &MainScript::nextbutton);
+  describeGoodsFields(c);
+  c.field("Maincam", &MainScript::Maincam)
       .field("cashcountercamera", &MainScript::cashcountercamera)
       .field("cashmachinecaemera", &MainScript::cashmachinecaemera)
       .field("scanningmachinecamera", &MainScript::scanningmachinecamera)
@@ -133,7 +137,15 @@ SM_REGISTER(MainScript) {
       .op("Mirelune", &MainScript::Mirelune)
       .op("Cobbleton", &MainScript::Cobbleton)
       .op("ObjectivescreenCall", &MainScript::ObjectivescreenCall)
-      .op("ContinueAfterTimeUp", &MainScript::ContinueAfterTimeUp);
+      .op("ContinueAfterTimeUp", &MainScript::ContinueAfterTimeUp)
+      .op("ATMClose", &MainScript::ATMClose)
+      .op("ATM2Close", &MainScript::ATM2Close)
+      .op("Confirm", &MainScript::Confirm)
+      .op("TwoFifty", &MainScript::TwoFifty)
+      .op("FiveHundred", &MainScript::FiveHundred)
+      .op("OneThousand", &MainScript::OneThousand)
+      .op("wrondtextdisplayoff", &MainScript::wrondtextdisplayoff)
+      .op("SuccessScreen", &MainScript::SuccessScreen);
 }
 
 std::string MainScript::ToHourseMinutesSeconds(float seconds) { return ::ToHourseMinutesSeconds(seconds); }
@@ -155,7 +167,10 @@ void MainScript::showJoystick(bool on) { setShown(joystick, on); }
 void MainScript::Awake() {
   hideBannerAd(world());
   StaticVariables::reset();
-  if (GameObject* p = world().findWithTag("Player")) Player = sm::ObjectRef(p);
+  if (GameObject* p = world().findWithTag("Player")) {
+    Player = sm::ObjectRef(p);
+    _charactercollision = sm::Ref<CharacterCollisions>(p->get<CharacterCollisions>());
+  }
   if (AudioManager* audio = world().findObjectOfType<AudioManager>()) {
     _audio = sm::Ref<AudioManager>(audio);
     // The store music plays whatever the music switch says: straight on the sources.

@@ -56,6 +56,19 @@ class MainScript : public sm::Component {
   sm::ObjectRef star1, star2, star3;
   sm::ObjectRef watchadbutton;
   sm::ObjectRef nextbutton;
+  // A copy carries its template's name + "(Clone)", so each template is named after its good.
+  sm::ObjectRef Bonemeatprefab, Circlemeatprefab, Prawnsmeatprefab, Qeemameatprefab,
+      Chaanpmeatprefab, Bonelessmeatprefab, Fishprefab, orangeprefab, liptonteaprefab, redteaprefab,
+      purpleteaprefab, orangecoffeeprefab, redmilkprefab, greenmilkprefab, bluewhitemilkprefab,
+      bluemilkprefab, greygreenteaprefab, greenkefirprefab, redkefirprefab;
+  sm::ObjectRef spawnpos1, spawnpos2, spawnpos3, spawnpos4, spawnpos5, spawnpos6, finalpos;
+  sm::ObjectRef Yellowlemonprefab, Redcherryprefab, Greenappleprefab, Purplegrapesprefab,
+      redbutterprefab, yellowbutterprefab, redwinebottleprefab, bluewinebottleprefab,
+      orangewinebottleprefab, greenwinebottleprefab, bluepizzamozerellaprefab,
+      yellowcheesepizzaprefab, opencheeseprefab, orangebottleprefab, yellowbottleprefab,
+      purplebottleprefab, greenbottleprefab, bluecreamprefab, bluecookiesprefab,
+      orangeredcookiesporefab, orangeredcookiespackprefab, purplecookiesprefab,
+      purplecookiespackprefab, cherrybottleprefab, greenfruitprefab, greenfruitpackprefab;
   sm::Ref<sm::Camera> Maincam, cashcountercamera, cashmachinecaemera, scanningmachinecamera,
       collectmoneycam;
   std::vector<sm::ObjectRef> counterpos;
@@ -115,7 +128,24 @@ class MainScript : public sm::Component {
  private:
   void click();
   void showJoystick(bool on);
+  void withdraw(int amount);
   // Entry `index` of a level-indexed list, or null with a log line when there is none.
   sm::GameObject* entry(const std::vector<sm::ObjectRef>& list, int index, const char* field);
   [[maybe_unused]] int adcount = 0;
+};
+
+// Named without asking the class table: the controller and the player's handler hold
+// references to each other, and neither table may wait on the other while it is built.
+template <>
+struct sm::FieldCodec<sm::Ref<MainScript>> {
+  static constexpr bool kHasRefs = true;
+  static std::string name() { return "MainScript"; }
+  static void read(sm::Ref<MainScript>& f, const sm::Json& v, sm::RefResolver& r) {
+    sm::Component* c = r.component(
+        v, [](const sm::Component* c) { return dynamic_cast<const MainScript*>(c) != nullptr; },
+        name());
+    f = sm::Ref<MainScript>(static_cast<MainScript*>(c));
+  }
+  static sm::Json write(const sm::Ref<MainScript>& f) { return sm::componentRefToJson(f); }
+  static void remap(sm::Ref<MainScript>& f, sm::RefRemap& m) { m.component(f); }
 };

@@ -1,0 +1,218 @@
+#include "shopping/CharacterCollisions.h"
+
+#include "audio/AudioManager.h"
+#include "platform/Camera.h"
+#include "platform/Physics.h"
+#include "platform/Scenery.h"
+#include "platform/Tweens.h"
+#include "platform/World.h"
+#include "shopping/DragObject.h"
+#include "shopping/GoodsCatalogue.h"
+#include "shopping/MainScript.h"
+#include "state/StaticVariables.h"
+
+using sm::GameObject;
+
+SM_REGISTER(CharacterCollisions) {
+  c.field("_mainscript", &CharacterCollisions::_mainscript)
+      .field("Pin", &CharacterCollisions::Pin)
+      .field("RequiredPin", &CharacterCollisions::RequiredPin)
+      .field("number1", &CharacterCollisions::number1)
+      .field("number2", &CharacterCollisions::number2)
+      .field("number3", &CharacterCollisions::number3)
+      .field("number4", &CharacterCollisions::number4)
+      .field("wrongtextDisplay", &CharacterCollisions::wrongtextDisplay)
+      .field("confirmbutton", &CharacterCollisions::confirmbutton)
+      .field("_ikpuppet", &CharacterCollisions::_ikpuppet)
+      .field("one", &CharacterCollisions::one)
+      .field("two", &CharacterCollisions::two)
+      .field("PickupButton", &CharacterCollisions::PickupButton)
+      .field("colitemname", &CharacterCollisions::colitemname)
+      .field("_arrowscript", &CharacterCollisions::_arrowscript)
+      .field("temppos", &CharacterCollisions::temppos)
+      .field("temprot", &CharacterCollisions::temprot)
+      .field("temp1", &CharacterCollisions::temp1)
+      .field("temp2", &CharacterCollisions::temp2)
+      .field("temp3", &CharacterCollisions::temp3)
+      .field("temp4", &CharacterCollisions::temp4)
+      .field("temp5", &CharacterCollisions::temp5)
+      .field("counterdrawer", &CharacterCollisions::counterdrawer)
+      .field("temps", &CharacterCollisions::temps);
+  c.op("ObjectivescreenCall", &CharacterCollisions::ObjectivescreenCall)
+      .op("CallCart", &CharacterCollisions::CallCart)
+      .op("ActiveIKPuppet", &CharacterCollisions::ActiveIKPuppet)
+      .op("Fadout", &CharacterCollisions::Fadout)
+      .op("ActiveATMBG", &CharacterCollisions::ActiveATMBG)
+      .op("numberfunc", &CharacterCollisions::numberfunc)
+      .op("counter", &CharacterCollisions::counter)
+      .op("Clear", &CharacterCollisions::Clear)
+      .op("Confirm", &CharacterCollisions::Confirm)
+      .op("wrondtextdisplayoff", &CharacterCollisions::wrondtextdisplayoff)
+      .op("PickuppButton", &CharacterCollisions::PickuppButton)
+      .op("moneyparticles", &CharacterCollisions::moneyparticles)
+      .op("Callmainscriptsuccessfunc", &CharacterCollisions::Callmainscriptsuccessfunc);
+}
+
+namespace {
+
+constexpr const char* kCheckoutMarker = "Cash Counter Indicator";
+
+void setShown(const sm::ObjectRef& ref, bool on) {
+  if (GameObject* o = ref.get()) o->setActive(on);
+}
+
+sm::vec3 onGround(sm::vec3 p) {
+  return sm::vec3(p.x, 0.0f, p.z);
+}
+
+// The cart of the chosen index, or null with a log line: the index comes from the menus.
+GameObject* cartEntry(sm::World& world, const std::vector<sm::ObjectRef>& list, const char* field) {
+  const int cart = StaticVariables::selectedCart;
+  if (cart >= 0 && cart < static_cast<int>(list.size())) return list[cart].get();
+  world.log().line(std::string("CharacterCollisions: ") + field + " has no entry " +
+                   std::to_string(cart));
+  return nullptr;
+}
+
+}  // namespace
+
+bool CharacterCollisions::isContactName(const std::string& name) {
+  return findGoods(name) != nullptr;
+}
+
+void CharacterCollisions::click() {
+  if (MainScript* m = _mainscript.get())
+    if (AudioManager* audio = m->_audio.get()) audio->ButtonClick();
+}
+
+void CharacterCollisions::Start() {
+  if (GameObject* holder = world().find("Script Holder"))
+    _mainscript = sm::Ref<MainScript>(holder->get<MainScript>());
+  one = sm::ObjectRef(world().findWithTag("Left Hand"));
+  two = sm::ObjectRef(world().findWithTag("Right Hand"));
+  if (StaticVariables::LevelCounter >= 2)
+    if (GameObject* arrow = world().find("Ani_Arrow"))
+      _arrowscript = sm::Ref<ArrowScript>(arrow->get<ArrowScript>());
+}
+
+bool CharacterCollisions::targetMarker(int index, bool showFirstChild) {
+  MainScript* m = _mainscript.get();
+  GameObject* marker = nullptr;
+  if (m && index >= 0 && index < static_cast<int>(m->Levelsitems.size()))
+    marker = m->Levelsitems[index].get();
+  if (!marker) {
+    world().log().line("CharacterCollisions: no marker " + std::to_string(index) + " in level " +
+                       std::to_string(StaticVariables::LevelCounter));
+    return false;
+  }
+  if (ArrowScript* arrow = _arrowscript.get()) {
+    arrow->Lookatobject = sm::ObjectRef(marker);
+    arrow->targetpos = onGround(marker->position());
+  }
+  if (auto* mesh = marker->get<sm::MeshRenderer>()) mesh->setEnabled(true);
+  if (auto* box = marker->get<sm::BoxCollider>()) box->setEnabled(true);
+  if (showFirstChild)
+    if (GameObject* first = marker->child(0)) first->setActive(true);
+  return true;
+}
+
+void CharacterCollisions::OnTriggerEnter(GameObject& other) {
+  MainScript* m = _mainscript.get();
+  if (other.tag() == "ATM") Invoke("ActiveATMBG", 0.5f);
+  if (other.tag() == "Cart Indicator") {
+    other.setActive(false);
+    targetMarker(StaticVariables::gameplayindicatorscount, false);
+    Invoke("ObjectivescreenCall", 0.3f);
+  }
+  if (isContactName(other.name())) {
+    colitemname = other.name();
+    setShown(PickupButton, true);
+  }
+  if (other.name() == kCheckoutMarker) {
+    other.setActive(false);
+    if (m) {
+      setShown(m->joystick, false);
+      sm::fade(m->BlackBg.get(), 1.0f, 0.8f, 0.2f);
+    }
+    Invoke("Fadout", 1.0f);
+    temppos = other.position();
+    temprot = sm::eulerToRotation(other.eulerAngles());
+  }
+}
+
+void CharacterCollisions::OnTriggerExit(GameObject& other) {
+  if (!isContactName(other.name())) return;
+  colitemname.clear();
+  setShown(PickupButton, false);
+}
+
+void CharacterCollisions::ObjectivescreenCall() {
+  if (MainScript* m = _mainscript.get()) {
+    if (sm::Text* t = m->ObjText.get()) t->text = "Pickup the grocery items in the list";
+    setShown(m->joystick, false);
+    sm::popOpen(m->Objectivescreen.get());
+  }
+  Invoke("CallCart", 0.3f);
+}
+
+void CharacterCollisions::CallCart() {
+  ActiveIKPuppet();
+  MainScript* m = _mainscript.get();
+  if (!m) return;
+  if (GameObject* standing = cartEntry(world(), m->Cartoriginal, "Cartoriginal"))
+    standing->setActive(false);
+  if (GameObject* pushed = cartEntry(world(), m->CartDummy, "CartDummy")) pushed->setActive(true);
+}
+
+void CharacterCollisions::ActiveIKPuppet() {
+  // One puppet a player: a second one would fight the first over the same hands.
+  sm::IkPuppet* puppet = _ikpuppet.get();
+  if (!puppet) puppet = gameObject().add<sm::IkPuppet>();
+  _ikpuppet = sm::Ref<sm::IkPuppet>(puppet);
+  auto* animator = gameObject().get<sm::Animator>();
+  if (!animator) animator = gameObject().getInChildren<sm::Animator>(true);
+  puppet->animator = sm::Ref<sm::Animator>(animator);
+  puppet->body = sm::ObjectRef(world().findWithTag("Body"));
+  puppet->look = sm::ObjectRef(world().findWithTag("Look"));
+  puppet->hands = {one, two};
+}
+
+void CharacterCollisions::Fadout() {
+  gameObject().setPosition(temppos);
+  gameObject().setRotation(temprot);
+  MainScript* m = _mainscript.get();
+  if (m) {
+    if (sm::Camera* walking = m->Maincam.get()) walking->setEnabled(false);
+    if (sm::Camera* counter = m->cashcountercamera.get()) {
+      counter->setEnabled(true);
+      if (GameObject* first = counter->gameObject().child(0)) first->setActive(true);
+    }
+    sm::fade(m->BlackBg.get(), 0.0f, 2.0f, 0.2f);
+    for (const sm::ObjectRef* walker : {&m->Walker1, &m->walker2, &m->walker3, &m->walker4})
+      setShown(*walker, false);
+  }
+  if (StaticVariables::LevelCounter < 2) return;
+  // Triggers pass through the counter and the scanner and still report touching them.
+  for (const sm::ObjectRef& carried : temps)
+    if (GameObject* good = carried.get())
+      if (auto* box = good->get<sm::BoxCollider>()) box->isTrigger = true;
+  StartRoutine(unloadAfter(1.0f));
+}
+
+sm::Routine CharacterCollisions::unloadAfter(float seconds) {
+  // A routine rather than a delayed call by name: the step stays out of the content's reach.
+  co_await sm::WaitSeconds{seconds};
+  Adddragscript();
+}
+
+void CharacterCollisions::Adddragscript() {
+  const int last = StaticVariables::gameplayindicatorscount - 1;
+  GameObject* good =
+      last >= 0 && last < static_cast<int>(temps.size()) ? temps[last].get() : nullptr;
+  if (!good) {
+    world().log().line("CharacterCollisions: no carried good " + std::to_string(last) +
+                       " to unload");
+    return;
+  }
+  good->add<DragObject>();
+}

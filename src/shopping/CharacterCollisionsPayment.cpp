@@ -1,0 +1,108 @@
+#include "audio/AudioManager.h"
+#include "platform/Camera.h"
+#include "platform/Scenery.h"
+#include "platform/Tweens.h"
+#include "platform/World.h"
+#include "services/AdsCalls.h"
+#include "shopping/CharacterCollisions.h"
+#include "shopping/MainScript.h"
+#include "state/LevelProgress.h"
+#include "state/PrefKeys.h"
+#include "state/StaticVariables.h"
+
+using sm::GameObject;
+
+namespace {
+
+void setShown(const sm::ObjectRef& ref, bool on) {
+  if (GameObject* o = ref.get()) o->setActive(on);
+}
+
+void enableCamera(const sm::Ref<sm::Camera>& camera, bool on) {
+  if (sm::Camera* c = camera.get()) c->setEnabled(on);
+}
+
+// Stars by time played against the limit: 3 below 40 %, 2 below 70 %, 1 from 70 % on, and
+// none below 1 %, which no honest run reaches.
+int starsFor(float played, float limit) {
+  const float p = limit / 100.0f;
+  if (played < p) return 0;
+  if (played < 40.0f * p) return 3;
+  if (played < 70.0f * p) return 2;
+  return 1;
+}
+
+}  // namespace
+
+sm::Routine CharacterCollisions::fadoutscreen() {
+  // The routine may outlive this handler: it belongs to whoever started it.
+  sm::Ref<CharacterCollisions> self(this);
+  co_await sm::WaitSeconds{0.8f};
+  if (!self) co_return;
+  if (MainScript* m = _mainscript.get()) sm::fade(m->BlackBg.get(), 1.0f, 2.0f, 0.2f);
+}
+
+sm::Routine CharacterCollisions::Fadincollectmoneycamera() {
+  sm::Ref<CharacterCollisions> self(this);
+  co_await sm::WaitSeconds{3.2f};
+  if (!self) co_return;
+  if (MainScript* m = _mainscript.get()) {
+    // The register camera stays on: the money camera draws over it.
+    enableCamera(m->scanningmachinecamera, false);
+    enableCamera(m->collectmoneycam, true);
+    sm::fade(m->BlackBg.get(), 0.0f, 1.0f, 0.2f);
+  }
+  Invoke("moneyparticles", 1.1f);
+  Invoke("Callmainscriptsuccessfunc", 2.5f);
+}
+
+void CharacterCollisions::moneyparticles() {
+  MainScript* m = _mainscript.get();
+  sm::Camera* money = m ? m->collectmoneycam.get() : nullptr;
+  GameObject* effect = money ? money->gameObject().child(0) : nullptr;
+  if (!effect) return;
+  effect->setActive(true);
+  if (auto* particles = effect->get<sm::ParticleSystem>(); particles && !particles->isPlaying())
+    particles->Play();
+}
+
+void CharacterCollisions::showStars(int count) {
+  MainScript* m = _mainscript.get();
+  if (!m) return;
+  setShown(m->star1, count >= 1);
+  setShown(m->star2, count >= 2);
+  setShown(m->star3, count >= 3);
+}
+
+void CharacterCollisions::Callmainscriptsuccessfunc() {
+  auto& log = world().log();
+  if (completed_) {
+    log.line("CharacterCollisions: level already completed");
+    return;
+  }
+  MainScript* m = _mainscript.get();
+  if (!m) {
+    log.line("CharacterCollisions: no level controller to complete the level");
+    return;
+  }
+  completed_ = true;
+  log.line("insidecallmainscript");
+  sm::popOpen(m->successcreen.get());
+  requestFullScreenAd(world());
+  sm::SaveStore& prefs = world().prefs();
+  const int money = addMoney(prefs, kCompletionReward);
+  if (sm::Text* t = m->successscreenearningtext.get()) t->text = "$" + std::to_string(money);
+  if (AudioManager* audio = m->_audio.get())
+    if (sm::AudioSource* win = audio->winsound.get()) win->Play();
+  StaticVariables::Timecount = true;
+
+  const int stars = starsFor(m->TotalTime, m->a);
+  if (stars > 0) {
+    if (stars < 3) showStars(stars);
+    for (int k = 1; k <= kStarsPerLevel; ++k)
+      if (auto key = levelStarKey(StaticVariables::LevelCounter, k))
+        prefs.setInt(*key, k <= stars ? 1 : 0);
+    if (stars == 3) showStars(stars);
+  }
+  applyLevelCounterRule(prefs, log);
+}

@@ -1,0 +1,65 @@
+#include "platform/Tweens.h"
+#include "platform/World.h"
+#include "shopping/CharacterCollisions.h"
+#include "shopping/MainScript.h"
+#include "state/PrefKeys.h"
+#include "state/StaticVariables.h"
+
+using sm::GameObject;
+
+namespace {
+
+void setShown(GameObject* o, bool on) {
+  if (o) o->setActive(on);
+}
+
+void enableCamera(const sm::Ref<sm::Camera>& camera, bool on) {
+  if (sm::Camera* c = camera.get()) c->setEnabled(on);
+}
+
+}  // namespace
+
+sm::Routine MainScript::Fadoutcashcountercamera() {
+  // The routine belongs to the good that started it and may outlive this controller.
+  sm::Ref<MainScript> self(this);
+  co_await sm::WaitSeconds{1.2f};
+  if (!self) co_return;
+  world().log().line("insode scan cam");
+  enableCamera(cashcountercamera, false);
+  if (sm::Camera* scanner = scanningmachinecamera.get()) {
+    scanner->setEnabled(true);
+    setShown(scanner->gameObject().child(0), true);
+  }
+  sm::fade(BlackBg.get(), 0.0f, 2.0f, 0.2f);
+  StaticVariables::Phaseone = 1;
+}
+
+sm::Routine MainScript::Fadoutscanningcamera() {
+  sm::Ref<MainScript> self(this);
+  co_await sm::WaitSeconds{2.3f};
+  if (!self) co_return;
+  StaticVariables::Phaseone = 2;
+  enableCamera(scanningmachinecamera, false);
+  const int list = StaticVariables::LevelCounter - 2;
+  setShown(itemstext.get(), false);
+  setShown(entry(listitems, list, "listitems"), false);
+  setShown(entry(priceitemslist, list, "priceitemslist"), true);
+  setShown(pricestext.get(), true);
+  enableCamera(cashmachinecaemera, true);
+  sm::fade(BlackBg.get(), 0.0f, 1.1f, 0.2f);
+}
+
+void MainScript::SuccessScreen() {
+  CharacterCollisions* handler = _charactercollision.get();
+  if (!handler || handler->levelCompleted()) {
+    // Nothing new was completed, so nothing counts toward the rate prompt either.
+    world().log().line("MainScript: no completion to show");
+    return;
+  }
+  handler->Callmainscriptsuccessfunc();
+  if (!handler->levelCompleted()) return;
+  showJoystick(false);
+  ++StaticVariables::successscreen;
+  if (StaticVariables::successscreen % 2 == 0 && world().prefs().getInt(kRateclicked) == 0)
+    sm::popOpen(rateusdialogue.get());
+}
