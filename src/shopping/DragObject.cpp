@@ -1,11 +1,10 @@
 #include "shopping/DragObject.h"
 
-#include "shopping/CharacterCollisions.h"
 #include "shopping/MainScript.h"
 
+// The carried-goods handler is registered once its class is in the build.
 SM_REGISTER(DragObject) {
   c.field("_mainScript", &DragObject::_mainScript)
-      .field("_charactercollision", &DragObject::_charactercollision)
       .field("lerptime", &DragObject::lerptime)
       .field("scanname", &DragObject::scanname)
       .field("temp", &DragObject::temp)
