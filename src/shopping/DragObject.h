@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Component.h"
 
@@ -36,19 +37,23 @@ class DragObject : public sm::Component {
   void callscansound();
   void falsedrag();
 
-  // The sum of the first `count` price texts, read as single-precision numbers in scan
-  // order; a text that is not a number counts as 0 (and is logged when `log` is given).
-  static float sumPrices(int count, sm::Log* log = nullptr);
+  // A price text as a single-precision number, "." as decimal separator whatever the
+  // locale; a text that is not a number counts as 0, and `log` (when given) says so.
+  static float readPrice(std::string_view text, sm::Log* log = nullptr);
+  // The sum of the first `count` (at most five) price texts, in scan order.
+  static float sumPrices(int count);
   // "Yellow Lemon(Clone)" -> "Yellow Lemon Scan Image".
   static std::string scanPictureName(const std::string& itemName);
 
  private:
-  sm::vec3 pointerWorldPoint() const;
-  void unloadStep();
-  void finalStep();
+  bool pointerWorldPoint(sm::vec3* out) const;
+  void unloadGlide();
+  void finalGlide();
+  void handOnTo(int index);
 
   sm::vec3 mOffset{0.0f};
   float mZCoord = 0.0f;
   sm::vec3 temppos{0.0f};
-  bool endStarted_ = false;
+  bool endStarted_ = false;      // the end of the scanning runs once
+  bool reportedTarget_ = false;  // a missing glide target is logged once, not every frame
 };
