@@ -1,0 +1,69 @@
+// The register calculator of both level scenes: the store level's checkout and the cashier
+// level's till. Every result it shows is judged against the bill `Totalprice`; a match pays
+// the bill, a mismatch (unless the player is still adding with "+") is a wrong answer.
+#pragma once
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Ui.h"
+
+class CharacterCollisions;
+class AudioManager;
+class MainScript;
+
+class Manager : public sm::Component {
+  SM_COMPONENT(Manager)
+ public:
+  sm::Ref<CharacterCollisions> _charactercollision;  // store level only
+  // The object carrying the cashier controller `CashierModeAI`, which the cashier level
+  // provides; it is reached through the class table, so the calculator builds without it.
+  sm::ObjectRef _cashierAI;
+  sm::Ref<sm::Text> digitLabel;        // entry display, or "ERROR"
+  sm::Ref<sm::Text> totalamountlabel;  // result display: the value judged against the bill
+  sm::Ref<sm::Text> operatorLabel;
+
+  // The whole key handling; only the first character of `caption` counts.
+  void buttonTapped(std::string caption);
+
+  void closecashtray();
+  void Awesomeworksmiley();
+  void Awesomeworksmileyoff();
+  void Closetryagain();
+  void closeemoji();
+
+  static constexpr char16_t kNoOperator = u' ';
+
+ private:
+  void Awake();
+  void Start();
+  void OnDestroy();
+
+  void clearCalc();
+  void calcResult();
+  void updateDigitLabel();
+  void judgeBill();
+  void billPaid();
+  void wrongAnswer();
+  bool readEntry(double* value) const;
+  void setText(const sm::Ref<sm::Text>& label, std::string text);
+  std::string textOf(const sm::Ref<sm::Text>& label) const;
+  bool inStore() const;
+  bool inCashier() const;
+  sm::Component* cashier() const;
+  MainScript* storeController() const;
+  AudioManager* storeAudio() const;
+  AudioManager* cashierAudio() const;
+
+  bool errorDisplayed = false;
+  bool displayValid = false;
+  bool specialAction = false;
+  double currentVal = 0;
+  double storedVal = 0;
+  double result = 0;
+  char16_t storedOperator = kNoOperator;
+  // Keys are refused while a judged total is being acted on (the store level's payment to
+  // its end, the cashier level's drawer or the customer's departure): judging again would
+  // pay twice or send the same customer off twice.
+  bool reactionPending_ = false;
+};

@@ -1,0 +1,474 @@
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <clocale>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <string>
+
+#include "cashier/RegisterWorld.h"
+#include "shopping/CharacterCollisions.h"
+#include "shopping/MainScript.h"
+#include "state/PrefKeys.h"
+
+namespace {
+
+using sm::test::RegisterWorld;
+
+// The bill as the scanning forms it: each price text read in single precision, summed in
+// single precision in scan order.
+float billOf(std::initializer_list<const char*> prices) {
+  float bill = 0;
+  for (const char* p : prices) {
+    float price = 0;
+    std::from_chars(p, p + std::strlen(p), price);
+    bill += price;
+  }
+  return bill;
+}
+
+TEST(CalculatorKeys, KeySequencesGiveTheirDisplays) {
+  struct Case {
+    const char* keys;
+    const char* entry;
+    const char* result;
+    const char* op;
+  };
+  const Case cases[] = {
+      {"", "0", "0", ""},
+      {"12+5=", "5", "17", "="},
+      {"0.", "0.", "0", ""},
+      {".", "0.", "0", ""},
+      {"05", "5", "0", ""},
+      {"00", "0", "0", ""},
+      {"0.05", "0.05", "0", ""},
+      {"12+5", "5", "12", "+"},   // a new number replaces the entry after an operator
+      {"2+3++", "3", "5", "+"},   // the second "+" in a row does nothing
+      {"12+5==", "5", "5", "="},  // a repeated "=" takes the last typed number
+      {"6x7=", "7", "42", "="},
+      {"9-12=", "12", "-3", "="},
+      {"2÷3=", "3", "0.666666666666667", "="},
+      {"50%", "50", "0.5", ""},
+      {"5±", "5", "-5", ""},
+      {"±", "0", "0", ""},           // never "-0"
+      {"12+50%=", "50", "62", "="},  // "%" leaves the entry, which "=" then reads
+      {"5±+", "5", "5", "+"},
+      {"7÷0=", "ERROR", "7", "="},
+      {"7÷0=3", "3", "0", ""},  // the key after "ERROR" clears first
+      {"7÷0=+", "0", "0", ""},
+      {"12+5c", "0", "0", ""},
+      {"0.5.", "0.5.", "0", ""},
+      {"0.5.+", "0.5.", "0", ""},  // not a number: operators do nothing
+      {"0.5.%", "0.5.", "0", ""},
+      {"1234567890123456", "123456789012345", "0", ""},
+      {"999999999999999+1=", "1", "1E+15", "="},
+      {"100000000000000+0=", "0", "100000000000000", "="},
+      {"0.01%", "0.01", "0.0001", ""},
+      {"0.001%", "0.001", "1E-05", ""},
+      {"1÷3=", "3", "0.333333333333333", "="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    RegisterWorld r;
+    r.addCalculator();
+    r.keys(c.keys);
+    EXPECT_EQ(r.entry(), c.entry);
+    EXPECT_EQ(r.result(), c.result);
+    EXPECT_EQ(r.op(), c.op);
+  }
+}
+
+TEST(CalculatorKeys, OverflowShowsErrorLikeADivisionByZero) {
+  RegisterWorld r;
+  r.addCalculator();
+  std::string keys = "999999999999999";
+  for (int i = 0; i < 20; ++i) keys += "x999999999999999";
+  r.keys(keys);
+  std::string lastFinite = r.result();
+  r.keys("=");
+  EXPECT_EQ(r.entry(), "ERROR");
+  EXPECT_EQ(r.result(), lastFinite);
+  r.keys("4");
+  EXPECT_EQ(r.entry(), "4");
+  EXPECT_EQ(r.result(), "0");
+}
+
+TEST(CalculatorKeys, CaptionsOutsideTheKeyTable) {
+  RegisterWorld r;
+  sm::World& w = *r.world;
+  Manager& m = r.addCalculator();
+  r.keys("5");
+  w.call(m, "buttonTapped", "Quit");  // only the first character counts
+  EXPECT_EQ(r.op(), "Q");
+  EXPECT_EQ(r.result(), "5");
+  r.keys("3=");
+  EXPECT_TRUE(r.log.contains("unknown: Q"));
+  EXPECT_EQ(r.result(), "0");  // the unknown operator left the result as it was
+
+  w.call(m, "buttonTapped", "");  // an empty caption is no key at all
+  EXPECT_EQ(r.result(), "0");
+  EXPECT_EQ(r.op(), "=");
+}
+
+TEST(CalculatorKeys, PointIsTheSeparatorWhateverTheLocale) {
+  std::string before = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+  RegisterWorld r;
+  r.addCalculator();
+  StaticVariables::Totalprice = billOf({"1.5", "1.25"});
+  r.keys("1.5+1.25=");
+  std::string result = r.result();
+  bool paid = StaticVariables::Timecount;
+  r.keys("c0.1%");
+  std::string percent = r.result();
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(result, "2.75");
+  EXPECT_TRUE(paid);
+  EXPECT_EQ(percent, "0.001");
+}
+
+// ---- Store level -------------------------------------------------------------------------
+
+// The store level's side of the checkout: the player's handler with its cash drawer, and the
+// level controller with the try-again notice and the fade picture.
+struct StoreRegister : RegisterWorld {
+  StoreRegister() : RegisterWorld("Customer Mode") {
+    StaticVariables::LevelCounter = 2;
+    sm::World& w = *world;
+    audio = &addSoundController();
+    sm::GameObject& holder = w.createObject("Script Holder");
+    controller = holder.add<MainScript>();
+    tryAgain = &w.createObject("Tryagain");
+    tryAgain->setActive(false);
+    controller->Tryagain = tryAgain;
+    blackBg = &w.createObject("BlackBg");
+    blackBg->add<sm::Image>()->setAlpha(0);
+    controller->BlackBg = blackBg;
+    controller->_audio = audio;
+    sm::GameObject& player = w.createObject("Player");
+    player.setTag("Player");
+    handler = player.add<CharacterCollisions>();
+    sm::GameObject& drawer = w.createObject("Drawer");
+    drawer.add<sm::Animator>()->setEnabled(false);
+    handler->counterdrawer = &drawer;
+    addCalculator();
+    StaticVariables::Timecount = false;  // the countdown runs while the player adds
+  }
+  bool drawerOpen() const { return world->find("Drawer")->get<sm::Animator>()->enabled(); }
+
+  AudioManager* audio = nullptr;
+  MainScript* controller = nullptr;
+  CharacterCollisions* handler = nullptr;
+  sm::GameObject* tryAgain = nullptr;
+  sm::GameObject* blackBg = nullptr;
+};
+
+TEST(CalculatorStore, EachResultIsJudgedAgainstTheBill) {
+  enum Verdict { None, Paid, Wrong };
+  struct Case {
+    const char* keys;
+    float bill;
+    Verdict last;  // what the last key brought
+  };
+  const float bigBill = billOf({"17.51", "44.94"});  // 62.4499969 in single precision
+  const Case cases[] = {
+      {"12+5=", 17, Paid},
+      {"12+5", 17, None},
+      {"12+", 17, None},  // still adding
+      {"12-", 17, Wrong},
+      {"12+", 12, Paid},  // a partial sum that is the bill pays at once
+      {"17=", 17, Paid},
+      {"12+5==", 99, Wrong},
+      {"%", 0, Paid},  // nothing scanned yet: 0 is the bill
+      {"7÷", 5, Wrong},
+      {"7÷0=", 5, Wrong},
+      {"0.1+0.2=", billOf({"0.1", "0.2"}), Paid},
+      {"17.51+44.94=", bigBill, Paid},
+      {"62.45=", bigBill, Paid},
+      {"62.44=", bigBill, Wrong},
+      {"62.46=", bigBill, Wrong},
+      {"0.0000001=", 0, Wrong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    StoreRegister s;
+    StaticVariables::Totalprice = c.bill;
+    std::string keys = c.keys;
+    size_t last = keys.size() - 1;
+    while (last > 0 && (keys[last] & 0xC0) == 0x80) --last;
+    s.keys(keys.substr(0, last));
+    s.log.clear();
+    s.tryAgain->setActive(false);
+    s.keys(keys.substr(last));
+    Verdict got = s.logCount("congrats bill paid") ? Paid : s.tryAgain->activeSelf() ? Wrong : None;
+    EXPECT_EQ(got, c.last);
+  }
+}
+
+TEST(CalculatorStore, RightTotalHoldsTheClockAndPaysOnce) {
+  StoreRegister s;
+  StaticVariables::Totalprice = 17;
+  s.keys("12+5=");
+  EXPECT_TRUE(StaticVariables::Timecount);
+  EXPECT_TRUE(s.drawerOpen());
+  EXPECT_EQ(s.audio->Opencashtray->playCount, 1);
+  EXPECT_EQ(s.logCount("congrats bill paid"), 1);
+
+  // Further keys would pay again (or call the paid total wrong): they are refused.
+  s.keys("=17=");
+  EXPECT_EQ(s.result(), "17");
+  EXPECT_EQ(s.entry(), "5");
+  EXPECT_EQ(s.logCount("congrats bill paid"), 1);
+  EXPECT_FALSE(s.tryAgain->activeSelf());
+
+  s.seconds(1.1);  // the fade to black of the payment
+  sm::vec4 to{0.0f};
+  ASSERT_TRUE(s.world->tweens().running(*s.blackBg, sm::TweenProperty::Alpha, &to));
+  s.seconds(5.0);
+  EXPECT_EQ(s.logCount("insidecallmainscript"), 1);
+  EXPECT_EQ(s.save->getInt(kToatlEarning), CharacterCollisions::kCompletionReward);
+  EXPECT_EQ(s.result(), "17");  // nothing clears the paid total
+}
+
+TEST(CalculatorStore, WrongTotalShowsTheTryAgainNoticeForThreeSeconds) {
+  StoreRegister s;
+  StaticVariables::Totalprice = 17;
+  s.keys("12-");
+  EXPECT_TRUE(s.tryAgain->activeSelf());
+  EXPECT_EQ(s.audio->Gameover->playCount, 1);
+  EXPECT_FALSE(StaticVariables::Timecount);
+  s.seconds(2.9);
+  s.keys("4");  // the player may type on under the notice
+  EXPECT_EQ(s.entry(), "4");
+  s.seconds(0.2);
+  EXPECT_FALSE(s.tryAgain->activeSelf());
+  EXPECT_EQ(s.entry(), "0");
+  EXPECT_EQ(s.result(), "0");
+  EXPECT_EQ(s.op(), "");
+  EXPECT_FALSE(s.drawerOpen());
+}
+
+TEST(CalculatorStore, TotalPaidUnderTheNoticeStaysShown) {
+  StoreRegister s;
+  StaticVariables::Totalprice = 17;
+  s.keys("12-");
+  s.seconds(1);
+  s.keys("c17=");
+  EXPECT_EQ(s.logCount("congrats bill paid"), 1);
+  s.seconds(2.5);  // the notice's close runs now
+  EXPECT_FALSE(s.tryAgain->activeSelf());
+  EXPECT_EQ(s.result(), "17");
+  EXPECT_EQ(s.entry(), "17");
+}
+
+// ---- Cashier level -----------------------------------------------------------------------
+
+// Stand-ins for the cashier level's controller and a customer's walker, known to the
+// calculator only by class name. Their class tables stay out of the global one, so the real
+// classes are not shadowed.
+template <class T>
+const sm::ClassInfo& standIn(const char* name, void (*describe)(sm::ClassBuilder<T>&)) {
+  auto* info = new sm::ClassInfo;
+  info->name = name;
+  info->create = []() -> std::unique_ptr<sm::Component> { return std::make_unique<T>(); };
+  info->clone = [](const sm::Component& c) -> std::unique_ptr<sm::Component> {
+    return std::make_unique<T>(static_cast<const T&>(c));
+  };
+  sm::ClassBuilder<T> builder(*info);
+  describe(builder);
+  return *info;
+}
+
+class WalkerStandIn : public sm::Component {
+ public:
+  static const sm::ClassInfo& staticInfo() {
+    static const sm::ClassInfo& info = standIn<WalkerStandIn>(
+        "Collisionscript",
+        [](sm::ClassBuilder<WalkerStandIn>& c) { c.op("resume", &WalkerStandIn::resume); });
+    return info;
+  }
+  const sm::ClassInfo& info() const override { return staticInfo(); }
+  void resume() { ++resumed; }
+  int resumed = 0;
+};
+
+class CashierStandIn : public sm::Component {
+ public:
+  static const sm::ClassInfo& staticInfo() {
+    static const sm::ClassInfo& info =
+        standIn<CashierStandIn>("CashierModeAI", [](sm::ClassBuilder<CashierStandIn>& c) {
+          c.field("_collisionscript", &CashierStandIn::_collisionscript)
+              .field("pooremoji", &CashierStandIn::pooremoji)
+              .field("awesomeemoji", &CashierStandIn::awesomeemoji)
+              .field("_audio", &CashierStandIn::_audio)
+              .field("performancebar", &CashierStandIn::performancebar)
+              .field("counterdrawer", &CashierStandIn::counterdrawer);
+          c.op("lerpscreen", &CashierStandIn::lerpscreen)
+              .op("Fadincollectmoneycamera", &CashierStandIn::Fadincollectmoneycamera)
+              .op("resetvariables", &CashierStandIn::resetvariables);
+        });
+    return info;
+  }
+  const sm::ClassInfo& info() const override { return staticInfo(); }
+  void lerpscreen() { ++calls["lerpscreen"]; }
+  void Fadincollectmoneycamera() { ++calls["Fadincollectmoneycamera"]; }
+  void resetvariables() { ++calls["resetvariables"]; }
+
+  sm::Ref<WalkerStandIn> _collisionscript;
+  sm::ObjectRef pooremoji, awesomeemoji;
+  sm::Ref<AudioManager> _audio;
+  sm::Ref<sm::Image> performancebar;
+  sm::ObjectRef counterdrawer;
+  std::map<std::string, int> calls;
+};
+
+struct CashierRegister : RegisterWorld {
+  explicit CashierRegister(bool withController = true) : RegisterWorld("Cashier Mode") {
+    sm::World& w = *world;
+    audio = &addSoundController();
+    sm::GameObject& holder = w.createObject("Script Holder");
+    sm::GameObject& customer = w.createObject("Customer");
+    customer.setTag("Player");
+    walker = static_cast<WalkerStandIn*>(customer.addComponent(WalkerStandIn::staticInfo()));
+    sm::GameObject& drawer = w.createObject("Drawer");
+    drawerAnimation = drawer.add<sm::Animator>();
+    drawerAnimation->setEnabled(false);
+    if (withController) {
+      ai = static_cast<CashierStandIn*>(holder.addComponent(CashierStandIn::staticInfo()));
+      ai->_audio = audio;
+      ai->counterdrawer = &drawer;
+      ai->awesomeemoji = &w.createObject("awesome");
+      ai->pooremoji = &w.createObject("poor");
+      ai->awesomeemoji->setActive(false);
+      ai->pooremoji->setActive(false);
+      bar = w.createObject("Bar").add<sm::Image>();
+      ai->performancebar = bar;
+    }
+    addCalculator();
+    StaticVariables::Phaseone = 2;
+    StaticVariables::Totalprice = 17;
+  }
+  bool shown(const char* emoji) const { return world->findAny(emoji)->activeSelf(); }
+
+  AudioManager* audio = nullptr;
+  WalkerStandIn* walker = nullptr;
+  CashierStandIn* ai = nullptr;
+  sm::Animator* drawerAnimation = nullptr;
+  sm::Image* bar = nullptr;
+};
+
+TEST(CalculatorCashier, RightTotalOpensTheDrawerUntilItClosesAndClears) {
+  CashierRegister c;
+  c.keys("12+5=");
+  EXPECT_TRUE(StaticVariables::Timecount);
+  EXPECT_TRUE(c.drawerAnimation->enabled());
+  EXPECT_TRUE(c.drawerAnimation->GetBool("OpenTray"));
+  EXPECT_EQ(c.audio->Opencashtray->playCount, 1);
+  EXPECT_EQ(c.ai->calls["lerpscreen"], 1);
+  EXPECT_EQ(c.ai->calls["Fadincollectmoneycamera"], 1);
+  EXPECT_EQ(c.logCount("congrats bill paid"), 1);
+
+  c.keys("=");  // would pay the customer a second time
+  c.keys("9");
+  EXPECT_EQ(c.entry(), "5");
+  EXPECT_EQ(c.logCount("congrats bill paid"), 1);
+  EXPECT_EQ(c.ai->calls["lerpscreen"], 1);
+
+  c.seconds(1.05);
+  EXPECT_TRUE(c.shown("awesome"));
+  c.seconds(1.3);  // 2.35 s: the drawer has closed and cleared the calculator
+  EXPECT_FALSE(c.drawerAnimation->GetBool("OpenTray"));
+  EXPECT_EQ(c.result(), "0");
+  EXPECT_EQ(c.entry(), "0");
+  c.keys("9");
+  EXPECT_EQ(c.entry(), "9");
+  c.seconds(1.2);
+  EXPECT_FALSE(c.shown("awesome"));
+  EXPECT_FALSE(c.shown("poor"));
+}
+
+TEST(CalculatorCashier, WrongTotalSendsTheCustomerOffAndCostsTheBar) {
+  struct Case {
+    float fill;
+    int phase;  // right after the wrong total
+    float fillAfter;
+  };
+  for (const Case& k : {Case{0.5f, 3, 0.15f}, Case{0.2f, 3, 0.0f}, Case{0.0f, 2, 0.0f}}) {
+    SCOPED_TRACE(k.fill);
+    CashierRegister c;
+    c.bar->fillAmount = k.fill;
+    c.keys("12-");
+    EXPECT_EQ(StaticVariables::Phaseone, k.phase);
+    c.keys("=17=");  // the customer is already judged
+    EXPECT_EQ(StaticVariables::Phaseone, k.phase);
+    EXPECT_EQ(c.logCount("congrats bill paid"), 0);
+
+    c.seconds(0.55);
+    EXPECT_TRUE(c.shown("poor"));
+    EXPECT_EQ(c.audio->Gameover->playCount, 1);
+    EXPECT_EQ(c.walker->resumed, 1);
+    EXPECT_EQ(c.ai->_collisionscript.get(), c.walker);
+    EXPECT_FLOAT_EQ(c.bar->fillAmount, k.fillAfter);
+    EXPECT_EQ(c.result(), "0");
+    EXPECT_EQ(c.op(), "");
+    EXPECT_EQ(c.ai->calls["resetvariables"], 0);
+
+    c.seconds(1.5);
+    EXPECT_EQ(c.ai->calls["resetvariables"], 1);
+    EXPECT_FALSE(c.shown("poor"));
+    EXPECT_EQ(c.walker->resumed, 1);
+  }
+}
+
+TEST(CalculatorCashier, WithoutItsControllerTheTillStillClearsAndTakesKeys) {
+  CashierRegister c(false);
+  c.keys("12+5=");
+  EXPECT_TRUE(StaticVariables::Timecount);
+  EXPECT_EQ(c.logCount("congrats bill paid"), 1);
+  c.seconds(2.4);
+  EXPECT_EQ(c.result(), "0");
+  c.keys("12-");
+  EXPECT_EQ(StaticVariables::Phaseone, 2);
+  c.seconds(0.6);
+  EXPECT_EQ(c.walker->resumed, 0);
+  EXPECT_EQ(c.result(), "0");
+  c.keys("3");
+  EXPECT_EQ(c.entry(), "3");
+}
+
+// ---- Keys --------------------------------------------------------------------------------
+
+TEST(CalculatorKey, PressClicksAnimatesTheKeypadAndPassesTheFirstCharacter) {
+  RegisterWorld r;
+  AudioManager& audio = r.addSoundController();
+  r.addCalculator();
+  r.world->find("Register/Keypad/Row/Key +/Caption")->get<sm::Text>()->text = "+ add";
+  auto* keypad = r.world->find("Register/Keypad")->get<sm::Animator>();
+  keypad->setEnabled(false);
+  r.keys("2+3=");
+  EXPECT_EQ(r.result(), "5");
+  EXPECT_EQ(r.op(), "=");
+  EXPECT_EQ(audio.keyboardclick->playCount, 4);
+  EXPECT_TRUE(keypad->enabled());
+  EXPECT_TRUE(keypad->GetBool("Pressed"));
+  r.seconds(0.55);
+  EXPECT_FALSE(keypad->GetBool("Pressed"));
+}
+
+TEST(CalculatorKey, KeysFindANewCalculatorOnceTheOldOneIsGone) {
+  RegisterWorld r;
+  r.addCalculator();
+  r.keys("4");
+  EXPECT_EQ(Buttonn::_calcManager, r.manager);
+  r.world->destroy(r.world->find("Register"));
+  r.world->destroy(r.world->find("Total Amount Input"));
+  r.seconds(0.1);
+  EXPECT_EQ(Buttonn::_calcManager, nullptr);
+  r.addCalculator();
+  r.keys("7");
+  EXPECT_EQ(r.entry(), "7");
+  EXPECT_EQ(Buttonn::_calcManager, r.manager);
+}
+
+}  // namespace
