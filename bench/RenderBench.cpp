@@ -45,7 +45,13 @@ struct Offscreen {
     for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f);
     if (sm::GameObject* ok = world.find("OkObjectiveButton"))
       if (auto* b = ok->get<sm::Button>()) b->press();
+    // Walk up to the first aisle, so the shelves and their goods fill the view.
+    world.input().stick = sm::vec2(0.0f, 1.0f);
+    for (int i = 0; i < 150; ++i) world.step(1.0f / 60.0f);
+    world.input().stick = sm::vec2(0.6f, 1.0f);
     for (int i = 0; i < 60; ++i) world.step(1.0f / 60.0f);
+    world.input().stick = sm::vec2(0.0f);
+    for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f);
     if (hudOnly)
       for (sm::ObjectId id : std::vector<sm::ObjectId>(world.roots()))
         if (sm::GameObject* o = world.get(id); o && o->name() != "Canvas" && !o->get<sm::Camera>())

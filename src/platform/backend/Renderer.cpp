@@ -40,7 +40,11 @@ void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPos, 1.0);
   vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  // Rotation and scale (no shear): the inverse transpose is the model over scale squared,
+  // and costs far less per vertex than inverse() on a software rasteriser.
+  mat3 m3 = mat3(model);
+  vec3 scale2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
+  vNormal = m3 * (aNormal / max(scale2, vec3(1e-8)));
   vColor = iColor;
   gl_Position = uViewProj * world;
 }
@@ -65,11 +69,6 @@ void main() {
   float side = 1.0 - abs(n.y);
   float occlusion = mix(1.0, mix(0.72, 1.0, smoothstep(0.0, 1.1, vWorld.y)), side);
   vec3 base = vColor.rgb;
-  // Floors read as tiled: a faint checker of 1.5 m tiles on wide upward faces near the ground.
-  if (n.y > 0.95 && abs(vWorld.y) < 0.05) {
-    vec2 tile = floor(vWorld.xz / 1.5);
-    base *= 1.0 - 0.045 * mod(tile.x + tile.y, 2.0);
-  }
   vec3 rgb = base * (ambient + uLightColor * diffuse) * occlusion;
   vec3 v = normalize(uEye - vWorld);
   vec3 h = normalize(uLightDir + v);
@@ -154,7 +153,7 @@ MeshData boxMesh() {
 // hemispheres pulled apart by `stretch` (a capsule), or not (a sphere).
 MeshData roundMesh(float stretch) {
   MeshData m;
-  const int segments = 28, halfRings = 8;
+  const int segments = 20, halfRings = 6;
   std::vector<std::pair<float, float>> rings;  // polar angle, y offset
   for (int i = 0; i <= halfRings; ++i) rings.push_back({kPi * 0.5f * i / halfRings, stretch});
   for (int i = stretch > 0 ? 0 : 1; i <= halfRings; ++i)
@@ -180,7 +179,7 @@ MeshData roundMesh(float stretch) {
 
 MeshData cylinderMesh() {
   MeshData m;
-  const int segments = 28;
+  const int segments = 20;
   for (int s = 0; s <= segments; ++s) {
     float phi = 2 * kPi * s / segments;
     vec3 n(std::cos(phi), 0, std::sin(phi));
@@ -280,6 +279,7 @@ struct Renderer::Impl {
   ~Impl();
   bool init(std::string* error);
   void collect(const World& world, vec3 eye);
+  void pack(const glm::mat4& viewProj);
   void add(MeshShape shape, const glm::mat4& m, vec4 color);
   void blobUnder(const glm::mat4& m, float bottomY, float radius);
   void boxShadow(const glm::mat4& m);
@@ -295,7 +295,7 @@ struct Renderer::Impl {
   GLint uBlobViewProj = -1;
   std::array<std::vector<Instance>, kShapes> opaque, transparent;
   std::vector<Instance> packed;
-  std::array<size_t, kShapes> opaqueAt{}, transparentAt{};
+  std::array<size_t, kShapes> opaqueAt{}, transparentAt{}, opaqueCount{}, transparentCount{};
   struct Blob {
     vec4 place, shape;
   };
@@ -442,20 +442,38 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
       vec3 da = vec3(a.model[3]) - eye, db = vec3(b.model[3]) - eye;
       return glm::dot(da, da) > glm::dot(db, db);
     });
-  packed.clear();
-  for (int s = 0; s < kShapes; ++s) {
-    opaqueAt[s] = packed.size();
-    packed.insert(packed.end(), opaque[s].begin(), opaque[s].end());
-  }
-  for (int s = 0; s < kShapes; ++s) {
-    transparentAt[s] = packed.size();
-    packed.insert(packed.end(), transparent[s].begin(), transparent[s].end());
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, packed.size() * sizeof(Instance), packed.data(), GL_STREAM_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, blobVbo);
   glBufferData(GL_ARRAY_BUFFER, blobs.size() * sizeof(Blob), blobs.data(), GL_STREAM_DRAW);
-  stats.instances = int(packed.size());
+}
+
+// Keeps what the camera can see: on phones and software rasterisers the vertices of goods
+// behind the camera cost as much as those in view.
+void Renderer::Impl::pack(const glm::mat4& viewProj) {
+  glm::mat4 t = glm::transpose(viewProj);
+  std::array<vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                                t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (vec4& p : planes) p /= glm::length(vec3(p));
+  auto visible = [&](const Instance& inst) {
+    vec3 c(inst.model[3]);
+    float r = 0.5f * std::sqrt(glm::dot(vec3(inst.model[0]), vec3(inst.model[0])) +
+                               4.0f * glm::dot(vec3(inst.model[1]), vec3(inst.model[1])) +
+                               glm::dot(vec3(inst.model[2]), vec3(inst.model[2])));
+    for (const vec4& p : planes)
+      if (glm::dot(vec3(p), c) + p.w < -r) return false;
+    return true;
+  };
+  packed.clear();
+  auto put = [&](const std::vector<Instance>& from, size_t* at, size_t* count) {
+    *at = packed.size();
+    for (const Instance& i : from)
+      if (visible(i)) packed.push_back(i);
+    *count = packed.size() - *at;
+  };
+  for (int s = 0; s < kShapes; ++s) put(opaque[s], &opaqueAt[s], &opaqueCount[s]);
+  for (int s = 0; s < kShapes; ++s) put(transparent[s], &transparentAt[s], &transparentCount[s]);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, packed.size() * sizeof(Instance), packed.data(), GL_STREAM_DRAW);
+  stats.instances += int(packed.size());
 }
 
 void Renderer::Impl::drawRange(int shape, size_t first, size_t count) {
@@ -485,6 +503,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
   }
   glm::mat4 viewProj = cam.projection(float(size.x) / float(std::max(size.y, 1))) * cam.view();
   vec3 eye = cam.gameObject().position();
+  pack(viewProj);
   glUseProgram(meshProgram);
   glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   vec3 light = glm::normalize(vec3(-0.35f, 0.9f, -0.45f));
@@ -500,7 +519,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // left-handed space: outward faces wind clockwise on screen
   glDisable(GL_BLEND);
-  for (int s = 0; s < kShapes; ++s) drawRange(s, opaqueAt[s], opaque[s].size());
+  for (int s = 0; s < kShapes; ++s) drawRange(s, opaqueAt[s], opaqueCount[s]);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -523,7 +542,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
     ++stats.drawCalls;
     glUseProgram(meshProgram);
   }
-  for (int s = 0; s < kShapes; ++s) drawRange(s, transparentAt[s], transparent[s].size());
+  for (int s = 0; s < kShapes; ++s) drawRange(s, transparentAt[s], transparentCount[s]);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
