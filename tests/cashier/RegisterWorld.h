@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "audio/AudioManager.h"
 #include "cashier/Buttonn.h"
 #include "cashier/Manager.h"
@@ -120,7 +122,10 @@ class RegisterWorld {
  private:
   // Both level scenes as empty content, so the calculator sees the scene name it reacts to.
   static std::filesystem::path emptyScenes() {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "register-scenes";
+    // One folder a process: CTest runs the cases side by side, and a file being rewritten
+    // by one must not be read half-written by another.
+    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                                ("register-scenes-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes.json")
         << R"({"scenes": {"Customer Mode": "scenes/empty.json", "Cashier Mode": "scenes/empty.json"}})";
