@@ -21,7 +21,8 @@ namespace sm {
 
 namespace {
 
-constexpr int kShapes = 5;  // every MeshShape but Model, which is drawn as its parts
+constexpr int kShapes = 5;             // every MeshShape but Model, which is drawn as its parts
+constexpr int kBatches = kShapes * 2;  // each shape in full detail, then coarse for the small
 constexpr float kPi = 3.14159265f;
 
 const char* kMeshVertex = R"(#version 300 es
@@ -72,8 +73,16 @@ void main() {
   vec3 rgb = base * (ambient + uLightColor * diffuse) * occlusion;
   vec3 v = normalize(uEye - vWorld);
   vec3 h = normalize(uLightDir + v);
-  rgb += uLightColor * pow(max(dot(n, h), 0.0), 40.0) * 0.12;
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  // Powers by squaring: pow() is a pair of transcendental calls a fragment on phones.
+  float spec = max(dot(n, h), 0.0);
+  spec *= spec;
+  spec *= spec;
+  spec *= spec;
+  spec *= spec;
+  spec *= spec;
+  rgb += uLightColor * spec * 0.12;
+  float rim = 1.0 - max(dot(n, v), 0.0);
+  rim = rim * rim * rim;
   rgb += uSky * rim * 0.08;
   fragColor = vec4(min(rgb, vec3(1.0)), vColor.a);
 }
@@ -151,9 +160,8 @@ MeshData boxMesh() {
 
 // Rings of latitude from the top down; a ring at the equator is repeated with the
 // hemispheres pulled apart by `stretch` (a capsule), or not (a sphere).
-MeshData roundMesh(float stretch) {
+MeshData roundMesh(float stretch, int segments, int halfRings) {
   MeshData m;
-  const int segments = 20, halfRings = 6;
   std::vector<std::pair<float, float>> rings;  // polar angle, y offset
   for (int i = 0; i <= halfRings; ++i) rings.push_back({kPi * 0.5f * i / halfRings, stretch});
   for (int i = stretch > 0 ? 0 : 1; i <= halfRings; ++i)
@@ -177,9 +185,8 @@ MeshData roundMesh(float stretch) {
   return m;
 }
 
-MeshData cylinderMesh() {
+MeshData cylinderMesh(int segments) {
   MeshData m;
-  const int segments = 20;
   for (int s = 0; s <= segments; ++s) {
     float phi = 2 * kPi * s / segments;
     vec3 n(std::cos(phi), 0, std::sin(phi));
@@ -279,23 +286,23 @@ struct Renderer::Impl {
   ~Impl();
   bool init(std::string* error);
   void collect(const World& world, vec3 eye);
-  void pack(const glm::mat4& viewProj);
+  void pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees);
   void add(MeshShape shape, const glm::mat4& m, vec4 color);
   void blobUnder(const glm::mat4& m, float bottomY, float radius);
   void boxShadow(const glm::mat4& m);
   void drawCamera(const Camera& cam, glm::ivec2 size);
-  void drawRange(int shape, size_t first, size_t count);
+  void drawRange(int batch, size_t first, size_t count);
 
   ModelLibrary models;
   std::set<std::string> reportedModels;
-  std::array<Mesh, kShapes> meshes;
+  std::array<Mesh, kBatches> meshes;
   Mesh blobMesh;
   GLuint meshProgram = 0, blobProgram = 0, instanceVbo = 0, blobVbo = 0;
   GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uSky = -1, uGround = -1, uEye = -1;
   GLint uBlobViewProj = -1;
   std::array<std::vector<Instance>, kShapes> opaque, transparent;
   std::vector<Instance> packed;
-  std::array<size_t, kShapes> opaqueAt{}, transparentAt{}, opaqueCount{}, transparentCount{};
+  std::array<size_t, kBatches> opaqueAt{}, transparentAt{}, opaqueCount{}, transparentCount{};
   struct Blob {
     vec4 place, shape;
   };
@@ -336,11 +343,14 @@ bool Renderer::Impl::init(std::string* error) {
   uGround = glGetUniformLocation(meshProgram, "uGround");
   uEye = glGetUniformLocation(meshProgram, "uEye");
   uBlobViewProj = glGetUniformLocation(blobProgram, "uViewProj");
-  meshes[int(MeshShape::Box)] = upload(boxMesh());
-  meshes[int(MeshShape::Cylinder)] = upload(cylinderMesh());
-  meshes[int(MeshShape::Sphere)] = upload(roundMesh(0.0f));
-  meshes[int(MeshShape::Capsule)] = upload(roundMesh(0.5f));
-  meshes[int(MeshShape::Plane)] = upload(planeMesh());
+  for (int lod = 0; lod < 2; ++lod) {
+    int segments = lod ? 10 : 20, rings = lod ? 3 : 6, at = lod * kShapes;
+    meshes[at + int(MeshShape::Box)] = upload(boxMesh());
+    meshes[at + int(MeshShape::Cylinder)] = upload(cylinderMesh(segments));
+    meshes[at + int(MeshShape::Sphere)] = upload(roundMesh(0.0f, segments, rings));
+    meshes[at + int(MeshShape::Capsule)] = upload(roundMesh(0.5f, segments, rings));
+    meshes[at + int(MeshShape::Plane)] = upload(planeMesh());
+  }
   MeshData quad = planeMesh();
   for (Vertex& v : quad.vertices) v.pos *= 2.0f;
   blobMesh = upload(quad);
@@ -448,37 +458,46 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
 
 // Keeps what the camera can see: on phones and software rasterisers the vertices of goods
 // behind the camera cost as much as those in view.
-void Renderer::Impl::pack(const glm::mat4& viewProj) {
+void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees) {
+  // Below about 30 pixels across on a 720-pixel-high view, the coarse mesh looks the same.
+  float coarseBelow = 0.04f * std::tan(glm::radians(std::clamp(fovDegrees, 1.0f, 170.0f)) * 0.5f) /
+                      std::tan(glm::radians(27.5f));
   glm::mat4 t = glm::transpose(viewProj);
   std::array<vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
                                 t[3] - t[1], t[3] + t[2], t[3] - t[2]};
   for (vec4& p : planes) p /= glm::length(vec3(p));
-  auto visible = [&](const Instance& inst) {
+  // 0 hidden, 1 in full detail, 2 coarse.
+  auto detail = [&](const Instance& inst) {
     vec3 c(inst.model[3]);
     float r = 0.5f * std::sqrt(glm::dot(vec3(inst.model[0]), vec3(inst.model[0])) +
                                4.0f * glm::dot(vec3(inst.model[1]), vec3(inst.model[1])) +
                                glm::dot(vec3(inst.model[2]), vec3(inst.model[2])));
     for (const vec4& p : planes)
-      if (glm::dot(vec3(p), c) + p.w < -r) return false;
-    return true;
+      if (glm::dot(vec3(p), c) + p.w < -r) return 0;
+    return r < coarseBelow * glm::length(c - eye) ? 2 : 1;
   };
   packed.clear();
-  auto put = [&](const std::vector<Instance>& from, size_t* at, size_t* count) {
-    *at = packed.size();
-    for (const Instance& i : from)
-      if (visible(i)) packed.push_back(i);
-    *count = packed.size() - *at;
+  // Transparent ones keep their far-to-near order within a batch.
+  auto put = [&](const std::vector<Instance>& from, int shape, std::array<size_t, kBatches>& at,
+                 std::array<size_t, kBatches>& count) {
+    for (int lod = 1; lod <= 2; ++lod) {
+      int batch = (lod - 1) * kShapes + shape;
+      at[batch] = packed.size();
+      for (const Instance& i : from)
+        if (detail(i) == lod) packed.push_back(i);
+      count[batch] = packed.size() - at[batch];
+    }
   };
-  for (int s = 0; s < kShapes; ++s) put(opaque[s], &opaqueAt[s], &opaqueCount[s]);
-  for (int s = 0; s < kShapes; ++s) put(transparent[s], &transparentAt[s], &transparentCount[s]);
+  for (int s = 0; s < kShapes; ++s) put(opaque[s], s, opaqueAt, opaqueCount);
+  for (int s = 0; s < kShapes; ++s) put(transparent[s], s, transparentAt, transparentCount);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   glBufferData(GL_ARRAY_BUFFER, packed.size() * sizeof(Instance), packed.data(), GL_STREAM_DRAW);
   stats.instances += int(packed.size());
 }
 
-void Renderer::Impl::drawRange(int shape, size_t first, size_t count) {
+void Renderer::Impl::drawRange(int batch, size_t first, size_t count) {
   if (!count) return;
-  const Mesh& mesh = meshes[shape];
+  const Mesh& mesh = meshes[batch];
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   for (int i = 0; i < 5; ++i) {
@@ -503,7 +522,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
   }
   glm::mat4 viewProj = cam.projection(float(size.x) / float(std::max(size.y, 1))) * cam.view();
   vec3 eye = cam.gameObject().position();
-  pack(viewProj);
+  pack(viewProj, eye, cam.fieldOfView);
   glUseProgram(meshProgram);
   glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   vec3 light = glm::normalize(vec3(-0.35f, 0.9f, -0.45f));
@@ -519,7 +538,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // left-handed space: outward faces wind clockwise on screen
   glDisable(GL_BLEND);
-  for (int s = 0; s < kShapes; ++s) drawRange(s, opaqueAt[s], opaqueCount[s]);
+  for (int b = 0; b < kBatches; ++b) drawRange(b, opaqueAt[b], opaqueCount[b]);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -542,7 +561,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
     ++stats.drawCalls;
     glUseProgram(meshProgram);
   }
-  for (int s = 0; s < kShapes; ++s) drawRange(s, transparentAt[s], transparentCount[s]);
+  for (int b = 0; b < kBatches; ++b) drawRange(b, transparentAt[b], transparentCount[b]);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
