@@ -1,0 +1,511 @@
+#!/usr/bin/env python3
+"""Builds the level content of content/scenes/customer_mode.json.
+
+Owns and rebuilds, leaving every other object of the scene as it is:
+  - the shelf markers of each level under "Objectives/Level N" (levels 2-20), the listed goods
+    in visiting order, then "Cash Counter Indicator";
+  - the shopping-list entries under "Canvas/listitems/Level N" and the priced lists under
+    "Canvas/priceitemslist/Level N";
+  - the ATM screens, the pick-up button and the scan pictures in the Canvas;
+  - the goods templates ("Templates"), the spawn points and hand targets under the player, the
+    checkout places and glow, the checkout cameras;
+  - the player's CharacterCollisions, the arrow's ArrowScript, and the fields of the level
+    controller that point at all of these.
+Run it again after changing a list here: it replaces what it made before.
+  python3 build_levels.py [scene.json]
+"""
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import dress_store  # noqa: E402
+import make_models  # noqa: E402
+
+SCENE = dress_store.SCENE
+obj, vec, find = dress_store.obj, dress_store.vec, dress_store.find
+
+# ---- the shopping lists, by hand ---------------------------------------------------------
+# Two goods at first, five at the end (the checkout bills at most five). Each list is in
+# walking order from the carts by the entrance, ending near the checkout.
+LISTS = {
+    2: ["Red Milk", "Orange Bottle"],
+    3: ["Yellow Lemon", "Lipton Tea"],
+    4: ["Green Apple", "Blue Cookies"],
+    5: ["Purple Grapes", "Green Milk", "Purple Bottle"],
+    6: ["Bone Meat", "Blue Pizza Mozerella", "Red Wine Bottle"],
+    7: ["Orange", "Red Kefir", "Red Tea"],
+    8: ["Fish", "Yellow Cheese Pizza", "Orange Red Cookies"],
+    9: ["Red Cherry", "Blue White Milk", "Green Bottle"],
+    10: ["Circle Meat", "Open Cheese Slice", "Blue Wine Bottle", "Purple Cookies"],
+    11: ["Green Fruit", "Blue Milk", "Yellow Bottle", "Grey Green Tea"],
+    12: ["Prawns", "Red Butter", "Orange Wine Bottle", "Orange Red Cookies Pack"],
+    13: ["Green Fruit Pack", "Green Kefir", "Cherry Bottle", "Purple Tea"],
+    14: ["Qeema", "Yellow Butter", "Green Wine Bottle", "Purple Cookies Pack"],
+    15: ["Yellow Lemon", "Chaamp", "Blue Cream", "Orange Bottle", "Orange Coffee"],
+    16: ["Green Apple", "Boneless Meat", "Red Milk", "Red Wine Bottle", "Blue Cookies"],
+    17: ["Purple Grapes", "Fish", "Yellow Cheese Pizza", "Green Bottle", "Lipton Tea"],
+    18: ["Orange", "Bone Meat", "Green Kefir", "Blue Wine Bottle", "Purple Cookies"],
+    19: ["Red Cherry", "Prawns", "Blue Pizza Mozerella", "Purple Bottle", "Red Tea"],
+    20: ["Green Fruit", "Circle Meat", "Red Butter", "Green Wine Bottle", "Orange Red Cookies"],
+}
+
+# Price of each good in dollars: whole numbers, so the bill adds up on the calculator.
+PRICES = {
+    "Bone Meat": 12, "Circle Meat": 10, "Prawns": 15, "Qeema": 9, "Chaamp": 14,
+    "Boneless Meat": 13, "Fish": 11, "Yellow Lemon": 2, "Red Cherry": 6, "Green Apple": 3,
+    "Purple Grapes": 5, "Orange": 2, "Lipton Tea": 4, "Red Tea": 5, "Grey Green Tea": 6,
+    "Purple Tea": 5, "Orange Coffee": 8, "Red Milk": 3, "Green Milk": 3, "Blue White Milk": 4,
+    "Blue Milk": 3, "Green Kefir": 4, "Red Kefir": 4, "Red Butter": 5, "Yellow Butter": 5,
+    "Red Wine Bottle": 18, "Blue Wine Bottle": 16, "Orange Wine Bottle": 17,
+    "Green Wine Bottle": 19, "Blue Pizza Mozerella": 9, "Yellow Cheese Pizza": 8,
+    "Open Cheese Slice": 6, "Orange Bottle": 2, "Purple Bottle": 2, "Green Bottle": 2,
+    "Yellow Bottle": 2, "Blue Cream": 7, "Blue Cookies": 3, "Orange Red Cookies": 3,
+    "Orange Red Cookies Pack": 7, "Purple Cookies": 3, "Purple Cookies Pack": 7,
+    "Cherry Bottle": 3, "Green Fruit": 4, "Green Fruit Pack": 9,
+}
+
+# Template field of the level controller for each good (the catalogue of the game's code).
+TEMPLATE_FIELD = {
+    "Bone Meat": "Bonemeatprefab", "Circle Meat": "Circlemeatprefab",
+    "Prawns": "Prawnsmeatprefab", "Qeema": "Qeemameatprefab", "Chaamp": "Chaanpmeatprefab",
+    "Boneless Meat": "Bonelessmeatprefab", "Fish": "Fishprefab",
+    "Yellow Lemon": "Yellowlemonprefab", "Red Cherry": "Redcherryprefab",
+    "Green Apple": "Greenappleprefab", "Purple Grapes": "Purplegrapesprefab",
+    "Orange": "orangeprefab", "Lipton Tea": "liptonteaprefab", "Red Tea": "redteaprefab",
+    "Grey Green Tea": "greygreenteaprefab", "Purple Tea": "purpleteaprefab",
+    "Orange Coffee": "orangecoffeeprefab", "Red Milk": "redmilkprefab",
+    "Green Milk": "greenmilkprefab", "Blue White Milk": "bluewhitemilkprefab",
+    "Blue Milk": "bluemilkprefab", "Green Kefir": "greenkefirprefab",
+    "Red Kefir": "redkefirprefab", "Red Butter": "redbutterprefab",
+    "Yellow Butter": "yellowbutterprefab", "Red Wine Bottle": "redwinebottleprefab",
+    "Blue Wine Bottle": "bluewinebottleprefab", "Orange Wine Bottle": "orangewinebottleprefab",
+    "Green Wine Bottle": "greenwinebottleprefab",
+    "Blue Pizza Mozerella": "bluepizzamozerellaprefab",
+    "Yellow Cheese Pizza": "yellowcheesepizzaprefab", "Open Cheese Slice": "opencheeseprefab",
+    "Orange Bottle": "orangebottleprefab", "Purple Bottle": "purplebottleprefab",
+    "Green Bottle": "greenbottleprefab", "Yellow Bottle": "yellowbottleprefab",
+    "Blue Cream": "bluecreamprefab", "Blue Cookies": "bluecookiesprefab",
+    "Orange Red Cookies": "orangeredcookiesporefab",
+    "Orange Red Cookies Pack": "orangeredcookiespackprefab",
+    "Purple Cookies": "purplecookiesprefab", "Purple Cookies Pack": "purplecookiespackprefab",
+    "Cherry Bottle": "cherrybottleprefab", "Green Fruit": "greenfruitprefab",
+    "Green Fruit Pack": "greenfruitpackprefab",
+}
+
+PIN = "1234"
+CHECKOUT = "Cash Counter Indicator"
+MAX_ON_BILL = 5
+
+# ---- places in the store -----------------------------------------------------------------
+
+CATEGORY = {}   # good -> (category, shelf number, side facing the aisle, index on the shelf)
+for number, category, _color, _icon, primary, names in dress_store.AISLES:
+    for i, good in enumerate(names):
+        CATEGORY[good] = (category, number, primary, i)
+COLOUR = {category: color for _n, category, color, *_ in dress_store.AISLES}
+
+COUNTER = (6.0, 0.0, -11.0)       # Store/Checkout Counter
+COUNTER_TOP = 1.0
+SCANNER = (6.5, 0.95, -10.9)      # Store/Checkout Counter/Scanner, in the store
+
+
+def shelf_spot(good):
+    """Where the good's own spot is: eye level first, on the side facing the wider aisle."""
+    _cat, number, side, i = CATEGORY[good]
+    x, z = dress_store.SHELF_AT[number]
+    board = dress_store.EYE_LEVEL_FIRST[i // 3]
+    uz = dress_store.UNIT_Z[i % 3]
+    return (x + side * 0.32, board, z + uz), side
+
+
+def marker_spot(good):
+    (sx, _board, sz), side = shelf_spot(good)
+    half = dress_store.SHELF_SIZE[0] / 2
+    return (sx - side * 0.32 + side * (half + 0.8), 0.02, sz)
+
+
+# ---- pieces ------------------------------------------------------------------------------
+
+def ui(name, anchor, pos, size, *components, children=None, **extra):
+    comps = [{"class": "RectTransform", "anchor": list(anchor), "position": list(pos),
+              "size": list(size)}] + list(components)
+    o = {"name": name}
+    o.update(extra)
+    o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def text(value, size=30, color="#2d3436", bold=False, align="Center"):
+    return {"class": "Text", "text": value, "fontSize": size, "color": color, "bold": bold,
+            "align": align}
+
+
+def image(color, radius=0, raycast=None, **extra):
+    c = {"class": "Image", "color": color, "cornerRadius": radius}
+    if raycast is not None:
+        c["raycastTarget"] = raycast
+    c.update(extra)
+    return c
+
+
+def button(name, label, anchor, pos, on_click, size=None, color=None, round_=False, **extra):
+    o = {"name": name,
+         "prefab": "prefabs/ui/round_button.json" if round_ else "prefabs/ui/button.json",
+         "set": {"Label:Text": {"text": label},
+                 "RectTransform": {"anchor": list(anchor), "position": list(pos)},
+                 "Button": {"onClick": on_click}}}
+    if size:
+        o["set"]["RectTransform"]["size"] = list(size)
+        o["set"]["Label:RectTransform"] = {"size": list(size)}
+    if color:
+        o["set"]["Image"] = {"color": color}
+    for k, v in extra.items():
+        if k == "components":
+            o["components"] = v
+        else:
+            o["set"].setdefault(k, {}).update(v)
+    return o
+
+
+def panel(name, title, size, children):
+    return {"name": name, "prefab": "prefabs/ui/panel.json",
+            "set": {"Title:Text": {"text": title}, "RectTransform": {"size": list(size)}},
+            "children": children}
+
+
+def marker(name, pos, rot=None, radius=1.3):
+    """A ring on the floor, drawn and touchable only once it is the current goal, with a
+    floating glow above it as its first child (hidden until then)."""
+    flat = 0.04
+    glow = obj("Glow", (0, 2.3 / flat, 0), None,
+               [{"class": "MeshRenderer", "shape": "Sphere", "color": "#ffd32a"},
+                {"class": "Rotate"}],
+               active=False, scale=vec(0.35 / radius, 0.35 / flat, 0.35 / radius))
+    return obj(name, pos, rot,
+               [{"class": "MeshRenderer", "shape": "Cylinder", "color": "#ffd32aaa",
+                 "enabled": False},
+                {"class": "BoxCollider", "isTrigger": True, "size": [1, 2.6 / flat, 1],
+                 "enabled": False}],
+               [glow], tag="Gameplay Indicators", scale=vec(radius, flat, radius))
+
+
+def checkout_spot():
+    x, _y, z = COUNTER
+    depth = 1.2
+    return (x + 0.5, 0.02, z + depth / 2 + 0.75)
+
+
+def level_markers(level):
+    goods = LISTS[level]
+    children = [marker(g, marker_spot(g)) for g in goods]
+    # Turned so the player, put on it at the checkout, faces the counter (south).
+    children.append(marker(CHECKOUT, checkout_spot(), (0, 180, 0)))
+    return children
+
+
+def list_panel(level):
+    rows = []
+    for i, good in enumerate(LISTS[level]):
+        category = CATEGORY[good][0]
+        rows.append(ui(good + " Image", (0.5, 0), (0, 34 + i * 52), (236, 46),
+                       image(COLOUR[category] + "e6", 12, False),
+                       children=[
+                           ui("Label", (0.5, 0.5), (-14, 0), (200, 40),
+                              text(good, 22, "#ffffff", True)),
+                           ui("Tick", (1, 0.5), (-22, 0), (36, 36),
+                              image("#2ecc71", 18, False),
+                              children=[ui("Mark", (0.5, 0.5), (0, 0), (36, 36),
+                                           text("\u2713", 26, "#ffffff", True))],
+                              active=False),
+                       ]))
+    return rows
+
+
+def price_panel(level):
+    rows = []
+    for i, good in enumerate(LISTS[level]):
+        rows.append(ui(good + " Price", (0.5, 0), (0, 34 + i * 52), (236, 46),
+                       image("#ffffffe6", 12, False),
+                       children=[
+                           ui("Label", (0, 0.5), (84, 0), (160, 40),
+                              text(good, 20, "#2d3436", False, "Left")),
+                           ui("Price", (1, 0.5), (-34, 0), (60, 40),
+                              text("$%d" % PRICES[good], 24, "#27ae60", True)),
+                       ]))
+    return rows
+
+
+def model_box(good):
+    lo = [1e9] * 3
+    hi = [-1e9] * 3
+    for p in make_models.MODELS[dress_store.file_name(good)].parts:
+        half = 0.5 * max(p["scale"])
+        for a in range(3):
+            lo[a] = min(lo[a], p["position"][a] - half)
+            hi[a] = max(hi[a], p["position"][a] + half)
+    return vec(*[(lo[a] + hi[a]) / 2 for a in range(3)]), vec(*[hi[a] - lo[a] for a in range(3)])
+
+
+def template(good, with_cart_behaviour):
+    center, size = model_box(good)
+    comps = [dress_store.model(dress_store.file_name(good)),
+             {"class": "BoxCollider", "center": center, "size": size}]
+    if with_cart_behaviour:
+        comps.append({"class": "ItemCollision"})
+    return obj(good, (0, 0, 0), None, comps, tag="Spawn item prefab", active=False)
+
+
+# ---- the ATM screens ---------------------------------------------------------------------
+
+def key(digit, col, row):
+    return button("Key %s" % digit, digit, (0.5, 0.5), (-110 + col * 110, -20 + row * 78),
+                  [{"object": "Player", "call": "CharacterCollisions.numberfunc",
+                    "argument": digit}], size=(96, 66))
+
+
+def atm_ui():
+    backdrop = ui("ATMBG", (0.5, 0.5), (0, 0), (4000, 4000), image("#0b1e3ad9", 0, True),
+                  active=False)
+    slots = [ui("number%d" % (i + 1), (0.5, 0.5), (-99 + i * 66, 0), (56, 64),
+                image("#f1f2f6", 10, False), text("", 40, "#1e3799", True))
+             for i in range(4)]
+    keys = [key(str(d), (d - 1) % 3, (d - 1) // 3) for d in range(1, 10)]
+    keys.append(key("0", 1, 3))
+    pin_screen = panel("ATMScreen", "Enter your PIN", (560, 660), [
+        ui("Display", (0.5, 0), (0, 130), (300, 80), image("#dfe4ea", 14, False),
+           children=slots),
+        *keys,
+        button("Clear", "Clear", (0.5, 0.5), (-110, 214), ["Player:CharacterCollisions.Clear"],
+               size=(96, 66), color="#e67e22"),
+        button("confirmbutton", "OK", (0.5, 0.5), (110, 214), ["Script Holder:MainScript.Confirm"],
+               size=(96, 66), color="#27ae60", Button={"interactable": False},
+               components=[{"class": "Animator", "clip": "pulse", "enabled": False}]),
+        button("ATMClose", "X", (1, 0), (-44, 44), ["Script Holder:MainScript.ATMClose"],
+               round_=True, size=(64, 64)),
+        ui("wrongtextDisplay", (0.5, 0.5), (0, -116), (480, 44), image("#e74c3c", 12, False),
+           children=[ui("Label", (0.5, 0.5), (0, 0), (480, 44),
+                        text("Wrong PIN, press Clear and try again", 24, "#ffffff", True))],
+           active=False),
+        # The card the player holds, with the PIN on it.
+        ui("PIN Card", (1, 0.5), (170, -180), (240, 150), image("#1e3799", 18, False),
+           children=[ui("Caption", (0.5, 0), (0, 36), (220, 40),
+                        text("Your card PIN", 24, "#dfe4ea", True)),
+                     ui("RequiredPin", (0.5, 0.5), (0, 20), (220, 60),
+                        text(PIN, 48, "#ffd32a", True))]),
+    ])
+    amounts = [("TwoFifty", "$100"), ("FiveHundred", "$200"), ("OneThousand", "$400")]
+    amount_screen = panel("ATMScreen2", "Withdraw cash", (560, 560), [
+        ui("Balance", (0.5, 0), (0, 120), (300, 40), text("Balance", 26, "#636e72")),
+        ui("BalanceText", (0.5, 0), (0, 168), (300, 60), text("$0", 48, "#27ae60", True)),
+        *[button(op, caption, (0.5, 0.5), (0, -10 + i * 88), ["Script Holder:MainScript." + op],
+                 size=(260, 72)) for i, (op, caption) in enumerate(amounts)],
+        ui("ATMScreen2notenoughcashtext", (0.5, 1), (0, -112), (500, 44),
+           text("Take your cash! Next withdrawal when the timer runs out", 22, "#e17055", True),
+           active=False),
+        ui("Next withdrawal", (0.5, 1), (-60, -60), (260, 40),
+           text("Next withdrawal in", 22, "#636e72", False, "Right")),
+        ui("_timer", (0.5, 1), (120, -60), (120, 40), text("", 26, "#1e3799", True, "Left"),
+           {"class": "SC_CountdownTimer", "countdownFormatting": "HoursMinutesSeconds",
+            "showMilliseconds": False, "countdownTime": 3600}),
+        button("ATM2Close", "X", (1, 0), (-44, 44), ["Script Holder:MainScript.ATM2Close"],
+               round_=True, size=(64, 64)),
+    ])
+    return [backdrop, pin_screen, amount_screen]
+
+
+def scan_pictures():
+    pictures = []
+    for good in PRICES:
+        pictures.append(ui(good + " Scan Image", (0.5, 0), (0, 150), (320, 120),
+                           image("#ffffffee", 20, False, enabled=False),
+                           children=[
+                               ui("Price", (0.5, 0.5), (0, 18), (300, 60),
+                                  text(str(PRICES[good]), 48, "#27ae60", True), active=False),
+                               ui("Name", (0.5, 0.5), (0, -30), (300, 36),
+                                  text(good, 24, "#2d3436", True), active=False),
+                           ]))
+    return ui("Scan Images", (0.5, 0.5), (0, 0), (1280, 720), children=pictures)
+
+
+def pickup_button():
+    o = button("PickupButton", "Pick up", (1, 1), (-170, -120),
+               ["Player:CharacterCollisions.PickuppButton"], size=(240, 84), color="#27ae60")
+    o["active"] = False
+    return o
+
+
+# ---- cameras and checkout ----------------------------------------------------------------
+
+def camera(name, pos, rot, child=None, depth=0, clear=True):
+    comps = [{"class": "Camera", "fieldOfView": 50, "depth": depth, "enabled": False}]
+    if not clear:
+        comps[0]["clearColour"] = False
+    return obj(name, pos, rot, comps, [child] if child else None)
+
+
+def cameras():
+    cx, _cy, cz = COUNTER
+    money = obj("Money", (0, -0.6, 1.6), None,
+                [{"class": "ParticleSystem", "playOnAwake": True, "loop": True, "duration": 3,
+                  "color": "#2ecc71", "rate": 40}], active=False)
+    return [
+        camera("cashcountercamera", (cx, 2.7, cz + 2.8), (38, 180, 0),
+               obj("Counter Hint", (0, 0, 0), None, None, active=False)),
+        camera("scanningmachinecamera", (SCANNER[0], 2.1, SCANNER[2] + 1.5), (48, 180, 0),
+               obj("Scanner Hint", (0, 0, 0), None, None, active=False)),
+        camera("cashmachinecaemera", (cx + 1.05, 2.0, cz + 1.4), (40, 180, 0)),
+        camera("collectmoneycam", (cx + 1.05, 1.9, cz + 1.2), (35, 180, 0), money, depth=1,
+               clear=False),
+    ]
+
+
+def checkout_places():
+    cx, _cy, cz = COUNTER
+    places = [obj("counterpos%d" % (i + 1), (cx - 1.7 + i * 0.4, COUNTER_TOP + 0.02, cz + 0.15))
+              for i in range(MAX_ON_BILL)]
+    glow = obj("Scanning Glow", (SCANNER[0], COUNTER_TOP + 0.15, SCANNER[2]), None,
+               [{"class": "MeshRenderer", "shape": "Box", "color": "#e74c3c88", "enabled": False},
+                {"class": "BoxCollider", "isTrigger": True},
+                {"class": "Animator", "clip": "pulse", "enabled": False}],
+               scale=[0.45, 0.3, 0.45])
+    final = obj("finalpos", (cx + 1.6, COUNTER_TOP + 0.02, cz + 0.1))
+    return obj("Checkout Places", children=places + [glow, final])
+
+
+# ---- the player ----------------------------------------------------------------------------
+
+PLAYER_OWNED = {"Left Hand", "Right Hand", "Body Target", "Look Target", "Spawn Points"}
+
+
+def player_parts():
+    hands = [obj("Left Hand", (-0.22, 1.0, 0.42), None, None, tag="Left Hand"),
+             obj("Right Hand", (0.22, 1.0, 0.42), None, None, tag="Right Hand"),
+             obj("Body Target", (0, 0, 0.05), None, None, tag="Body"),
+             obj("Look Target", (0, 1.3, 3.0), None, None, tag="Look")]
+    # In the basket of the pushed cart (CartDummy stands 0.85 ahead of the player).
+    spots = [(-0.15, 0.75, 0.7), (0.15, 0.75, 0.7), (-0.15, 0.75, 1.0), (0.15, 0.75, 1.0),
+             (0, 0.75, 1.25), (0, 0.75, 0.85)]
+    spawns = obj("Spawn Points", children=[obj("spawnpos%d" % (i + 1), p)
+                                           for i, p in enumerate(spots)])
+    return hands + [spawns]
+
+
+def handler():
+    return {"class": "CharacterCollisions",
+            "RequiredPin": "ATMScreen/PIN Card/RequiredPin",
+            "number1": "ATMScreen/Display/number1", "number2": "ATMScreen/Display/number2",
+            "number3": "ATMScreen/Display/number3", "number4": "ATMScreen/Display/number4",
+            "wrongtextDisplay": "ATMScreen/wrongtextDisplay",
+            "confirmbutton": "ATMScreen/confirmbutton",
+            "PickupButton": "Canvas/PickupButton",
+            "counterdrawer": "Store/Checkout Counter/Register/Drawer"}
+
+
+# ---- putting it together -------------------------------------------------------------------
+
+CANVAS_OWNED = ["ATMBG", "ATMScreen", "ATMScreen2", "PickupButton", "Scan Images"]
+TOP_OWNED = ["Templates", "Checkout Places", "cashcountercamera", "scanningmachinecamera",
+             "cashmachinecaemera", "collectmoneycam"]
+
+
+def replace_children(parent, owned, new, before=None):
+    kids = [c for c in parent.get("children", []) if c.get("name") not in owned]
+    at = len(kids)
+    if before is not None:
+        at = next((i for i, c in enumerate(kids) if c.get("name") == before), len(kids))
+    parent["children"] = kids[:at] + new + kids[at:]
+
+
+def set_component(o, cls, comp):
+    comps = [c for c in o.get("components", []) if c.get("class") != cls]
+    comps.append(comp)
+    o["components"] = comps
+
+
+def check():
+    catalogue = set(PRICES)
+    assert catalogue == set(TEMPLATE_FIELD) == set(CATEGORY), "catalogue mismatch"
+    assert sorted(LISTS) == list(range(2, 21)), "a list for each of levels 2-20"
+    for level, goods in LISTS.items():
+        assert 2 <= len(goods) <= MAX_ON_BILL, "level %d: 2 to 5 goods" % level
+        assert len(set(goods)) == len(goods), "level %d lists a good twice" % level
+        for g in goods:
+            assert g in catalogue, "level %d: unknown good %r" % (level, g)
+    mixes = [tuple(sorted(g)) for g in LISTS.values()]
+    assert len(set(mixes)) == len(mixes), "two levels share a list"
+
+
+def build(scene, with_cart_behaviour=True):
+    check()
+    objects = scene["objects"]
+    for lvl in find(objects, "Objectives")["children"]:
+        n = int(lvl["name"].split()[-1])
+        if n in LISTS:
+            lvl["children"] = level_markers(n)
+    canvas = find(objects, "Canvas")
+    for lvl in find(canvas["children"], "listitems")["children"]:
+        lvl["children"] = list_panel(int(lvl["name"].split()[-1]))
+    for lvl in find(canvas["children"], "priceitemslist")["children"]:
+        lvl["children"] = price_panel(int(lvl["name"].split()[-1]))
+    replace_children(canvas, CANVAS_OWNED,
+                     [pickup_button(), scan_pictures()] + atm_ui(), before="Objectivescreen")
+
+    player = find(objects, "Player")
+    replace_children(player, PLAYER_OWNED, player_parts())
+    set_component(player, "CharacterCollisions", handler())
+
+    # The arrow rides above the player and turns toward the current goal.
+    arrow = None
+    for holder in (objects, player["children"]):
+        for o in list(holder):
+            if o.get("name") == "Ani_Arrow":
+                holder.remove(o)
+                arrow = o
+    arrow["position"] = [0, 2.6, 0]
+    set_component(arrow, "ArrowScript", {"class": "ArrowScript"})
+    player["children"].append(arrow)
+
+    templates = obj("Templates", children=[template(g, with_cart_behaviour) for g in PRICES])
+    new_top = [templates, checkout_places()] + cameras()
+    kept = [o for o in objects if o.get("name") not in TOP_OWNED]
+    at = kept.index(find(kept, "Canvas"))
+    scene["objects"] = kept[:at] + new_top + kept[at:]
+
+    main = next(c for c in find(scene["objects"], "Script Holder")["components"]
+                if c["class"] == "MainScript")
+    main.update({
+        "ATMBG": "Canvas/ATMBG", "ATMScreen": "Canvas/ATMScreen", "ATMScreen2": "Canvas/ATMScreen2",
+        "ATMScreen2notenoughcashtext": "ATMScreen2/ATMScreen2notenoughcashtext",
+        "BalanceText": "ATMScreen2/BalanceText",
+        "MoneyButtons": ["ATMScreen2/TwoFifty", "ATMScreen2/FiveHundred",
+                         "ATMScreen2/OneThousand"],
+        "_timer": "ATMScreen2/_timer",
+        "Maincam": "Main Camera", "cashcountercamera": "cashcountercamera",
+        "scanningmachinecamera": "scanningmachinecamera",
+        "cashmachinecaemera": "cashmachinecaemera", "collectmoneycam": "collectmoneycam",
+        "counterpos": ["Checkout Places/counterpos%d" % (i + 1) for i in range(MAX_ON_BILL)],
+        "finalpos": "Checkout Places/finalpos",
+        "arrow": "Player/Ani_Arrow",
+    })
+    for i in range(6):
+        main["spawnpos%d" % (i + 1)] = "Spawn Points/spawnpos%d" % (i + 1)
+    for good, field in TEMPLATE_FIELD.items():
+        main[field] = "Templates/" + good
+    return scene
+
+
+def main():
+    path = sys.argv[1] if len(sys.argv) > 1 else SCENE
+    with open(path) as f:
+        scene = json.load(f)
+    build(scene)
+    with open(path, "w") as f:
+        f.write(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
+
+
+if __name__ == "__main__":
+    main()

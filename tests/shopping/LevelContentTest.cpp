@@ -1,0 +1,108 @@
+// The store scene as shipped, level by level: the markers the pick-up flow walks through,
+// the list pictures it ticks, the templates it copies and the checkout pieces it uses.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/Camera.h"
+#include "platform/Physics.h"
+#include "platform/Scenery.h"
+#include "shopping/CharacterCollisions.h"
+#include "shopping/DragObject.h"
+#include "shopping/GoodsCatalogue.h"
+#include "shopping/MainScript.h"
+#include "support/StoreLevel.h"
+
+namespace {
+
+using sm::GameObject;
+using sm::test::StoreLevel;
+
+MainScript& controller(StoreLevel& s) {
+  return *s.find("Script Holder")->get<MainScript>();
+}
+
+TEST(LevelContent, EveryShoppingLevelListsGoodsInOrderThenTheCheckout) {
+  for (int level = 2; level <= 20; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    StoreLevel s(level);
+    s.seconds(0.1);
+    MainScript& m = controller(s);
+    const auto& markers = m.Levelsitems;
+    ASSERT_GE(markers.size(), 3u);
+    // The checkout bills at most five goods.
+    ASSERT_LE(markers.size(), 6u);
+    EXPECT_EQ(markers.back()->name(), "Cash Counter Indicator");
+    GameObject* list = m.listitems[level - 2].get();
+    ASSERT_TRUE(list && list->activeInHierarchy());
+    std::set<std::string> seen;
+    for (size_t i = 0; i < markers.size(); ++i) {
+      GameObject& marker = *markers[i].get();
+      SCOPED_TRACE(marker.path());
+      EXPECT_EQ(marker.parent()->name(), "Level " + std::to_string(level));
+      // Drawn and touchable only once it becomes the current goal.
+      EXPECT_FALSE(marker.get<sm::MeshRenderer>()->enabled());
+      auto* box = marker.get<sm::BoxCollider>();
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(box->isTrigger);
+      EXPECT_FALSE(box->enabled());
+      ASSERT_NE(marker.child(0), nullptr);
+      EXPECT_FALSE(marker.child(0)->activeSelf());
+      if (i + 1 == markers.size()) break;
+      const std::string good = marker.name();
+      EXPECT_NE(findGoods(good), nullptr);
+      EXPECT_TRUE(CharacterCollisions::isContactName(good));
+      EXPECT_TRUE(seen.insert(good).second) << "listed twice";
+      // The picture found by name must be the one on this level's panel, tick hidden.
+      GameObject* picture = s.world().find(good + " Image");
+      ASSERT_NE(picture, nullptr);
+      EXPECT_EQ(picture->parent(), list);
+      ASSERT_NE(picture->child(1), nullptr);
+      EXPECT_FALSE(picture->child(1)->activeSelf());
+    }
+    EXPECT_EQ(list->childCount(), markers.size() - 1);
+  }
+}
+
+TEST(LevelContent, TemplatesScanPicturesAndCheckoutPiecesAreWired) {
+  StoreLevel s(2);
+  s.seconds(0.1);
+  MainScript& m = controller(s);
+  for (const GoodsRow& row : goodsCatalogue()) {
+    const std::string good(row.name);
+    SCOPED_TRACE(good);
+    GameObject* t = (m.*row.prefab).get();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->name(), good);  // copies are found again by this name
+    EXPECT_EQ(t->tag(), "Spawn item prefab");
+    EXPECT_FALSE(t->activeSelf());
+    auto* box = t->get<sm::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isTrigger);
+    EXPECT_NE((m.*row.spawn).get(), nullptr);
+    GameObject* scan = s.world().find(good + " Scan Image");
+    ASSERT_NE(scan, nullptr);
+    ASSERT_NE(scan->child(0), nullptr);
+    auto* price = scan->child(0)->get<sm::Text>();
+    ASSERT_NE(price, nullptr);
+    EXPECT_GT(DragObject::readPrice(price->text), 0.0f) << price->text;
+  }
+  EXPECT_EQ(m.counterpos.size(), 5u);
+  EXPECT_NE(m.finalpos.get(), nullptr);
+  EXPECT_NE(s.world().find("Scanning Glow"), nullptr);
+  for (sm::Camera* cam : {m.cashcountercamera.get(), m.scanningmachinecamera.get(),
+                          m.cashmachinecaemera.get(), m.collectmoneycam.get()}) {
+    ASSERT_NE(cam, nullptr);
+    EXPECT_FALSE(cam->enabled());
+  }
+  // The money view draws over the register view.
+  EXPECT_GT(m.collectmoneycam->depth, m.cashmachinecaemera->depth);
+  EXPECT_NE(m.collectmoneycam->gameObject().child(0)->get<sm::ParticleSystem>(), nullptr);
+  EXPECT_EQ(m.BalanceText->gameObject().name(), "BalanceText");
+  EXPECT_EQ(m.MoneyButtons.size(), 3u);
+  EXPECT_NE(m._timer.get(), nullptr);
+  EXPECT_FALSE(m._timer->showMilliseconds);
+}
+
+}  // namespace
