@@ -196,7 +196,8 @@ def marker(name, pos, rot=None, radius=1.3):
 def checkout_spot():
     x, _y, z = COUNTER
     depth = 1.2
-    return (x + 0.5, 0.02, z + depth / 2 + 0.75)
+    # At the register end, so the counter view sees the goods and the scanner past the player.
+    return (x + 1.6, 0.02, z + depth / 2 + 0.75)
 
 
 def level_markers(level):
@@ -298,17 +299,17 @@ def atm_ui():
                         text(PIN, 48, "#ffd32a", True))]),
     ])
     amounts = [("TwoFifty", "$100"), ("FiveHundred", "$200"), ("OneThousand", "$400")]
-    amount_screen = panel("ATMScreen2", "Withdraw cash", (560, 560), [
-        ui("Balance", (0.5, 0), (0, 120), (300, 40), text("Balance", 26, "#636e72")),
-        ui("BalanceText", (0.5, 0), (0, 168), (300, 60), text("$0", 48, "#27ae60", True)),
-        *[button(op, caption, (0.5, 0.5), (0, -10 + i * 88), ["Script Holder:MainScript." + op],
+    amount_screen = panel("ATMScreen2", "Withdraw cash", (560, 620), [
+        ui("Balance", (0.5, 0), (0, 112), (300, 40), text("Balance", 26, "#636e72")),
+        ui("BalanceText", (0.5, 0), (0, 156), (300, 60), text("$0", 48, "#27ae60", True)),
+        *[button(op, caption, (0.5, 0.5), (0, -60 + i * 84), ["Script Holder:MainScript." + op],
                  size=(260, 72)) for i, (op, caption) in enumerate(amounts)],
-        ui("ATMScreen2notenoughcashtext", (0.5, 1), (0, -112), (500, 44),
-           text("Take your cash! Next withdrawal when the timer runs out", 22, "#e17055", True),
+        ui("ATMScreen2notenoughcashtext", (0.5, 1), (0, -122), (500, 44),
+           text("Here is your cash!", 28, "#e17055", True),
            active=False),
-        ui("Next withdrawal", (0.5, 1), (-60, -60), (260, 40),
+        ui("Next withdrawal", (0.5, 1), (-80, -62), (260, 40),
            text("Next withdrawal in", 22, "#636e72", False, "Right")),
-        ui("_timer", (0.5, 1), (120, -60), (120, 40), text("", 26, "#1e3799", True, "Left"),
+        ui("_timer", (0.5, 1), (150, -62), (160, 40), text("", 26, "#1e3799", True, "Left"),
            {"class": "SC_CountdownTimer", "countdownFormatting": "HoursMinutesSeconds",
             "showMilliseconds": False, "countdownTime": 3600}),
         button("ATM2Close", "X", (1, 0), (-44, 44), ["Script Holder:MainScript.ATM2Close"],
@@ -353,9 +354,9 @@ def cameras():
                 [{"class": "ParticleSystem", "playOnAwake": True, "loop": True, "duration": 3,
                   "color": "#2ecc71", "rate": 40}], active=False)
     return [
-        camera("cashcountercamera", (cx, 2.7, cz + 2.8), (38, 180, 0),
+        camera("cashcountercamera", (cx - 0.6, 2.9, cz + 2.6), (42, 180, 0),
                obj("Counter Hint", (0, 0, 0), None, None, active=False)),
-        camera("scanningmachinecamera", (SCANNER[0], 2.1, SCANNER[2] + 1.5), (48, 180, 0),
+        camera("scanningmachinecamera", (SCANNER[0] - 0.5, 2.3, SCANNER[2] + 1.4), (50, 180, 0),
                obj("Scanner Hint", (0, 0, 0), None, None, active=False)),
         camera("cashmachinecaemera", (cx + 1.05, 2.0, cz + 1.4), (40, 180, 0)),
         camera("collectmoneycam", (cx + 1.05, 1.9, cz + 1.2), (35, 180, 0), money, depth=1,
@@ -465,7 +466,7 @@ def build(scene, with_cart_behaviour=True):
             if o.get("name") == "Ani_Arrow":
                 holder.remove(o)
                 arrow = o
-    arrow["position"] = [0, 2.6, 0]
+    arrow["position"] = [0, 2.2, 0]
     set_component(arrow, "ArrowScript", {"class": "ArrowScript"})
     player["children"].append(arrow)
 
