@@ -21,8 +21,8 @@ struct Outcome {
   std::string output;
 };
 
-Outcome runBinary(const std::string& args) {
-  std::string cmd = std::string(SM_BINARY) + " " + args + " 2>&1";
+Outcome runBinary(const std::string& args, const std::string& envPrefix = "") {
+  std::string cmd = envPrefix + " " + std::string(SM_BINARY) + " " + args + " 2>&1";
   Outcome r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -107,6 +107,22 @@ TEST_F(Screenshot, ObjectivePanelCoversTheMiddle) {
   EXPECT_GT(std::min({r, g, b}), 220)
       << "panel face expected near white, got " << r << "," << g << "," << b;
   EXPECT_GE(pic.colours(pic.h / 2 - 60, pic.h / 2 + 60), 4u) << "no text on the panel";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Window, WithoutADisplayTheGameSaysSoAndStops) {
+  // Neither an unreachable display nor the fallback to drawing nowhere may leave a game
+  // running out of sight.
+  for (const char* env : {"SDL_VIDEODRIVER=x11 DISPLAY=:99", "SDL_VIDEODRIVER= DISPLAY="}) {
+    SCOPED_TRACE(env);
+    Outcome r = runBinary("--seconds 0.1", std::string("env -u WAYLAND_DISPLAY ") + env);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("cannot open a window"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+  }
 }
 
 }  // namespace
