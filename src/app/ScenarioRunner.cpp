@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/GameSession.h"
+#include "platform/Navigation.h"
 #include "platform/Physics.h"
 #include "platform/Steering.h"
 #include "platform/Ui.h"
@@ -244,6 +245,11 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
     if (!player) throw Stop{2, "no shown object tagged \"Player\" to walk"};
     ObjectRef playerRef(player);
     double until = world_.time() + kWalkTimeout;
+    // Steer along the walkable surface, as a player would round the shelves; where it has
+    // no path (the goal stands inside an obstacle), straight at the goal.
+    std::vector<vec3> route;
+    size_t next = 0;
+    double replanAt = 0;
     while (true) {
       GameObject* t = targetRef.get();
       GameObject* p = playerRef.get();
@@ -254,7 +260,20 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
         world_.input().stick = vec2(0.0f);
         throw Stop{1, "walk \"" + name + "\": not reached in " + std::to_string(int(kWalkTimeout)) + " s"};
       }
-      world_.input().stick = groundToStick(world_, t->position() - p->position());
+      vec3 here = p->position();
+      if (world_.time() >= replanAt) {
+        route.clear();
+        next = 0;
+        vec3 goal;
+        if (nearestWalkablePoint(world_, t->position(), 3.0f, &goal))
+          world_.navigation().findPath(here, goal, &route);
+        replanAt = world_.time() + 1.0;  // the player slides along walls; look again now and then
+      }
+      while (next < route.size() && glm::distance(vec2(here.x, here.z),
+                                                  vec2(route[next].x, route[next].z)) < 0.25f)
+        ++next;
+      vec3 aim = next < route.size() ? route[next] : t->position();
+      world_.input().stick = groundToStick(world_, aim - here);
       if (!frame()) break;
     }
     world_.input().stick = vec2(0.0f);
