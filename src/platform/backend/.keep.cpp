@@ -1,1 +1,0 @@
-// The backend library must not be empty while its parts are written.
