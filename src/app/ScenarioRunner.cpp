@@ -5,6 +5,8 @@
 #include <ostream>
 
 #include "app/GameSession.h"
+#include "cashier/Buttonn.h"
+#include "platform/Camera.h"
 #include "platform/Navigation.h"
 #include "platform/Physics.h"
 #include "platform/Steering.h"
@@ -16,6 +18,8 @@ namespace sm {
 namespace {
 // How long `walk` may steer before it gives up: longer than any aisle of the store.
 constexpr double kWalkTimeout = 60.0;
+// Pointer moves of a `drag` between its press and its release, one frame each.
+constexpr int kDragSteps = 8;
 
 struct WorldResolver : RefResolver {
   explicit WorldResolver(World& w) : w_(w) {}
@@ -62,6 +66,13 @@ bool sameValue(const Json& a, const Json& b) {
   if (a.is_boolean() && b.is_number_integer()) return int(a.get<bool>()) == b.get<int>();
   if (a.is_string() && !b.is_string()) return a.get<std::string>() == b.dump();
   return a == b;
+}
+
+// Where an object is aimed at: the middle of its box collider when it has one (a good's
+// pivot is at its foot), else its position.
+vec3 aimPoint(const GameObject& o) {
+  if (const auto* box = o.get<BoxCollider>()) return o.transformPoint(box->center);
+  return o.position();
 }
 
 const StaticField* staticField(const std::string& name) {
@@ -221,6 +232,48 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
     Button* b = o.get<Button>();
     if (!b) throw Stop{2, "\"" + o.path() + "\" is not a button"};
     b->press();  // a button that is not interactable ignores it, as it would a finger
+  } else if (cmd == "pickup") {
+    GameObject* o = world_.find("PickupButton");
+    Button* b = o ? o->get<Button>() : nullptr;
+    if (!b) throw Stop{2, "pickup: no shown pick-up button \"PickupButton\""};
+    b->press();
+  } else if (cmd == "key") {
+    need(1, "key CAPTION");
+    const std::string caption = w[1];
+    Button* found = nullptr;
+    world_.forEachObject([&](GameObject& o) {
+      if (found || !o.activeInHierarchy()) return;
+      const Buttonn* key = o.get<Buttonn>();
+      const Text* label = key ? key->label.get() : nullptr;
+      if (!label || label->text.rfind(caption, 0) != 0) return;
+      if (Button* b = o.get<Button>()) found = b;
+    });
+    if (!found) throw Stop{2, "key: no shown calculator key \"" + caption + "\""};
+    found->press();
+  } else if (cmd == "drag") {
+    if (w.size() != 4 || w[2] != "to") throw Stop{2, "usage: drag NAME to NAME"};
+    GameObject& from = object(w[1], true);
+    ObjectRef toRef(&object(w[3], true));
+    Camera* cam = mainCamera(world_);
+    if (!cam) throw Stop{2, "drag: no main camera to drag through"};
+    vec3 start = cam->worldToScreen(aimPoint(from));
+    if (start.z <= 0) throw Stop{1, "drag: \"" + w[1] + "\" is behind the camera"};
+    world_.input().pushPointer({PointerEvent::Kind::Down, vec2(start)});
+    frame();
+    vec2 at(start);
+    for (int i = 1; i <= kDragSteps; ++i) {
+      // The goal is looked at again each step: the view may move under the finger.
+      GameObject* to = toRef.get();
+      Camera* now = mainCamera(world_);
+      if (to && now) {
+        vec3 goal = now->worldToScreen(aimPoint(*to));
+        at = vec2(start) + (vec2(goal) - vec2(start)) * (float(i) / kDragSteps);
+      }
+      world_.input().pushPointer({PointerEvent::Kind::Move, at});
+      if (!frame()) return;
+    }
+    world_.input().pushPointer({PointerEvent::Kind::Up, at});
+    frame();
   } else if (cmd == "pointer") {
     need(3, "pointer down|move|up X Y");
     PointerEvent e;

@@ -1,5 +1,8 @@
 // Plays the game from a script, one command a line, through the inputs a player uses:
 //   wait S | press NAME | pointer down|move|up X Y | joystick X Y S | walk NAME
+//   pickup (the shown pick-up button) | key C (the shown calculator key whose caption
+//   starts with C) | drag NAME to NAME (press on the first object through the main camera,
+//   move onto the second in a few frames, release)
 //   set FIELD VALUE | pref KEY VALUE | field OBJECT CLASS FIELD VALUE | call OBJECT CLASS OP
 //   expect static FIELD VALUE | expect pref KEY VALUE | expect shown NAME | expect hidden NAME
 //   expect text NAME TEXT | expect log TEXT | dump | inspect NAME

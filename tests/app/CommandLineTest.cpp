@@ -94,6 +94,27 @@ TEST_F(CommandLine, ScriptStatusesNameTheLine) {
   EXPECT_NE(missing.output.find("no shown object \"NoSuchButton\""), std::string::npos);
 }
 
+TEST_F(CommandLine, CheckoutCommandsRefuseBadUse) {
+  struct Case {
+    std::string script, mention;
+  };
+  const Case cases[] = {
+      {"wait 0.1\ndrag Player onto \"Scanning Glow\"\n", "<stdin>:2: usage: drag NAME to NAME"},
+      {"drag Player to\n", "<stdin>:1: usage: drag NAME to NAME"},
+      {"drag Player to NoSuchThing\n", "<stdin>:1: no shown object \"NoSuchThing\""},
+      // The pick-up button and the calculator are hidden at the start of the level.
+      {"wait 0.1\npickup\n", "<stdin>:2: pickup: no shown pick-up button"},
+      {"key\n", "<stdin>:1: usage: key CAPTION"},
+      {"wait 0.1\nkey 7\n", "<stdin>:2: key: no shown calculator key \"7\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Outcome r = run(game("--level 2 --script -"), c.script);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find(c.mention), std::string::npos) << r.output;
+  }
+}
+
 TEST_F(CommandLine, SameInputsGiveTheSameLog) {
   const std::string script = "wait 0.2\npress OkObjectiveButton\njoystick 1 1 2\npress PauseButton\nwait 1\ndump\ninspect Player\n";
   Outcome a = run(game("--fresh-save --level 2 --script -"), script);
