@@ -1,6 +1,8 @@
 // The executable as a player or a script starts it: exit statuses and messages for bad
 // input, and saved progress that survives a corrupt file.
 #include <gtest/gtest.h>
+
+#include "support/RunCommand.h"
 #include <sys/wait.h>
 
 #include <array>
@@ -12,10 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string output;  // standard output and standard error together
-};
+using sm::test::Outcome;
 
 // Each test process has its own folder, as CTest runs them side by side.
 fs::path scratch() {
@@ -27,16 +26,7 @@ fs::path scratch() {
 Outcome run(const std::string& args, const std::string& input = "") {
   fs::path in = scratch() / "input.txt";
   std::ofstream(in) << input;
-  std::string cmd = std::string(SM_BINARY) + " " + args + " < " + in.string() + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  Outcome r{-1, ""};
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int raw = pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  return sm::test::runCommand(std::string(SM_BINARY) + " " + args + " < " + in.string());
 }
 
 class CommandLine : public ::testing::Test {

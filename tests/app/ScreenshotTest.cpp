@@ -1,6 +1,8 @@
 // The executable draws the store level offscreen and saves it: a real picture of the game,
 // with a HUD over a lit 3D view, not a blank or a single clear colour.
 #include <gtest/gtest.h>
+
+#include "support/RunCommand.h"
 #include <stb_image.h>
 #include <sys/wait.h>
 
@@ -16,26 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
+using sm::test::Outcome;
 
 Outcome runBinary(const std::string& args, const std::string& envPrefix = "") {
   // The software GL driver keeps allocations it never frees past the process's end; in a
   // sanitizer build the leak check would fail the run on the driver's account, not ours.
   // Our own leaks are caught by every other test, the headless game runs included.
-  std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " + envPrefix +
-                    " " + std::string(SM_BINARY) + " " + args + " 2>&1";
-  Outcome r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int raw = pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
+  return sm::test::runCommand("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
+                              envPrefix + " " + std::string(SM_BINARY) + " " + args);
 }
 
 struct Picture {
