@@ -732,36 +732,36 @@ for _i, _c in enumerate(CART_COLORS):
 SKINS = ["#f3c6a5", "#e0ac8a", "#c68642", "#8d5524", "#f1d1b5", "#ffdbac", "#a66a42", "#e8b894"]
 
 
-def character(m, spec):
-    skin = SKINS[spec["skin"]]
-    shirt, pants, shoes = spec["shirt"], spec["pants"], spec.get("shoes", "#2d3436")
-    hair = spec.get("hair_color", "#4a2f1b")
+def character(m, look):
+    skin = SKINS[look["skin"]]
+    shirt, pants, shoes = look["shirt"], look["pants"], look.get("shoes", "#2d3436")
+    hair = look.get("hair_color", "#4a2f1b")
     # legs, feet
     for sx in (-1, 1):
-        if spec.get("skirt"):
+        if look.get("skirt"):
             m.cyl((sx * 0.085, 0.33, 0), 0.1, 0.58, skin)
-        elif spec.get("shorts"):
+        elif look.get("shorts"):
             m.cyl((sx * 0.09, 0.3, 0), 0.105, 0.52, skin)
             m.cyl((sx * 0.09, 0.68, 0), 0.14, 0.3, pants)
         else:
             m.cyl((sx * 0.09, 0.43, 0), 0.13, 0.78, pants)
         m.box((sx * 0.09, 0.04, 0.03), (0.12, 0.08, 0.24), shoes)
-    if spec.get("skirt"):
-        m.cyl((0, 0.72, 0), 0.42, 0.34, spec["skirt"])
-        m.cyl((0, 0.55, 0), 0.44, 0.03, shade(spec["skirt"], 0.8))
+    if look.get("skirt"):
+        m.cyl((0, 0.72, 0), 0.42, 0.34, look["skirt"])
+        m.cyl((0, 0.55, 0), 0.44, 0.03, shade(look["skirt"], 0.8))
     # hips and torso
-    m.box((0, 0.86, 0), (0.34, 0.14, 0.21), pants if not spec.get("skirt") else spec["skirt"])
-    torso = (0.38, 0.52, 0.23) if not spec.get("slim") else (0.34, 0.5, 0.21)
+    m.box((0, 0.86, 0), (0.34, 0.14, 0.21), pants if not look.get("skirt") else look["skirt"])
+    torso = (0.38, 0.52, 0.23) if not look.get("slim") else (0.34, 0.5, 0.21)
     m.box((0, 1.18, 0), torso, shirt)
     m.sphere((0, 1.42, 0), (torso[0], 0.1, torso[2]), shirt)
-    m.box((0, 0.94, 0), (torso[0] + 0.01, 0.04, torso[2] + 0.01), spec.get("belt", "#3d2b1f"))
+    m.box((0, 0.94, 0), (torso[0] + 0.01, 0.04, torso[2] + 0.01), look.get("belt", "#3d2b1f"))
     # arms, slightly out from the body; hands
-    sleeve = spec.get("sleeve", shirt)
+    sleeve = look.get("sleeve", shirt)
     for sx in (-1, 1):
         x = sx * (torso[0] / 2 + 0.055)
         m.sphere((x, 1.38, 0), 0.12, sleeve)
         m.cyl((x + sx * 0.02, 1.12, 0), 0.1, 0.5, sleeve, (0, 0, sx * 6))
-        if spec.get("short_sleeves"):
+        if look.get("short_sleeves"):
             m.cyl((x + sx * 0.035, 1.0, 0), 0.08, 0.26, skin, (0, 0, sx * 6))
         m.sphere((x + sx * 0.045, 0.84, 0.01), 0.1, skin)
     # neck and head
@@ -774,7 +774,7 @@ def character(m, spec):
         m.box((sx * 0.05, 1.62, 0.105), (0.05, 0.012, 0.01), shade(hair, 0.8))  # brows
     m.sphere((0, 1.545, 0.118), (0.035, 0.045, 0.04), shade(skin, 0.92))
     m.box((0, 1.495, 0.108), (0.06, 0.012, 0.01), "#b5525a")
-    style = spec["style"]
+    style = look["style"]
     if style in ("short", "bun", "long", "pigtails", "white"):
         m.sphere((0, 1.61, -0.01), (0.245, 0.2, 0.245), hair)
         m.box((0, 1.655, 0.08), (0.2, 0.06, 0.06), hair, (20, 0, 0))
@@ -789,31 +789,31 @@ def character(m, spec):
             m.sphere((sx * 0.15, 1.56, -0.05), (0.08, 0.16, 0.08), hair, (0, 0, sx * 20))
             m.sphere((sx * 0.125, 1.62, -0.03), 0.04, "#ff4757")
     if style == "cap":
-        m.sphere((0, 1.62, 0), (0.25, 0.2, 0.25), spec["hat"])
-        m.box((0, 1.63, 0.15), (0.2, 0.015, 0.12), spec["hat"])
-        m.sphere((0, 1.72, 0), 0.03, shade(spec["hat"], 0.7))
+        m.sphere((0, 1.62, 0), (0.25, 0.2, 0.25), look["hat"])
+        m.box((0, 1.63, 0.15), (0.2, 0.015, 0.12), look["hat"])
+        m.sphere((0, 1.72, 0), 0.03, shade(look["hat"], 0.7))
     if style == "beanie":
-        m.sphere((0, 1.625, 0), (0.25, 0.22, 0.25), spec["hat"])
-        m.cyl((0, 1.6, 0), 0.252, 0.05, shade(spec["hat"], 0.75))
+        m.sphere((0, 1.625, 0), (0.25, 0.22, 0.25), look["hat"])
+        m.cyl((0, 1.6, 0), 0.252, 0.05, shade(look["hat"], 0.75))
         m.sphere((0, 1.74, 0), 0.06, "#ffffff")
         m.box((0, 1.47, 0.09), (0.17, 0.08, 0.06), hair)  # beard
         m.sphere((0, 1.44, 0.07), (0.15, 0.09, 0.08), hair)
     if style == "fedora":
         m.sphere((0, 1.6, -0.01), (0.24, 0.17, 0.24), hair)
-        m.cyl((0, 1.665, 0), 0.4, 0.015, spec["hat"])
-        m.cyl((0, 1.72, 0), 0.24, 0.11, spec["hat"])
+        m.cyl((0, 1.665, 0), 0.4, 0.015, look["hat"])
+        m.cyl((0, 1.72, 0), 0.24, 0.11, look["hat"])
         m.cyl((0, 1.69, 0), 0.245, 0.03, "#1e1e1e")
-    if spec.get("glasses"):
+    if look.get("glasses"):
         for sx in (-1, 1):
             m.cylz((sx * 0.05, 1.58, 0.12), 0.055, 0.008, "#1e1e1e")
         m.box((0, 1.585, 0.122), (0.03, 0.008, 0.006), "#1e1e1e")
-    if spec.get("tie"):
+    if look.get("tie"):
         m.box((0, 1.3, 0.118), (0.12, 0.18, 0.006), "#f5f6fa")
-        m.box((0, 1.2, 0.122), (0.04, 0.26, 0.006), spec["tie"])
-    if spec.get("apron"):
-        m.box((0, 1.0, 0.12), (0.3, 0.45, 0.01), spec["apron"])
-    if spec.get("zip"):
-        m.box((0, 1.18, 0.117), (0.012, 0.5, 0.006), spec["zip"])
+        m.box((0, 1.2, 0.122), (0.04, 0.26, 0.006), look["tie"])
+    if look.get("apron"):
+        m.box((0, 1.0, 0.12), (0.3, 0.45, 0.01), look["apron"])
+    if look.get("zip"):
+        m.box((0, 1.18, 0.117), (0.012, 0.5, 0.006), look["zip"])
 
 
 CHARACTERS = [

@@ -38,18 +38,18 @@ MeshShape readShape(const Json& v, RefResolver& refs) {
   return shape;
 }
 
-ModelPart readPart(const Json& spec) {
+ModelPart readPart(const Json& entry) {
   static const std::set<std::string> keys{"shape", "position", "rotation", "scale", "color"};
-  if (!spec.is_object()) throw ModelError("must be a JSON object");
-  for (auto& [k, v] : spec.items())
+  if (!entry.is_object()) throw ModelError("must be a JSON object");
+  for (auto& [k, v] : entry.items())
     if (!keys.count(k)) throw ModelError("unknown key \"" + k + "\"");
-  if (!spec.contains("shape")) throw ModelError("\"shape\" is missing");
+  if (!entry.contains("shape")) throw ModelError("\"shape\" is missing");
   NoRefs refs;
   ModelPart part;
   auto field = [&](const char* key, auto&& read) {
-    if (!spec.contains(key)) return;
+    if (!entry.contains(key)) return;
     try {
-      read(spec[key]);
+      read(entry[key]);
     } catch (const FieldError& e) {
       throw ModelError(std::string("\"") + key + "\": " + e.what());
     }

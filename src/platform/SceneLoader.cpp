@@ -59,28 +59,28 @@ class Loader : public RefResolver {
     return &docs_.emplace(key, std::move(doc)).first->second;
   }
 
-  bool build(const Json& spec, GameObject* parent, GameObject* scope, const std::string& file,
+  bool build(const Json& entry, GameObject* parent, GameObject* scope, const std::string& file,
              GameObject** out, std::string* error, int depth = 0) {
     auto fail = [&](const std::string& where, const std::string& msg) {
       *error = file + ": " + where + msg;
       return false;
     };
     if (depth > 64) return fail("", "objects nested too deep (a prefab that includes itself?)");
-    if (!spec.is_object()) return fail("", "an object entry must be a JSON object");
+    if (!entry.is_object()) return fail("", "an object entry must be a JSON object");
     static const std::set<std::string> keys{"name", "tag", "active", "position", "rotation",
                                             "scale", "keepAcrossScenes", "prefab", "set",
                                             "components", "children"};
-    std::string name = spec.contains("name") && spec["name"].is_string()
-                           ? spec["name"].get<std::string>() : std::string();
+    std::string name = entry.contains("name") && entry["name"].is_string()
+                           ? entry["name"].get<std::string>() : std::string();
     std::string where = "object \"" + (parent ? parent->path() + "/" : std::string()) + name + "\": ";
-    for (auto& [k, v] : spec.items())
+    for (auto& [k, v] : entry.items())
       if (!keys.count(k)) return fail(where, "unknown key \"" + k + "\"");
 
     GameObject* o = nullptr;
     GameObject* innerScope = scope;
-    if (spec.contains("prefab")) {
-      if (!spec["prefab"].is_string()) return fail(where, "\"prefab\" must be a file name");
-      std::string prefabFile = spec["prefab"].get<std::string>();
+    if (entry.contains("prefab")) {
+      if (!entry["prefab"].is_string()) return fail(where, "\"prefab\" must be a file name");
+      std::string prefabFile = entry["prefab"].get<std::string>();
       const Json* doc = readJson(prefabFile, error);
       if (!doc) return false;
       if (!doc->is_object() || !doc->contains("object"))
@@ -100,43 +100,43 @@ class Loader : public RefResolver {
     where = "object \"" + o->path() + "\": ";
     try {
       NullResolver plain;
-      if (spec.contains("tag") && spec["tag"].is_string()) o->setTag(spec["tag"].get<std::string>());
-      if (spec.contains("tag") && !spec["tag"].is_string()) throw FieldError("\"tag\" must be text");
-      if (spec.contains("active")) {
+      if (entry.contains("tag") && entry["tag"].is_string()) o->setTag(entry["tag"].get<std::string>());
+      if (entry.contains("tag") && !entry["tag"].is_string()) throw FieldError("\"tag\" must be text");
+      if (entry.contains("active")) {
         bool on = true;
-        FieldCodec<bool>::read(on, spec["active"], plain);
+        FieldCodec<bool>::read(on, entry["active"], plain);
         o->setActive(on);  // no hooks run while content loads
       }
-      if (spec.contains("position")) {
+      if (entry.contains("position")) {
         vec3 p;
-        FieldCodec<vec3>::read(p, spec["position"], plain);
+        FieldCodec<vec3>::read(p, entry["position"], plain);
         o->setLocalPosition(p);
       }
-      if (spec.contains("rotation")) {
+      if (entry.contains("rotation")) {
         quat q;
-        FieldCodec<quat>::read(q, spec["rotation"], plain);
+        FieldCodec<quat>::read(q, entry["rotation"], plain);
         o->setLocalRotation(q);
       }
-      if (spec.contains("scale")) {
+      if (entry.contains("scale")) {
         vec3 sc;
-        if (spec["scale"].is_number())
-          sc = vec3(spec["scale"].get<float>());
+        if (entry["scale"].is_number())
+          sc = vec3(entry["scale"].get<float>());
         else
-          FieldCodec<vec3>::read(sc, spec["scale"], plain);
+          FieldCodec<vec3>::read(sc, entry["scale"], plain);
         o->setLocalScale(sc);
       }
-      if (spec.contains("keepAcrossScenes")) {
+      if (entry.contains("keepAcrossScenes")) {
         bool keep = false;
-        FieldCodec<bool>::read(keep, spec["keepAcrossScenes"], plain);
+        FieldCodec<bool>::read(keep, entry["keepAcrossScenes"], plain);
         if (keep && parent) throw FieldError("only top-level objects can be kept across scenes");
         if (keep) world_.keepAcrossScenes(o);
       }
     } catch (const std::exception& e) {
       return fail(where, e.what());
     }
-    if (spec.contains("components")) {
-      if (!spec["components"].is_array()) return fail(where, "\"components\" must be an array");
-      for (const Json& cs : spec["components"]) {
+    if (entry.contains("components")) {
+      if (!entry["components"].is_array()) return fail(where, "\"components\" must be an array");
+      for (const Json& cs : entry["components"]) {
         if (!cs.is_object() || !cs.contains("class") || !cs["class"].is_string())
           return fail(where, "each component needs a \"class\"");
         std::string cls = cs["class"].get<std::string>();
@@ -146,9 +146,9 @@ class Loader : public RefResolver {
         pending_.push_back({c, &cs, innerScope == o ? o : scope, file});
       }
     }
-    if (spec.contains("set")) {
-      if (!spec["set"].is_object()) return fail(where, "\"set\" must map class names to fields");
-      for (auto& [key, fields] : spec["set"].items()) {
+    if (entry.contains("set")) {
+      if (!entry["set"].is_object()) return fail(where, "\"set\" must map class names to fields");
+      for (auto& [key, fields] : entry["set"].items()) {
         // "Class" for the object itself, "Child/Path:Class" for one inside it.
         GameObject* target = o;
         std::string cls = key;
@@ -162,9 +162,9 @@ class Loader : public RefResolver {
         pending_.push_back({c, &fields, o, file});
       }
     }
-    if (spec.contains("children")) {
-      if (!spec["children"].is_array()) return fail(where, "\"children\" must be an array");
-      for (const Json& child : spec["children"]) {
+    if (entry.contains("children")) {
+      if (!entry["children"].is_array()) return fail(where, "\"children\" must be an array");
+      for (const Json& child : entry["children"]) {
         GameObject* made = nullptr;
         if (!build(child, o, innerScope == o ? o : scope, file, &made, error, depth + 1)) return false;
       }
@@ -289,9 +289,9 @@ bool World::instantiateContent(const std::filesystem::path& relativeFile,
     *error = file + ": expected {\"objects\": [...]} or {\"object\": {...}}";
     ok = false;
   } else {
-    for (const Json& spec : *list) {
+    for (const Json& entry : *list) {
       GameObject* o = nullptr;
-      if (!loader.build(spec, nullptr, nullptr, file, &o, error)) {
+      if (!loader.build(entry, nullptr, nullptr, file, &o, error)) {
         ok = false;
         break;
       }

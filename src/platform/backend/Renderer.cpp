@@ -74,13 +74,13 @@ void main() {
   vec3 v = normalize(uEye - vWorld);
   vec3 h = normalize(uLightDir + v);
   // Powers by squaring: pow() is a pair of transcendental calls a fragment on phones.
-  float spec = max(dot(n, h), 0.0);
-  spec *= spec;
-  spec *= spec;
-  spec *= spec;
-  spec *= spec;
-  spec *= spec;
-  rgb += uLightColor * spec * 0.12;
+  float shine = max(dot(n, h), 0.0);
+  shine *= shine;
+  shine *= shine;
+  shine *= shine;
+  shine *= shine;
+  shine *= shine;
+  rgb += uLightColor * shine * 0.12;
   float rim = 1.0 - max(dot(n, v), 0.0);
   rim = rim * rim * rim;
   rgb += uSky * rim * 0.08;
