@@ -9,8 +9,11 @@ Owns and rebuilds, leaving every other object of the scene as it is:
   - the ATM screens, the pick-up button and the scan pictures in the Canvas;
   - the goods templates ("Templates"), the spawn points and hand targets under the player, the
     checkout places and glow, the checkout cameras;
-  - the player's CharacterCollisions, the arrow's ArrowScript, and the fields of the level
-    controller that point at all of these.
+  - the register calculator (under "Canvas/pricestext", so it shows with the priced list
+    in the register view) and the try-again notice;
+  - four wandering shoppers ("Walkers");
+  - the player's CharacterCollisions, the arrow's ArrowScript, the floor colliders of the
+    pushed carts, and the fields of the level controller that point at all of these.
 Run it again after changing a list here: it replaces what it made before.
   python3 build_levels.py [scene.json]
 """
@@ -196,8 +199,9 @@ def marker(name, pos, rot=None, radius=1.3):
 def checkout_spot():
     x, _y, z = COUNTER
     depth = 1.2
-    # At the register end, so the counter view sees the goods and the scanner past the player.
-    return (x + 1.6, 0.02, z + depth / 2 + 0.75)
+    # At the start of the belt, the cart clear of the counter: the goods go onto the belt
+    # without passing over the scanner, which stands at the far end by the register.
+    return (x - 1.3, 0.02, z + depth / 2 + 1.35)
 
 
 def level_markers(level):
@@ -256,7 +260,8 @@ def template(good, with_cart_behaviour):
     comps = [dress_store.model(dress_store.file_name(good)),
              {"class": "BoxCollider", "center": center, "size": size}]
     if with_cart_behaviour:
-        comps.append({"class": "ItemCollision"})
+        # Dropped into the cart, the good falls onto the cart's floor and lands there.
+        comps += [{"class": "Rigidbody"}, {"class": "ItemCollision"}]
     return obj(good, (0, 0, 0), None, comps, tag="Spawn item prefab", active=False)
 
 
@@ -339,13 +344,133 @@ def pickup_button():
     return o
 
 
+# ---- the register calculator -----------------------------------------------------------------
+
+# Rows of the keypad, left to right; "0" takes two columns. One key a caption.
+KEYPAD = [["c", "\u00b1", "%", "\u00f7"],
+          ["7", "8", "9", "x"],
+          ["4", "5", "6", "-"],
+          ["1", "2", "3", "+"],
+          ["0", ".", "="]]
+KEY_SIZE, KEY_GAP = (78, 62), 10
+CALCULATOR_SIZE = (380, 560)
+CALCULATOR = "Register Calculator"
+KEYS = "Calculator Keys"
+
+
+def key_colour(caption):
+    if caption == "=":
+        return "#27ae60"
+    if caption == "c":
+        return "#e67e22"
+    if caption.isdigit() or caption == ".":
+        return "#4b6584"
+    return "#778ca3"
+
+
+def calculator_key(caption, col, row):
+    kw, kh = KEY_SIZE
+    wide = caption == "0"
+    width = 2 * kw + KEY_GAP if wide else kw
+    left = col * (kw + KEY_GAP) + (kw + KEY_GAP if col > 0 and KEYPAD[row][0] == "0" else 0)
+    total = 4 * kw + 3 * KEY_GAP
+    x = -total / 2 + left + width / 2
+    y = -(5 * kh + 4 * KEY_GAP) / 2 + row * (kh + KEY_GAP) + kh / 2
+    name = "Key " + caption
+    path = "%s/%s" % (KEYS, name)
+    return button(name, caption, (0.5, 0.5), (x, y), [path + ":Buttonn.onTapped"],
+                  size=(width, kh), color=key_colour(caption),
+                  components=[{"class": "Buttonn", "label": path + "/Label"}])
+
+
+def calculator():
+    """The register's keypad and displays; a child of the price-list heading, so it appears
+    with the priced list when the register view comes on. Keys sit two levels under the
+    animated keypad, as the keys expect."""
+    w, h = CALCULATOR_SIZE
+    keys = [calculator_key(c, col, row)
+            for row, captions in enumerate(KEYPAD) for col, c in enumerate(captions)]
+    pad_h = 5 * KEY_SIZE[1] + 4 * KEY_GAP
+    display = ui("Display", (0.5, 0), (0, 84), (w - 36, 112), image("#dfe6e9", 14, False),
+                 children=[
+                     ui("operatorLabel", (0, 0), (30, 26), (44, 40), text("", 30, "#636e72", True)),
+                     ui("digitLabel", (1, 0), (-150, 32), (280, 52),
+                        text("0", 40, "#2d3436", True, "Right")),
+                     ui("Total Caption", (0, 1), (56, -24), (100, 36),
+                        text("Total", 22, "#636e72", False, "Left")),
+                     ui("Total Amount Input", (1, 1), (-110, -24), (200, 36),
+                        text("0", 28, "#27ae60", True, "Right")),
+                 ])
+    keypad = ui("Keypad", (0.5, 1), (0, -18 - pad_h / 2), (w - 36, pad_h),
+                {"class": "Animator", "clip": "dip", "whileParameter": "Pressed",
+                 "enabled": False},
+                children=[ui(KEYS, (0.5, 0.5), (0, 0), (w - 36, pad_h), children=keys)])
+    return ui(CALCULATOR, (0.5, 0.5), (0, 0), (w, h), image("#2d3436f2", 24, True),
+              {"class": "Manager", "digitLabel": CALCULATOR + "/Display/digitLabel",
+               "operatorLabel": CALCULATOR + "/Display/operatorLabel",
+               "totalamountlabel": CALCULATOR + "/Display/Total Amount Input"},
+              children=[ui("Title", (0.5, 0), (0, 36), (w, 40),
+                           text("Add up the bill", 26, "#ffffff", True)),
+                        display, keypad])
+
+
+def place_calculator(heading):
+    """Puts the calculator at the left of the screen, whatever the heading's place."""
+    rect = next(c for c in heading["components"] if c["class"] == "RectTransform")
+    ax, ay = rect["anchor"]
+    px, py = rect["position"]
+    hw, hh = rect["size"]
+    cx, cy = ax * 1280 + px, ay * 720 + py    # the heading's middle in canvas pixels
+    w, h = CALCULATOR_SIZE
+    goal = (40 + w / 2, 360 + 10)             # the calculator's middle
+    calc = calculator()
+    calc["components"][0]["anchor"] = [0.5, 0.5]
+    calc["components"][0]["position"] = [goal[0] - cx, goal[1] - cy]
+    kids = [c for c in heading.get("children", []) if c.get("name") != CALCULATOR]
+    heading["children"] = kids + [calc]
+
+
+def try_again():
+    return ui("Tryagain", (0.5, 0), (0, 120), (520, 70), image("#e74c3cf2", 18, False),
+              children=[ui("Label", (0.5, 0.5), (0, 0), (500, 60),
+                           text("Wrong total, try again", 32, "#ffffff", True))],
+              active=False)
+
+
+# ---- shoppers ------------------------------------------------------------------------------
+
+# Where the four shoppers start, in the aisles, and which character each wears.
+WALKERS = [("Walker1", (-5.5, 0.0, -3.0), 1), ("walker2", (0.0, 0.0, 4.5), 2),
+           ("walker3", (5.5, 0.0, 1.0), 3), ("walker4", (0.0, 0.0, -5.0), 4)]
+
+
+def walkers():
+    people = []
+    for name, pos, look in WALKERS:
+        people.append(obj(name, pos, None, [
+            {"class": "NavMeshAgent", "speed": 1.2, "angularSpeed": 240, "acceleration": 4},
+            {"class": "WanderingAI", "wanderRadius": 8, "wanderTimer": 6},
+            {"class": "Animator", "clip": "walk"}],
+            [obj("Body", (0, 0, 0), None, [dress_store.model("character_%d" % look)])]))
+    return obj("Walkers", children=people)
+
+
+def cart_floor(cart):
+    """A solid floor in the pushed cart's basket, for the goods dropped in to land on."""
+    set_component(cart, "BoxCollider", {"class": "BoxCollider", "center": [0, 0.41, 0],
+                                        "size": [0.54, 0.04, 0.8]})
+
+
 # ---- cameras and checkout ----------------------------------------------------------------
 
 def camera(name, pos, rot, child=None, depth=0, clear=True):
     comps = [{"class": "Camera", "fieldOfView": 50, "depth": depth, "enabled": False}]
     if not clear:
         comps[0]["clearColour"] = False
-    return obj(name, pos, rot, comps, [child] if child else None)
+    o = obj(name, pos, rot, comps, [child] if child else None)
+    # The pointer reaches the counter and the scanner through whichever view is on.
+    o["tag"] = "MainCamera"
+    return o
 
 
 def cameras():
@@ -354,9 +479,9 @@ def cameras():
                 [{"class": "ParticleSystem", "playOnAwake": True, "loop": True, "duration": 3,
                   "color": "#2ecc71", "rate": 40}], active=False)
     return [
-        camera("cashcountercamera", (cx - 0.6, 2.9, cz + 2.6), (42, 180, 0),
+        camera("cashcountercamera", (cx - 0.55, 2.6, cz + 2.5), (40, 180, 0),
                obj("Counter Hint", (0, 0, 0), None, None, active=False)),
-        camera("scanningmachinecamera", (SCANNER[0] - 0.5, 2.3, SCANNER[2] + 1.4), (50, 180, 0),
+        camera("scanningmachinecamera", (SCANNER[0] - 0.9, 2.2, SCANNER[2] + 1.5), (45, 180, 0),
                obj("Scanner Hint", (0, 0, 0), None, None, active=False)),
         camera("cashmachinecaemera", (cx + 1.05, 2.0, cz + 1.4), (40, 180, 0)),
         camera("collectmoneycam", (cx + 1.05, 1.9, cz + 1.2), (35, 180, 0), money, depth=1,
@@ -366,11 +491,14 @@ def cameras():
 
 def checkout_places():
     cx, _cy, cz = COUNTER
-    places = [obj("counterpos%d" % (i + 1), (cx - 1.7 + i * 0.4, COUNTER_TOP + 0.02, cz + 0.15))
+    # On the belt, clear of the scanner's glow (a good touching it would be billed).
+    places = [obj("counterpos%d" % (i + 1), (cx - 1.8 + i * 0.36, COUNTER_TOP + 0.02, cz + 0.15))
               for i in range(MAX_ON_BILL)]
     glow = obj("Scanning Glow", (SCANNER[0], COUNTER_TOP + 0.15, SCANNER[2]), None,
                [{"class": "MeshRenderer", "shape": "Box", "color": "#e74c3c88", "enabled": False},
                 {"class": "BoxCollider", "isTrigger": True},
+                # It moves no more than the counter, but a dragged good has no body of its own.
+                {"class": "Rigidbody", "isKinematic": True, "useGravity": False},
                 {"class": "Animator", "clip": "pulse", "enabled": False}],
                scale=[0.45, 0.3, 0.45])
     final = obj("finalpos", (cx + 1.6, COUNTER_TOP + 0.02, cz + 0.1))
@@ -408,9 +536,9 @@ def handler():
 
 # ---- putting it together -------------------------------------------------------------------
 
-CANVAS_OWNED = ["ATMBG", "ATMScreen", "ATMScreen2", "PickupButton", "Scan Images"]
+CANVAS_OWNED = ["ATMBG", "ATMScreen", "ATMScreen2", "PickupButton", "Scan Images", "Tryagain"]
 TOP_OWNED = ["Templates", "Checkout Places", "cashcountercamera", "scanningmachinecamera",
-             "cashmachinecaemera", "collectmoneycam"]
+             "cashmachinecaemera", "collectmoneycam", "Walkers"]
 
 
 def replace_children(parent, owned, new, before=None):
@@ -453,11 +581,15 @@ def build(scene, with_cart_behaviour=True):
     for lvl in find(canvas["children"], "priceitemslist")["children"]:
         lvl["children"] = price_panel(int(lvl["name"].split()[-1]))
     replace_children(canvas, CANVAS_OWNED,
-                     [pickup_button(), scan_pictures()] + atm_ui(), before="Objectivescreen")
+                     [pickup_button(), scan_pictures()] + atm_ui() + [try_again()],
+                     before="Objectivescreen")
+    place_calculator(find(canvas["children"], "pricestext"))
 
     player = find(objects, "Player")
     replace_children(player, PLAYER_OWNED, player_parts())
     set_component(player, "CharacterCollisions", handler())
+    for cart in find(player["children"], "CartDummy")["children"]:
+        cart_floor(cart)
 
     # The arrow rides above the player and turns toward the current goal.
     arrow = None
@@ -471,7 +603,7 @@ def build(scene, with_cart_behaviour=True):
     player["children"].append(arrow)
 
     templates = obj("Templates", children=[template(g, with_cart_behaviour) for g in PRICES])
-    new_top = [templates, checkout_places()] + cameras()
+    new_top = [templates, checkout_places()] + cameras() + [walkers()]
     kept = [o for o in objects if o.get("name") not in TOP_OWNED]
     at = kept.index(find(kept, "Canvas"))
     scene["objects"] = kept[:at] + new_top + kept[at:]
@@ -491,6 +623,9 @@ def build(scene, with_cart_behaviour=True):
         "counterpos": ["Checkout Places/counterpos%d" % (i + 1) for i in range(MAX_ON_BILL)],
         "finalpos": "Checkout Places/finalpos",
         "arrow": "Player/Ani_Arrow",
+        "Tryagain": "Canvas/Tryagain",
+        "Walker1": "Walkers/Walker1", "walker2": "Walkers/walker2",
+        "walker3": "Walkers/walker3", "walker4": "Walkers/walker4",
     })
     for i in range(6):
         main["spawnpos%d" % (i + 1)] = "Spawn Points/spawnpos%d" % (i + 1)

@@ -117,6 +117,9 @@ bool CharacterCollisions::targetMarker(int index, bool showFirstChild) {
 }
 
 void CharacterCollisions::OnTriggerEnter(GameObject& other) {
+  // The player hears a marker through its own capsule and through every carried good's
+  // collider; once a first contact has hidden the marker, the others of the step are old.
+  if (!other.activeInHierarchy()) return;
   MainScript* m = _mainscript.get();
   if (other.tag() == "ATM") Invoke("ActiveATMBG", 0.5f);
   if (other.tag() == "Cart Indicator") {
