@@ -391,7 +391,7 @@ def calculator():
     keys = [calculator_key(c, col, row)
             for row, captions in enumerate(KEYPAD) for col, c in enumerate(captions)]
     pad_h = 5 * KEY_SIZE[1] + 4 * KEY_GAP
-    display = ui("Display", (0.5, 0), (0, 84), (w - 36, 112), image("#dfe6e9", 14, False),
+    display = ui("Display", (0.5, 0), (0, 120), (w - 36, 112), image("#dfe6e9", 14, False),
                  children=[
                      ui("operatorLabel", (0, 0), (30, 26), (44, 40), text("", 30, "#636e72", True)),
                      ui("digitLabel", (1, 0), (-150, 32), (280, 52),
@@ -409,7 +409,7 @@ def calculator():
               {"class": "Manager", "digitLabel": CALCULATOR + "/Display/digitLabel",
                "operatorLabel": CALCULATOR + "/Display/operatorLabel",
                "totalamountlabel": CALCULATOR + "/Display/Total Amount Input"},
-              children=[ui("Title", (0.5, 0), (0, 36), (w, 40),
+              children=[ui("Title", (0.5, 0), (0, 32), (w, 40),
                            text("Add up the bill", 26, "#ffffff", True)),
                         display, keypad])
 
@@ -479,9 +479,9 @@ def cameras():
                 [{"class": "ParticleSystem", "playOnAwake": True, "loop": True, "duration": 3,
                   "color": "#2ecc71", "rate": 40}], active=False)
     return [
-        camera("cashcountercamera", (cx - 0.55, 2.6, cz + 2.5), (40, 180, 0),
+        camera("cashcountercamera", (cx - 0.2, 2.8, cz + 2.4), (45, 180, 0),
                obj("Counter Hint", (0, 0, 0), None, None, active=False)),
-        camera("scanningmachinecamera", (SCANNER[0] - 0.9, 2.2, SCANNER[2] + 1.5), (45, 180, 0),
+        camera("scanningmachinecamera", (SCANNER[0] - 0.75, 2.5, SCANNER[2] + 1.55), (55, 180, 0),
                obj("Scanner Hint", (0, 0, 0), None, None, active=False)),
         camera("cashmachinecaemera", (cx + 1.05, 2.0, cz + 1.4), (40, 180, 0)),
         camera("collectmoneycam", (cx + 1.05, 1.9, cz + 1.2), (35, 180, 0), money, depth=1,
@@ -492,7 +492,7 @@ def cameras():
 def checkout_places():
     cx, _cy, cz = COUNTER
     # On the belt, clear of the scanner's glow (a good touching it would be billed).
-    places = [obj("counterpos%d" % (i + 1), (cx - 1.8 + i * 0.36, COUNTER_TOP + 0.02, cz + 0.15))
+    places = [obj("counterpos%d" % (i + 1), (cx - 1.1 + i * 0.28, COUNTER_TOP + 0.02, cz + 0.15))
               for i in range(MAX_ON_BILL)]
     glow = obj("Scanning Glow", (SCANNER[0], COUNTER_TOP + 0.15, SCANNER[2]), None,
                [{"class": "MeshRenderer", "shape": "Box", "color": "#e74c3c88", "enabled": False},
