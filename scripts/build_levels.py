@@ -437,6 +437,19 @@ def try_again():
               active=False)
 
 
+def store_complete():
+    """Shown when the level number is past the last level: every level has been done."""
+    loader = lambda scene: [{"class": "SceneLoadAction", "sceneName": scene}]
+    return panel("storecompletescreen", "Store complete!", (760, 460), [
+        ui("Message", (0.5, 0.5), (0, -30), (680, 120),
+           text("You have shopped all twenty levels of the store. Well done!", 32)),
+        button("HomeButton", "Home", (0.5, 1), (-140, -70), ["Script Holder:MainScript.HomeButton"],
+               components=loader("Main Menu")),
+        button("PlayFromFirstLevel", "Play again", (0.5, 1), (140, -70),
+               ["Script Holder:MainScript.PlayFromFirstLevel"], components=loader("Customer Mode")),
+    ])
+
+
 # ---- shoppers ------------------------------------------------------------------------------
 
 # Where the four shoppers start, in the aisles, and which character each wears.
@@ -536,7 +549,8 @@ def handler():
 
 # ---- putting it together -------------------------------------------------------------------
 
-CANVAS_OWNED = ["ATMBG", "ATMScreen", "ATMScreen2", "PickupButton", "Scan Images", "Tryagain"]
+CANVAS_OWNED = ["ATMBG", "ATMScreen", "ATMScreen2", "PickupButton", "Scan Images", "Tryagain",
+                "storecompletescreen"]
 TOP_OWNED = ["Templates", "Checkout Places", "cashcountercamera", "scanningmachinecamera",
              "cashmachinecaemera", "collectmoneycam", "Walkers"]
 
@@ -581,7 +595,7 @@ def build(scene, with_cart_behaviour=True):
     for lvl in find(canvas["children"], "priceitemslist")["children"]:
         lvl["children"] = price_panel(int(lvl["name"].split()[-1]))
     replace_children(canvas, CANVAS_OWNED,
-                     [pickup_button(), scan_pictures()] + atm_ui() + [try_again()],
+                     [pickup_button(), scan_pictures()] + atm_ui() + [try_again(), store_complete()],
                      before="Objectivescreen")
     place_calculator(find(canvas["children"], "pricestext"))
 
@@ -624,6 +638,7 @@ def build(scene, with_cart_behaviour=True):
         "finalpos": "Checkout Places/finalpos",
         "arrow": "Player/Ani_Arrow",
         "Tryagain": "Canvas/Tryagain",
+        "storecompletescreen": "Canvas/storecompletescreen",
         "Walker1": "Walkers/Walker1", "walker2": "Walkers/walker2",
         "walker3": "Walkers/walker3", "walker4": "Walkers/walker4",
     })

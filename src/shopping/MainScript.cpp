@@ -113,7 +113,8 @@ SM_REGISTER(MainScript) {
       .field("MusicOnButton", &MainScript::MusicOnButton)
       .field("SoundOnButton", &MainScript::SoundOnButton)
       .field("MusicOffButton", &MainScript::MusicOffButton)
-      .field("SoundOffButton", &MainScript::SoundOffButton);
+      .field("SoundOffButton", &MainScript::SoundOffButton)
+      .field("storecompletescreen", &MainScript::storecompletescreen);
   c.op("InitializeLevel", &MainScript::InitializeLevel)
       .op("OkObjectiveButton", &MainScript::OkObjectiveButton)
       .op("PauseButton", &MainScript::PauseButton)
@@ -138,6 +139,7 @@ SM_REGISTER(MainScript) {
       .op("Cobbleton", &MainScript::Cobbleton)
       .op("ObjectivescreenCall", &MainScript::ObjectivescreenCall)
       .op("ContinueAfterTimeUp", &MainScript::ContinueAfterTimeUp)
+      .op("PlayFromFirstLevel", &MainScript::PlayFromFirstLevel)
       .op("ATMClose", &MainScript::ATMClose)
       .op("ATM2Close", &MainScript::ATM2Close)
       .op("Confirm", &MainScript::Confirm)
@@ -223,6 +225,12 @@ void MainScript::InitializeLevel() {
   const LevelData* data = levelData(level);
   if (!data) {
     world().log().line("MainScript: no level data for level " + std::to_string(level));
+    // Past the last level: the store is done. Say so, with the ways on, rather than a
+    // level with no goal whose clock would run out at once.
+    pastLastLevel_ = true;
+    setShown(Objectivescreen, false);
+    showJoystick(false);
+    sm::popOpen(storecompletescreen.get());
     return;
   }
   if (auto* t = ObjText.get()) t->text = data->objective;
@@ -234,6 +242,7 @@ void MainScript::Update() {
   const std::string money = moneyText(world().prefs().getInt(kToatlEarning));
   if (auto* t = EarningText.get()) t->text = money;
   if (auto* t = BalanceText.get()) t->text = money;
+  if (pastLastLevel_) return;
 
   if (!StaticVariables::Timecount) {
     TotalTime += world().deltaTime();
@@ -342,6 +351,11 @@ void MainScript::Cobbleton() {
 void MainScript::ObjectivescreenCall() {
   if (auto* t = ObjText.get()) t->text = "Go to the green indicator take the cart ";
   sm::popOpen(Objectivescreen.get());
+}
+
+void MainScript::PlayFromFirstLevel() {
+  click();
+  StaticVariables::LevelCounter = 1;
 }
 
 void MainScript::ContinueAfterTimeUp() {

@@ -78,6 +78,9 @@ class MainScript : public sm::Component {
   sm::Ref<SC_CountdownTimer> _timer;
   std::vector<sm::Ref<sm::Button>> MoneyButtons;
   sm::ObjectRef MusicOnButton, SoundOnButton, MusicOffButton, SoundOffButton;
+  // Shown instead of a level once every level has been completed (the level number then
+  // names a level past the last one).
+  sm::ObjectRef storecompletescreen;
 
   void Awake();
   void Start();
@@ -108,6 +111,8 @@ class MainScript : public sm::Component {
   void ObjectivescreenCall();
   // A rewarded ad watched after time-up: 30 more seconds, judged against a 30 s limit.
   void ContinueAfterTimeUp();
+  // From the store-complete panel: the next level loaded is level 1 again.
+  void PlayFromFirstLevel();
 
   // The ATM (MainScriptAtm.cpp).
   void ATMClose();
@@ -132,6 +137,7 @@ class MainScript : public sm::Component {
   // Entry `index` of a level-indexed list, or null with a log line when there is none.
   sm::GameObject* entry(const std::vector<sm::ObjectRef>& list, int index, const char* field);
   [[maybe_unused]] int adcount = 0;
+  bool pastLastLevel_ = false;  // no level to play: no countdown, no time-up
 };
 
 // Named without asking the class table: the controller and the player's handler hold

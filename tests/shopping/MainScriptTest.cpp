@@ -137,6 +137,16 @@ TEST(MainScript, LevelsPastTheLastHaveNoDataAndDoNotCrash) {
   EXPECT_TRUE(s.session.log().contains("no level data for level 21"));
   for (int n = 1; n <= 20; ++n)
     EXPECT_FALSE(s.shown("Objectives/Level " + std::to_string(n)));
+  // The store-complete panel stands instead of a level, and no clock runs out behind it.
+  s.seconds(5);
+  EXPECT_TRUE(s.shown("storecompletescreen"));
+  EXPECT_FALSE(s.shown("timesupscreen"));
+  EXPECT_FALSE(s.shown("Objectivescreen"));
+  EXPECT_FALSE(s.shown("joystick"));
+  ASSERT_TRUE(s.press("storecompletescreen/PlayFromFirstLevel"));
+  s.seconds(0.2);
+  EXPECT_EQ(StaticVariables::LevelCounter, 1);
+  EXPECT_TRUE(s.shown("ATM/atmcol1"));  // level 1 again, from its start
 }
 
 TEST(MainScript, HomeRemovesTheSoundControllerSoTheMenuMakesAFreshOne) {
