@@ -2,14 +2,20 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
 #include "app/WindowRun.h"
 
 namespace sm {
+
+namespace {
+constexpr const char* kStoreScene = "Customer Mode";
+}  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
   CLI::App cli{"A supermarket game: shop from a list in twenty store levels, or work the till."};
@@ -27,6 +33,10 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
   cli.add_flag("--fresh-save", out->freshSave, "Start from empty saved progress (removes --save's file)");
   cli.add_option("--log", out->logFile, "Also write the game's log to this file");
   cli.add_option("--content", out->contentDir, "Content folder")->check(CLI::ExistingDirectory);
+  cli.add_flag("--autoplay", out->autoplay,
+               "Play the store level by itself (--level N, or --levels A-B one after another)");
+  std::string levels;
+  auto* levelsOpt = cli.add_option("--levels", levels, "Levels to autoplay, A-B within 1-20");
   double fps = 60;
   cli.add_option("--fps", fps, "Frames a second when stepped headless")->check(CLI::Range(1.0, 1000.0));
   try {
@@ -35,6 +45,31 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
     return cli.exit(e);
   }
   if (*levelOpt) out->level = level;
+  if (*levelsOpt) {
+    if (!out->autoplay) {
+      std::cerr << "--levels is for --autoplay\n";
+      return 2;
+    }
+    if (*levelOpt) {
+      std::cerr << "give --level N or --levels A-B, not both\n";
+      return 2;
+    }
+    std::string why;
+    if (!parseLevelRange(levels, &out->firstLevel, &out->lastLevel, &why)) {
+      std::cerr << "--levels " << levels << ": " << why << "\n";
+      return 2;
+    }
+    out->level = out->firstLevel;
+  }
+  if (out->autoplay) {
+    if (!out->script.empty()) {
+      std::cerr << "--autoplay plays by itself: leave out --script\n";
+      return 2;
+    }
+    if (!*levelsOpt) out->firstLevel = out->lastLevel = out->level.value_or(1);
+    out->level = out->firstLevel;
+    if (out->scene.empty()) out->scene = kStoreScene;
+  }
   if (*secondsOpt) out->seconds = seconds;
   out->frameSeconds = 1.0 / fps;
   if (out->freshSave && out->savePath.empty()) {
@@ -46,6 +81,22 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
     return 2;
   }
   return std::nullopt;
+}
+
+bool parseLevelRange(const std::string& text, int* first, int* last, std::string* error) {
+  int a = 0, b = 0;
+  char dash = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d %c %d %c", &a, &dash, &b, &extra) != 3 || dash != '-') {
+    *error = "expected two level numbers with a dash between, e.g. 1-20";
+    return false;
+  }
+  if (a < 1 || b > 20 || a > b) {
+    *error = "levels run from 1 to 20, the first no later than the last";
+    return false;
+  }
+  *first = a;
+  *last = b;
+  return true;
 }
 
 int runGame(const AppOptions& options) {
@@ -63,6 +114,13 @@ int runGame(const AppOptions& options) {
 int stepFixed(GameSession& session, const AppOptions& options) {
   World& world = session.world();
   const float dt = static_cast<float>(options.frameSeconds);
+  if (options.autoplay) {
+    Autoplay autoplay(session, dt, [&] {
+      world.step(dt);
+      return !options.seconds || world.time() < *options.seconds;
+    });
+    return autoplay.run(options.firstLevel, options.lastLevel, std::cout);
+  }
   if (!options.script.empty()) {
     std::ifstream file;
     std::istream* in = &std::cin;

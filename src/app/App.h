@@ -19,6 +19,8 @@ struct AppOptions {
   std::string contentDir;      // empty: the built-in content folder
   double frameSeconds = 1.0 / 60.0;
   std::string screenshot;      // PNG to write from the last frame, drawn offscreen
+  bool autoplay = false;       // the game plays the store levels by itself
+  int firstLevel = 1, lastLevel = 1;  // the levels autoplay plays, in order
 };
 
 // Parses the command line; returns an exit status to stop with, or nullopt to go on.
@@ -28,5 +30,7 @@ int runGame(const AppOptions& options);
 // Steps a started session at the fixed frame duration, through the script if there is one,
 // else for --seconds (five by default). Returns the exit status.
 int stepFixed(class GameSession& session, const AppOptions& options);
+// Reads "A-B" into a level range within 1..20; false with a message otherwise.
+bool parseLevelRange(const std::string& text, int* first, int* last, std::string* error);
 
 }  // namespace sm

@@ -5,22 +5,13 @@
 #include <ostream>
 
 #include "app/GameSession.h"
-#include "cashier/Buttonn.h"
-#include "platform/Camera.h"
-#include "platform/Navigation.h"
-#include "platform/Physics.h"
-#include "platform/Steering.h"
+#include "app/PlayerInputs.h"
 #include "platform/Ui.h"
 #include "state/StaticVariables.h"
 
 namespace sm {
 
 namespace {
-// How long `walk` may steer before it gives up: longer than any aisle of the store.
-constexpr double kWalkTimeout = 60.0;
-// Pointer moves of a `drag` between its press and its release, one frame each.
-constexpr int kDragSteps = 8;
-
 struct WorldResolver : RefResolver {
   explicit WorldResolver(World& w) : w_(w) {}
   World* world() override { return &w_; }
@@ -68,13 +59,6 @@ bool sameValue(const Json& a, const Json& b) {
   return a == b;
 }
 
-// Where an object is aimed at: the middle of its box collider when it has one (a good's
-// pivot is at its foot), else its position.
-vec3 aimPoint(const GameObject& o) {
-  if (const auto* box = o.get<BoxCollider>()) return o.transformPoint(box->center);
-  return o.position();
-}
-
 const StaticField* staticField(const std::string& name) {
   for (const StaticField& f : staticVariableFields())
     if (name == f.name) return &f;
@@ -84,8 +68,12 @@ const StaticField* staticField(const std::string& name) {
 
 ScenarioRunner::ScenarioRunner(GameSession& session, float frameSeconds,
                                std::optional<double> maxSeconds)
-    : session_(session), world_(session.world()), dt_(frameSeconds), maxSeconds_(maxSeconds),
-      startTime_(session.world().time()) {}
+    : session_(session),
+      world_(session.world()),
+      dt_(frameSeconds),
+      maxSeconds_(maxSeconds),
+      startTime_(session.world().time()),
+      inputs_(world_, [this] { return frame(); }) {}
 
 std::vector<std::string> ScenarioRunner::split(const std::string& line) {
   std::vector<std::string> words;
@@ -125,9 +113,7 @@ bool ScenarioRunner::frame() {
 }
 
 void ScenarioRunner::advance(double seconds) {
-  auto frames = static_cast<long long>(std::llround(seconds / dt_));
-  for (long long i = 0; i < frames; ++i)
-    if (!frame()) return;
+  inputs_.advance(seconds, dt_);
 }
 
 GameObject& ScenarioRunner::object(const std::string& name, bool shownOnly) {
@@ -192,6 +178,9 @@ int ScenarioRunner::run(std::istream& script, const std::string& scriptName, std
     } catch (const Stop& s) {
       std::cerr << scriptName << ":" << number << ": " << s.message << "\n";
       return s.status;
+    } catch (const PlayerInputs::Failure& f) {
+      std::cerr << scriptName << ":" << number << ": " << f.message << "\n";
+      return f.status;
     }
     if (timeUp_) break;
   }
@@ -228,52 +217,15 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
     advance(s);
   } else if (cmd == "press") {
     need(1, "press NAME");
-    GameObject& o = object(tailName(raw), true);
-    Button* b = o.get<Button>();
-    if (!b) throw Stop{2, "\"" + o.path() + "\" is not a button"};
-    b->press();  // a button that is not interactable ignores it, as it would a finger
+    inputs_.press(tailName(raw));
   } else if (cmd == "pickup") {
-    GameObject* o = world_.find("PickupButton");
-    Button* b = o ? o->get<Button>() : nullptr;
-    if (!b) throw Stop{2, "pickup: no shown pick-up button \"PickupButton\""};
-    b->press();
+    inputs_.pickup();
   } else if (cmd == "key") {
     need(1, "key CAPTION");
-    const std::string caption = w[1];
-    Button* found = nullptr;
-    world_.forEachObject([&](GameObject& o) {
-      if (found || !o.activeInHierarchy()) return;
-      const Buttonn* key = o.get<Buttonn>();
-      const Text* label = key ? key->label.get() : nullptr;
-      if (!label || label->text.rfind(caption, 0) != 0) return;
-      if (Button* b = o.get<Button>()) found = b;
-    });
-    if (!found) throw Stop{2, "key: no shown calculator key \"" + caption + "\""};
-    found->press();
+    inputs_.key(w[1]);
   } else if (cmd == "drag") {
     if (w.size() != 4 || w[2] != "to") throw Stop{2, "usage: drag NAME to NAME"};
-    GameObject& from = object(w[1], true);
-    ObjectRef toRef(&object(w[3], true));
-    Camera* cam = mainCamera(world_);
-    if (!cam) throw Stop{2, "drag: no main camera to drag through"};
-    vec3 start = cam->worldToScreen(aimPoint(from));
-    if (start.z <= 0) throw Stop{1, "drag: \"" + w[1] + "\" is behind the camera"};
-    world_.input().pushPointer({PointerEvent::Kind::Down, vec2(start)});
-    frame();
-    vec2 at(start);
-    for (int i = 1; i <= kDragSteps; ++i) {
-      // The goal is looked at again each step: the view may move under the finger.
-      GameObject* to = toRef.get();
-      Camera* now = mainCamera(world_);
-      if (to && now) {
-        vec3 goal = now->worldToScreen(aimPoint(*to));
-        at = vec2(start) + (vec2(goal) - vec2(start)) * (float(i) / kDragSteps);
-      }
-      world_.input().pushPointer({PointerEvent::Kind::Move, at});
-      if (!frame()) return;
-    }
-    world_.input().pushPointer({PointerEvent::Kind::Up, at});
-    frame();
+    inputs_.drag(w[1], w[3]);
   } else if (cmd == "pointer") {
     need(3, "pointer down|move|up X Y");
     PointerEvent e;
@@ -291,45 +243,7 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
     world_.input().stick = vec2(0.0f);
   } else if (cmd == "walk") {
     need(1, "walk NAME");
-    std::string name = tailName(raw);
-    GameObject& target = object(name, true);
-    ObjectRef targetRef(&target);
-    GameObject* player = world_.findWithTag("Player");
-    if (!player) throw Stop{2, "no shown object tagged \"Player\" to walk"};
-    ObjectRef playerRef(player);
-    double until = world_.time() + kWalkTimeout;
-    // Steer along the walkable surface, as a player would round the shelves; where it has
-    // no path (the goal stands inside an obstacle), straight at the goal.
-    std::vector<vec3> route;
-    size_t next = 0;
-    double replanAt = 0;
-    while (true) {
-      GameObject* t = targetRef.get();
-      GameObject* p = playerRef.get();
-      // Reached: touching it, or the touch already took it away (a marker hides itself).
-      if (!t || !t->activeInHierarchy() || !p) break;
-      if (world_.physics().touching(*p, *t)) break;
-      if (world_.time() >= until) {
-        world_.input().stick = vec2(0.0f);
-        throw Stop{1, "walk \"" + name + "\": not reached in " + std::to_string(int(kWalkTimeout)) + " s"};
-      }
-      vec3 here = p->position();
-      if (world_.time() >= replanAt) {
-        route.clear();
-        next = 0;
-        vec3 goal;
-        if (nearestWalkablePoint(world_, t->position(), 3.0f, &goal))
-          world_.navigation().findPath(here, goal, &route);
-        replanAt = world_.time() + 1.0;  // the player slides along walls; look again now and then
-      }
-      while (next < route.size() && glm::distance(vec2(here.x, here.z),
-                                                  vec2(route[next].x, route[next].z)) < 0.25f)
-        ++next;
-      vec3 aim = next < route.size() ? route[next] : t->position();
-      world_.input().stick = groundToStick(world_, aim - here);
-      if (!frame()) break;
-    }
-    world_.input().stick = vec2(0.0f);
+    inputs_.walk(tailName(raw));
   } else if (cmd == "set") {
     need(2, "set FIELD VALUE");
     const StaticField* f = staticField(w[1]);

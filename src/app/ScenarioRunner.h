@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PlayerInputs.h"
 #include "platform/World.h"
 
 namespace sm {
@@ -50,6 +51,7 @@ class ScenarioRunner {
   std::optional<double> maxSeconds_;
   double startTime_;
   bool timeUp_ = false;
+  PlayerInputs inputs_;
 };
 
 }  // namespace sm

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "platform/Ui.h"
 #include "platform/backend/DesktopServices.h"
@@ -62,6 +63,25 @@ int runWindow(const AppOptions& options) {
   }
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticks = double(SDL_GetPerformanceFrequency());
+  if (options.autoplay) {
+    // Played at the fixed frame duration, as headless, so a run plays the same either way;
+    // the window shows each frame and closing it stops the play.
+    const float dt = static_cast<float>(options.frameSeconds);
+    Autoplay autoplay(session, dt, [&] {
+      // The autoplayer holds the stick; the keyboard's reading would let it go each frame.
+      const vec2 stick = world.input().stick;
+      if (!window.pollEvents(world)) return false;
+      world.input().stick = stick;
+      world.step(dt);
+      glm::ivec2 size = window.drawableSize();
+      if (size.x > 0 && size.y > 0 && !window.minimised()) {
+        renderer.render(world, size);
+        window.swap();
+      }
+      return !options.seconds || world.time() < *options.seconds;
+    });
+    return autoplay.run(options.firstLevel, options.lastLevel, std::cout);
+  }
   while (window.pollEvents(world)) {
     if (window.backPressedThisFrame()) pressPauseButton(world);
     Uint64 now = SDL_GetPerformanceCounter();

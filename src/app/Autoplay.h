@@ -1,0 +1,49 @@
+// Plays store levels by itself through the player's inputs only: it reads what the player
+// is shown (the objective panel, the PIN card, the marker the arrow points at, the goods in
+// the cart, the bill) and answers with presses, walks, drags and calculator keys.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "app/PlayerInputs.h"
+
+namespace sm {
+
+class GameSession;
+
+class Autoplay {
+ public:
+  // `frame` steps the world once (and draws it, in a window); false when the player quit.
+  Autoplay(GameSession& session, float frameSeconds, std::function<bool()> frame);
+  // Plays levels first..last, the first already loaded; each next one through the
+  // completion panel's next button. 0 when all completed, 1 when one did not.
+  int run(int first, int last, std::ostream& out);
+
+ private:
+  struct Quit {};
+  bool frame();
+  void wait(double seconds);
+  // Steps until `done` holds; a Failure naming `what` after `timeout` game seconds.
+  void waitFor(const std::function<bool()>& done, double timeout, const std::string& what);
+  GameObject& shown(const std::string& name, double timeout);
+  void playLevel(int level);
+  void playAtm();
+  void playShopping();
+  void unloadAndScan();
+  void payBill();
+  int stars(int level);
+
+  GameSession& session_;
+  World& world_;
+  float dt_;
+  std::function<bool()> frame_;
+  PlayerInputs inputs_;
+  std::string step_;
+};
+
+// The bill as typed on the calculator: dollars, and cents when there are any.
+std::string billKeys(float total);
+
+}  // namespace sm

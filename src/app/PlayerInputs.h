@@ -1,0 +1,48 @@
+// The inputs a player gives the game, each played over as many frames as a finger or the
+// stick would take: a button press, a calculator key, a drag through the main camera, a
+// walk along the navigation mesh. The scenario runner and the autoplayer both play through
+// these, so what one can do the other can.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/World.h"
+
+namespace sm {
+
+class PlayerInputs {
+ public:
+  // A step that could not be played: status 1 when the game did not let it happen (a goal
+  // not reached in time), 2 when the step names something that is not there.
+  struct Failure {
+    int status;
+    std::string message;
+  };
+  // `frame` steps the world once and returns false when no more frames may be played.
+  PlayerInputs(World& world, std::function<bool()> frame);
+
+  bool frame() { return frame_(); }
+  void advance(double seconds, float dt);
+  void press(const std::string& name);
+  void press(GameObject& button);
+  void pickup();
+  void key(const std::string& caption);  // the shown calculator key whose caption starts so
+  void drag(const std::string& from, const std::string& to);
+  void drag(GameObject& from, GameObject& to);
+  void walk(const std::string& name, double timeoutSeconds = kWalkTimeout);
+  void walk(GameObject& target, double timeoutSeconds = kWalkTimeout);
+
+  // Longer than any aisle of the store.
+  static constexpr double kWalkTimeout = 60.0;
+
+ private:
+  World& world_;
+  std::function<bool()> frame_;
+};
+
+// Where an object is aimed at: the middle of its box collider when it has one (a good's
+// pivot is at its foot), else its position.
+vec3 aimPoint(const GameObject& o);
+
+}  // namespace sm
