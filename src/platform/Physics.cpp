@@ -527,7 +527,8 @@ void Physics::forget(ObjectId object) {
 
 // ---- Queries -------------------------------------------------------------------------------
 
-bool Physics::raycast(vec3 origin, vec3 direction, float maxDistance, RaycastHit* hit) const {
+bool Physics::raycast(vec3 origin, vec3 direction, float maxDistance, RaycastHit* hit,
+                      bool (*accept)(const GameObject&)) const {
   float len = glm::length(direction);
   if (len < 1e-9f || !(maxDistance >= 0.0f)) return false;
   vec3 dir = direction / len;
@@ -537,6 +538,7 @@ bool Physics::raycast(vec3 origin, vec3 direction, float maxDistance, RaycastHit
   for (const Entry& e : gatherColliders(world_)) {
     auto* collider = dynamic_cast<Collider*>(e.component);
     if (!collider) continue;  // the player's own capsule never blocks the pointer
+    if (accept && !accept(*e.object)) continue;
     float t;
     if (!rayVsShape(origin, dir, e.shape, &t) || t > best.distance) continue;
     if (found && t == best.distance) continue;  // ties go to the first in hierarchy order

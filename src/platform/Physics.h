@@ -73,8 +73,10 @@ class Physics {
   explicit Physics(World& world) : world_(world) {}
   // One fixed step: bodies fall and collide, then contact events are sent.
   void step(float dt);
-  // Nearest collider (triggers included) hit by the ray within `maxDistance`.
-  bool raycast(vec3 origin, vec3 direction, float maxDistance, RaycastHit* hit) const;
+  // Nearest collider (triggers included) hit by the ray within `maxDistance`; with
+  // `accept`, the nearest on an object it accepts (the others let the ray through).
+  bool raycast(vec3 origin, vec3 direction, float maxDistance, RaycastHit* hit,
+               bool (*accept)(const GameObject&) = nullptr) const;
   // Whether a solid collider overlaps the sphere (triggers ignored); for placing things.
   bool overlapsSolid(vec3 center, float radius, const GameObject* ignore = nullptr) const;
   // Whether a collider of `a` (or of an object under it) was touching one of `b` (or under

@@ -71,13 +71,23 @@ GameObject* uiElementAt(const World& world, vec2 windowPixels) {
   return nullptr;
 }
 
+// Only objects that answer the pointer take it: a good lying in front of the one whose turn
+// it is, or a shelf in the way, does not swallow the press.
+static bool answersPointer(const GameObject& o) {
+  for (const auto& c : o.components()) {
+    const Hooks& h = c->info().hooks;
+    if ((h.mouseDown || h.mouseDrag || h.mouseUp) && c->isActiveAndEnabled()) return true;
+  }
+  return false;
+}
+
 GameObject* sceneObjectAt(World& world, vec2 windowPixels) {
   Camera* cam = mainCamera(world);
   if (!cam) return nullptr;
   vec3 origin, dir;
   cam->screenRay(windowPixels, &origin, &dir);
   RaycastHit hit;
-  if (!world.physics().raycast(origin, dir, cam->farClip, &hit)) return nullptr;
+  if (!world.physics().raycast(origin, dir, cam->farClip, &hit, &answersPointer)) return nullptr;
   return hit.object;
 }
 

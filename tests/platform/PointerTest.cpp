@@ -92,6 +92,20 @@ TEST_F(PointerTest, ObjectsUnderThePointerGetPressDragAndRelease) {
   EXPECT_TRUE(touches.empty());
 }
 
+TEST_F(PointerTest, ObjectsThatDoNotAnswerThePointerLetItThrough) {
+  using K = sm::PointerEvent::Kind;
+  // A crate in front of the lemon, as a big good in the cart may stand before the one
+  // whose turn it is: it has no pointer hooks, so the press reaches the lemon.
+  sm::GameObject& crate = w->createObject("Crate");
+  crate.setPosition({0, 0, 3});
+  crate.add<sm::BoxCollider>();
+  sm::vec2 centre = w->screenSize() * 0.5f;
+  pointer(K::Down, centre);
+  pointer(K::Up, centre);
+  EXPECT_EQ(touches.front(), "down");
+  EXPECT_EQ(touches.back(), "up");
+}
+
 TEST_F(PointerTest, TheJoystickFollowsTheDragAndLetsGo) {
   using K = sm::PointerEvent::Kind;
   sm::GameObject& stickObject = w->createObject("joystick", w->find("Canvas"));
