@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -92,6 +93,9 @@ struct Hooks {
   void (*mouseDrag)(Component&) = nullptr;
   void (*mouseUp)(Component&) = nullptr;
   void (*click)(Component&) = nullptr;  // a button on the same object was pressed
+  // After its scene's content is loaded and before anything wakes: what is wrong with the
+  // content it relies on, or empty. A non-empty answer refuses the whole file.
+  std::string (*checkContent)(Component&) = nullptr;
 };
 
 struct ClassInfo {
@@ -337,6 +341,8 @@ Hooks detectHooks() {
   if constexpr (requires(T& t) { t.OnMouseDrag(); }) h.mouseDrag = [](Component& c) { static_cast<T&>(c).OnMouseDrag(); };
   if constexpr (requires(T& t) { t.OnMouseUp(); }) h.mouseUp = [](Component& c) { static_cast<T&>(c).OnMouseUp(); };
   if constexpr (requires(T& t) { t.OnClick(); }) h.click = [](Component& c) { static_cast<T&>(c).OnClick(); };
+  if constexpr (requires(T& t) { { t.CheckContent() } -> std::convertible_to<std::string>; })
+    h.checkContent = [](Component& c) -> std::string { return static_cast<T&>(c).CheckContent(); };
   return h;
 }
 

@@ -197,6 +197,21 @@ class Loader : public RefResolver {
     return true;
   }
 
+  bool checkContent(std::string* error) {
+    for (PendingFields& p : pending_) {
+      Component* c = p.component;
+      if (auto check = c->info().hooks.checkContent) {
+        std::string why = check(*c);
+        if (!why.empty()) {
+          *error = p.file + ": object \"" + c->gameObject().path() + "\": component " +
+                   c->info().name + ": " + why;
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
   GameObject* object(const Json& value) override {
     if (value.is_null()) return nullptr;
     std::string path;
@@ -299,6 +314,7 @@ bool World::instantiateContent(const std::filesystem::path& relativeFile,
     }
   }
   if (ok) ok = loader.setFields(error);
+  if (ok) ok = loader.checkContent(error);
   if (!ok) {
     loader.discard();
     flushRemovals();

@@ -56,11 +56,20 @@ std::string floatText(float f) {
 
 }  // namespace
 
-float DragObject::readPrice(std::string_view text, sm::Log* log) {
+static bool parsePrice(std::string_view text, float* value) {
   std::string_view t = trimmed(text);
+  auto r = std::from_chars(t.data(), t.data() + t.size(), *value, std::chars_format::fixed);
+  return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
+bool DragObject::readsAsPrice(std::string_view text) {
+  float ignored;
+  return parsePrice(text, &ignored);
+}
+
+float DragObject::readPrice(std::string_view text, sm::Log* log) {
   float value = 0.0f;
-  auto r = std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::fixed);
-  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) {
+  if (!parsePrice(text, &value)) {
     if (log) log->line("price \"" + std::string(text) + "\" is not a number, counted as 0");
     return 0.0f;
   }

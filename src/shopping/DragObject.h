@@ -40,6 +40,8 @@ class DragObject : public sm::Component {
   // A price text as a single-precision number, "." as decimal separator whatever the
   // locale; a text that is not a number counts as 0, and `log` (when given) says so.
   static float readPrice(std::string_view text, sm::Log* log = nullptr);
+  // Whether a price text reads as a number ("." as the decimal point, whatever the locale).
+  static bool readsAsPrice(std::string_view text);
   // The sum of the first `count` (at most five) price texts, in scan order.
   static float sumPrices(int count);
   // "Yellow Lemon(Clone)" -> "Yellow Lemon Scan Image".

@@ -85,6 +85,8 @@ class MainScript : public sm::Component {
   void Awake();
   void Start();
   void Update();
+  // Every good the level can copy has a scan picture whose price reads as a number.
+  std::string CheckContent();
 
   void InitializeLevel();
   void OkObjectiveButton();
