@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/Autoplay.h"
+#include "BenchSession.h"
 #include "app/GameSession.h"
 #include "state/StaticVariables.h"
 
@@ -20,18 +21,9 @@ void BM_AutoplayAllLevels(benchmark::State& state) {
     int completed = 0;
     for (int level = 1; level <= 20; ++level) {
       StaticVariables::reset();
-      sm::AppOptions options;
-      options.headless = true;
-      options.scene = "Customer Mode";
-      options.level = level;
-      options.contentDir = SM_BENCH_CONTENT_DIR;
-      options.savePath =
-          (std::filesystem::temp_directory_path() / "supermarket-autoplay.db").string();
-      options.freshSave = true;
       sm::GameSession session;
-      session.log().setEcho(false);
       std::string error;
-      if (!session.start(options, &error)) {
+      if (!sm::bench::startStoreLevel(session, level, "supermarket-autoplay.db", &error)) {
         state.SkipWithError(error.c_str());
         return;
       }

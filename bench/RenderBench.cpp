@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchSession.h"
 #include "app/GameSession.h"
 #include "platform/Camera.h"
 #include "platform/Ui.h"
@@ -29,16 +30,7 @@ struct Offscreen {
     setup.hidden = true;
     setup.vsync = false;
     if (!window.open(setup, &error) || !target.create({1280, 720}, &error)) return;
-    sm::AppOptions options;
-    options.headless = true;
-    options.scene = "Customer Mode";
-    options.level = 2;
-    options.contentDir = SM_BENCH_CONTENT_DIR;
-    options.savePath =
-        (std::filesystem::temp_directory_path() / "supermarket-render-bench.db").string();
-    options.freshSave = true;
-    session.log().setEcho(false);
-    if (!session.start(options, &error)) return;
+    if (!sm::bench::startStoreLevel(session, 2, "supermarket-render-bench.db", &error)) return;
     sm::World& world = session.world();
     world.setScreenSize({1280.0f, 720.0f});
     if (!renderer.init(world.contentDir(), &error)) return;

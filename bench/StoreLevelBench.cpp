@@ -3,23 +3,17 @@
 
 #include <filesystem>
 
+#include "BenchSession.h"
 #include "app/GameSession.h"
 #include "state/StaticVariables.h"
 
 namespace {
 
 void BM_StoreLevelFrame(benchmark::State& state) {
-  sm::AppOptions options;
-  options.headless = true;
-  options.scene = "Customer Mode";
-  options.level = static_cast<int>(state.range(0));
-  options.contentDir = SM_BENCH_CONTENT_DIR;
-  options.savePath = (std::filesystem::temp_directory_path() / "supermarket-bench.db").string();
-  options.freshSave = true;
   sm::GameSession session;
-  session.log().setEcho(false);
   std::string error;
-  if (!session.start(options, &error)) {
+  if (!sm::bench::startStoreLevel(session, static_cast<int>(state.range(0)),
+                                  "supermarket-bench.db", &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
