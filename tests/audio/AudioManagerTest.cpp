@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/World.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ const char* const kSources[] = {
     "keyboardclick",   "dialoguepopup",      "Opencashtray",   "ATMkeypress",
     "Moneyburst",      "SupermarketplaceBG", "swipe"};
 
-struct Rig {
-  Rig() { log.setEcho(false); }
-  sm::Log log;
-  std::unique_ptr<sm::SaveStore> save = sm::SaveStore::openInMemory();
-  sm::World world{{"", save.get(), &log}};
+struct Rig : sm::test::QuietWorld {
   AudioManager* audio = nullptr;
 
   // A controller with one looping source per field, wired through the class table so the

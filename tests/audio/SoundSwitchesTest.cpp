@@ -5,12 +5,12 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "support/TestWorld.h"
 
 namespace {
 
-struct Rig {
+struct Rig : sm::test::QuietWorld {
   Rig() {
-    log.setEcho(false);
     sm::GameObject& o = world.createObject("AudioManager");
     audio = o.add<AudioManager>();
     for (auto [ref, name] :
@@ -21,9 +21,6 @@ struct Rig {
       *ref = src;
     }
   }
-  sm::Log log;
-  std::unique_ptr<sm::SaveStore> save = sm::SaveStore::openInMemory();
-  sm::World world{{"", save.get(), &log}};
   AudioManager* audio = nullptr;
   sm::GameObject& onButton = world.createObject("OnButton");
   sm::GameObject& offButton = world.createObject("OffButton");

@@ -5,15 +5,11 @@
 #include <cmath>
 
 #include "platform/World.h"
+#include "support/TestWorld.h"
 
 namespace {
 
-struct Rig {
-  Rig() { log.setEcho(false); }
-  sm::Log log;
-  std::unique_ptr<sm::SaveStore> save = sm::SaveStore::openInMemory();
-  sm::World world{{"", save.get(), &log}};
-};
+using Rig = sm::test::QuietWorld;
 
 float signedAngle(float degrees) {
   return degrees >= 180.0f ? degrees - 360.0f : degrees;

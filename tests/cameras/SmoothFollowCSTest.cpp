@@ -6,13 +6,13 @@
 
 #include "platform/Camera.h"
 #include "platform/World.h"
+#include "support/TestWorld.h"
 #include "support/StoreLevel.h"
 
 namespace {
 
-struct Rig {
+struct Rig : sm::test::QuietWorld {
   Rig() {
-    log.setEcho(false);
     camera.setPosition({0, 9, -24});
     camera.setEulerAngles({28, 0, 0});
     follow = camera.add<SmoothFollowCS>();
@@ -24,9 +24,6 @@ struct Rig {
     p.setEulerAngles({0, yaw, 0});
     return p;
   }
-  sm::Log log;
-  std::unique_ptr<sm::SaveStore> save = sm::SaveStore::openInMemory();
-  sm::World world{{"", save.get(), &log}};
   sm::GameObject& camera = world.createObject("Main Camera");
   SmoothFollowCS* follow = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/World.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -34,9 +35,8 @@ class FakeLevelController : public sm::Component {
 
 enum class Holder { WithController, WithoutController, None };
 
-struct Rig {
+struct Rig : sm::test::QuietWorld {
   explicit Rig(Holder holder = Holder::WithController) {
-    log.setEcho(false);
     if (holder != Holder::None) {
       sm::GameObject& h = world.createObject("Script Holder");
       if (holder == Holder::WithController) {
@@ -79,9 +79,6 @@ struct Rig {
         std::count(log.lines().begin(), log.lines().end(), "Countdown has finished running..."));
   }
 
-  sm::Log log;
-  std::unique_ptr<sm::SaveStore> save = sm::SaveStore::openInMemory();
-  sm::World world{{"", save.get(), &log}};
   std::vector<sm::Button*> buttons;
   sm::Text* text = nullptr;
   SC_CountdownTimer* timer = nullptr;

@@ -5,15 +5,11 @@
 #include <algorithm>
 
 #include "platform/World.h"
+#include "support/TestWorld.h"
 
 namespace {
 
-struct Rig {
-  Rig() { log.setEcho(false); }
-  sm::Log log;
-  std::unique_ptr<sm::SaveStore> save = sm::SaveStore::openInMemory();
-  sm::World world{{"", save.get(), &log}};
-};
+using Rig = sm::test::QuietWorld;
 
 int runOutLines(const sm::Log& log) {
   return static_cast<int>(std::count(log.lines().begin(), log.lines().end(), "Time has run out!"));

@@ -25,4 +25,13 @@ struct TestWorld {
   std::unique_ptr<World> world;
 };
 
+// The same as a plain member, for fixtures that build their objects in their own members:
+// derive from it and use `world` directly.
+struct QuietWorld {
+  QuietWorld() { log.setEcho(false); }
+  Log log;
+  std::unique_ptr<SaveStore> save = SaveStore::openInMemory();
+  World world{{"", save.get(), &log}};
+};
+
 }  // namespace sm::test
