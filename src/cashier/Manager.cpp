@@ -4,12 +4,11 @@
 #include <charconv>
 #include <cmath>
 
-#include "audio/AudioManager.h"
 #include "cashier/Buttonn.h"
+#include "cashier/CashierModeAI.h"
 #include "platform/Scenery.h"
 #include "platform/World.h"
 #include "shopping/CharacterCollisions.h"
-#include "shopping/MainScript.h"
 #include "state/StaticVariables.h"
 
 using sm::GameObject;
@@ -101,53 +100,8 @@ bool matchesBill(float entered, float bill) {
   return std::fabs(static_cast<double>(entered) - bill) <= kBillSlackSteps * step;
 }
 
-void show(const sm::ObjectRef& ref, bool on) {
+void setShown(const sm::ObjectRef& ref, bool on) {
   if (GameObject* o = ref.get()) o->setActive(on);
-}
-
-sm::Animator* animationOf(const sm::ObjectRef& ref) {
-  GameObject* o = ref.get();
-  return o ? o->getInChildren<sm::Animator>(true) : nullptr;
-}
-
-// A field of a component known only by class name, when it has the expected type.
-template <class F>
-F* fieldOf(sm::Component* owner, std::string_view name) {
-  if (!owner) return nullptr;
-  const sm::FieldInfo* field = owner->info().findField(name);
-  if (!field || field->type != &sm::fieldTypeOf<F>()) return nullptr;
-  return static_cast<F*>(field->address(static_cast<void*>(owner)));
-}
-
-// Points a component reference field at `target` through the field's own reader, which
-// accepts only a component of the field's class.
-class OneComponent : public sm::RefResolver {
- public:
-  OneComponent(sm::World& world, sm::Component* target) : world_(world), target_(target) {}
-  sm::World* world() override { return &world_; }
-  GameObject* object(const sm::Json&) override {
-    return target_ ? &target_->gameObject() : nullptr;
-  }
-  sm::Component* component(const sm::Json&, bool (*fits)(const sm::Component*),
-                           std::string_view) override {
-    return target_ && fits(target_) ? target_ : nullptr;
-  }
-
- private:
-  sm::World& world_;
-  sm::Component* target_;
-};
-
-void setComponentField(sm::Component* owner, std::string_view name, sm::Component* target) {
-  if (!owner) return;
-  const sm::FieldInfo* field = owner->info().findField(name);
-  if (!field || !field->type->remap) return;
-  OneComponent resolver(owner->world(), target);
-  try {
-    field->type->read(field->address(static_cast<void*>(owner)), sm::Json(), resolver);
-  } catch (const sm::FieldError&) {
-    // Not a component reference after all: leave it as it was.
-  }
 }
 
 }  // namespace
@@ -166,34 +120,16 @@ SM_REGISTER(Manager) {
       .op("closeemoji", &Manager::closeemoji);
 }
 
-bool Manager::inStore() const {
-  return world().sceneName() == kStoreScene;
-}
-bool Manager::inCashier() const {
-  return world().sceneName() == kCashierScene;
-}
-
-sm::Component* Manager::cashier() const {
-  GameObject* holder = _cashierAI.get();
-  return holder ? holder->get("CashierModeAI") : nullptr;
-}
-
-AudioManager* Manager::cashierAudio() const {
-  auto* audio = fieldOf<sm::Ref<AudioManager>>(cashier(), "_audio");
-  return audio ? audio->get() : nullptr;
-}
-
-MainScript* Manager::storeController() const {
-  if (CharacterCollisions* handler = _charactercollision.get())
-    if (MainScript* controller = handler->_mainscript.get()) return controller;
-  GameObject* holder = world().find("Script Holder");
-  return holder ? holder->get<MainScript>() : nullptr;
-}
-
-AudioManager* Manager::storeAudio() const {
-  if (MainScript* controller = storeController())
-    if (AudioManager* audio = controller->_audio.get()) return audio;
-  return world().findObjectOfType<AudioManager>();
+CheckoutReactions* Manager::reactions() const {
+  switch (level_) {
+    case Level::Store:
+      return _charactercollision.get();
+    case Level::Cashier:
+      return _cashierAI.get();
+    case Level::None:
+      break;
+  }
+  return nullptr;
 }
 
 void Manager::setText(const sm::Ref<sm::Text>& label, std::string text) {
@@ -210,11 +146,15 @@ bool Manager::readEntry(double* value) const {
 }
 
 void Manager::Awake() {
-  if (inStore())
+  if (world().sceneName() == kStoreScene) {
+    level_ = Level::Store;
     if (GameObject* player = world().findWithTag("Player"))
       if (auto* handler = player->get<CharacterCollisions>()) _charactercollision = handler;
-  if (inCashier())
-    if (GameObject* holder = world().find("Script Holder")) _cashierAI = holder;
+  } else if (world().sceneName() == kCashierScene) {
+    level_ = Level::Cashier;
+    if (GameObject* holder = world().find("Script Holder"))
+      if (auto* controller = holder->get<CashierModeAI>()) _cashierAI = controller;
+  }
   if (GameObject* input = world().find("Total Amount Input"))
     if (auto* text = input->get<sm::Text>()) totalamountlabel = text;
 }
@@ -229,7 +169,7 @@ void Manager::OnDestroy() {
 
 void Manager::buttonTapped(std::string caption) {
   char16_t key = 0;
-  if (reactionPending_ || !firstCharacter(caption, &key)) return;
+  if (keysHeld_ || !firstCharacter(caption, &key)) return;
   if (errorDisplayed) clearCalc();
 
   if ((key >= u'0' && key <= u'9') || key == u'.') {
@@ -336,91 +276,43 @@ void Manager::judgeBill() {
 
 void Manager::billPaid() {
   StaticVariables::Timecount = true;
-  if (inStore()) {
-    reactionPending_ = true;  // the payment takes the level to its end
-    CharacterCollisions* handler = _charactercollision.get();
-    if (handler)
-      if (sm::Animator* drawer = animationOf(handler->counterdrawer)) drawer->setEnabled(true);
-    if (AudioManager* audio = storeAudio()) audio->PlayopencashtrayMusic();
-    if (handler) {
-      StartRoutine(handler->fadoutscreen());
-      StartRoutine(handler->Fadincollectmoneycamera());
-    }
-    world().log().line("congrats bill paid");
-  } else if (inCashier()) {
-    reactionPending_ = true;  // until the drawer closes
-    sm::Component* controller = cashier();
-    if (auto* drawerRef = fieldOf<sm::ObjectRef>(controller, "counterdrawer"))
-      if (sm::Animator* drawer = animationOf(*drawerRef)) {
-        drawer->setEnabled(true);
-        drawer->SetBool("OpenTray", true);
-      }
-    Invoke("closecashtray", 2.3f);
-    if (AudioManager* audio = cashierAudio()) audio->PlayopencashtrayMusic();
-    // The cashier level's controller runs these two routines of its own.
-    if (controller) {
-      world().call(*controller, "lerpscreen");
-      world().call(*controller, "Fadincollectmoneycamera");
-    }
-    Invoke("Awesomeworksmiley", 1.0f);
-    world().log().line("congrats bill paid");
-  }
+  CheckoutReactions* level = reactions();
+  if (!level) return;
+  keysHeld_ = paid_ = true;
+  level->billPaid(*this);
+  world().log().line("congrats bill paid");
 }
 
 void Manager::wrongAnswer() {
-  if (inStore()) {
-    if (MainScript* controller = storeController()) show(controller->Tryagain, true);
-    if (AudioManager* audio = storeAudio()) audio->GameOverSound();
-    Invoke("Closetryagain", 3.0f);
-  } else if (inCashier()) {
-    reactionPending_ = true;  // until the customer has been sent off
-    if (auto* bar = fieldOf<sm::Ref<sm::Image>>(cashier(), "performancebar"))
-      if (sm::Image* image = bar->get(); image && image->fillAmount > 0)
-        ++StaticVariables::Phaseone;
-    Invoke("Closetryagain", 0.5f);
-  }
+  if (CheckoutReactions* level = reactions()) keysHeld_ = level->wrongTotal(*this);
 }
 
 void Manager::closecashtray() {
-  if (auto* drawerRef = fieldOf<sm::ObjectRef>(cashier(), "counterdrawer"))
-    if (sm::Animator* drawer = animationOf(*drawerRef)) drawer->SetBool("OpenTray", false);
+  if (CashierModeAI* controller = _cashierAI.get())
+    if (GameObject* drawer = controller->counterdrawer.get())
+      if (auto* animation = drawer->getInChildren<sm::Animator>(true))
+        animation->SetBool("OpenTray", false);
   clearCalc();
-  reactionPending_ = false;
+  keysHeld_ = paid_ = false;
 }
 
 void Manager::Awesomeworksmiley() {
-  if (auto* emoji = fieldOf<sm::ObjectRef>(cashier(), "awesomeemoji")) show(*emoji, true);
+  if (CashierModeAI* controller = _cashierAI.get()) setShown(controller->awesomeemoji, true);
   Invoke("Awesomeworksmileyoff", 2.5f);
 }
 
 void Manager::Awesomeworksmileyoff() {
-  if (auto* emoji = fieldOf<sm::ObjectRef>(cashier(), "awesomeemoji")) show(*emoji, false);
+  if (CashierModeAI* controller = _cashierAI.get()) setShown(controller->awesomeemoji, false);
 }
 
 void Manager::Closetryagain() {
-  if (inStore()) {
-    if (MainScript* controller = storeController()) show(controller->Tryagain, false);
-    // A total paid meanwhile stays on the display to the level's end.
-    if (reactionPending_) return;
-  } else if (inCashier()) {
-    if (sm::Component* controller = cashier()) {
-      if (auto* emoji = fieldOf<sm::ObjectRef>(controller, "pooremoji")) show(*emoji, true);
-      if (AudioManager* audio = cashierAudio()) audio->GameOverSound();
-      GameObject* customer = world().findWithTag("Player");
-      sm::Component* walker = customer ? customer->get("Collisionscript") : nullptr;
-      setComponentField(controller, "_collisionscript", walker);
-      if (walker) world().call(*walker, "resume");
-      if (auto* bar = fieldOf<sm::Ref<sm::Image>>(controller, "performancebar"))
-        if (sm::Image* image = bar->get())
-          image->fillAmount = std::clamp(image->fillAmount - 0.35f, 0.0f, 1.0f);
-      controller->Invoke("resetvariables", 1.5f);
-      Invoke("closeemoji", 1.5f);
-    }
-    reactionPending_ = false;
-  }
+  if (CheckoutReactions* level = reactions()) level->tryAgainClosed(*this);
+  // A total paid meanwhile stays on the display while the level acts on it.
+  if (paid_) return;
+  keysHeld_ = false;
   clearCalc();
 }
 
 void Manager::closeemoji() {
-  if (auto* emoji = fieldOf<sm::ObjectRef>(cashier(), "pooremoji")) show(*emoji, false);
+  if (CashierModeAI* controller = _cashierAI.get()) setShown(controller->pooremoji, false);
 }

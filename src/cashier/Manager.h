@@ -5,21 +5,19 @@
 
 #include <string>
 
+#include "cashier/CheckoutReactions.h"
 #include "platform/Component.h"
 #include "platform/Ui.h"
 
 class CharacterCollisions;
-class AudioManager;
-class MainScript;
+class CashierModeAI;
 
 class Manager : public sm::Component {
   SM_COMPONENT(Manager)
  public:
   sm::Ref<CharacterCollisions> _charactercollision;  // store level only
-  // The object carrying the cashier controller `CashierModeAI`, which the cashier level
-  // provides; it is reached through the class table, so the calculator builds without it.
-  sm::ObjectRef _cashierAI;
-  sm::Ref<sm::Text> digitLabel;        // entry display, or "ERROR"
+  sm::Ref<CashierModeAI> _cashierAI;                 // cashier level only
+  sm::Ref<sm::Text> digitLabel;                      // entry display, or "ERROR"
   sm::Ref<sm::Text> totalamountlabel;  // result display: the value judged against the bill
   sm::Ref<sm::Text> operatorLabel;
 
@@ -48,13 +46,11 @@ class Manager : public sm::Component {
   bool readEntry(double* value) const;
   void setText(const sm::Ref<sm::Text>& label, std::string text);
   std::string textOf(const sm::Ref<sm::Text>& label) const;
-  bool inStore() const;
-  bool inCashier() const;
-  sm::Component* cashier() const;
-  MainScript* storeController() const;
-  AudioManager* storeAudio() const;
-  AudioManager* cashierAudio() const;
+  // Who acts on the verdicts: the level the calculator woke in, or nobody.
+  CheckoutReactions* reactions() const;
 
+  enum class Level { None, Store, Cashier };
+  Level level_ = Level::None;
   bool errorDisplayed = false;
   bool displayValid = false;
   bool specialAction = false;
@@ -65,5 +61,6 @@ class Manager : public sm::Component {
   // Keys are refused while a judged total is being acted on (the store level's payment to
   // its end, the cashier level's drawer or the customer's departure): judging again would
   // pay twice or send the same customer off twice.
-  bool reactionPending_ = false;
+  bool keysHeld_ = false;
+  bool paid_ = false;  // a right total whose display stays until the drawer closes
 };

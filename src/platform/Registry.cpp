@@ -93,7 +93,7 @@ void registerClassInfo(ClassInfo* info) { table()[info->name] = info; }
 void addCommonFields(ClassInfo& info) {
   // "enabled" goes through setEnabled, so content and tools switch it as code does.
   static const FieldType enabledType{
-      "bool",
+      &FieldCodec<bool>::name,
       [](void* owner, const Json& v, RefResolver& r) {
         bool on = true;
         FieldCodec<bool>::read(on, v, r);

@@ -50,7 +50,9 @@ class RefRemap {
 };
 
 struct FieldType {
-  std::string name;  // for messages: "int", "array of object", "Text"
+  // For messages: "int", "array of object", "Text". Asked for only when a message is made,
+  // so two classes whose fields refer to each other can build their tables in either order.
+  std::string (*name)();
   void (*read)(void* field, const Json& value, RefResolver& refs);  // throws FieldError
   Json (*write)(const void* field);
   void (*remap)(void* field, RefRemap& remap);  // null for plain values
@@ -124,7 +126,7 @@ struct FieldCodec;
 template <class T>
 const FieldType& fieldTypeOf() {
   static const FieldType type{
-      FieldCodec<T>::name(),
+      &FieldCodec<T>::name,
       [](void* f, const Json& v, RefResolver& r) { FieldCodec<T>::read(*static_cast<T*>(f), v, r); },
       [](const void* f) { return FieldCodec<T>::write(*static_cast<const T*>(f)); },
       FieldCodec<T>::kHasRefs

@@ -189,7 +189,7 @@ class Loader : public RefResolver {
         try {
           f->type->read(f->address(p.component), value, *this);
         } catch (const std::exception& e) {
-          *error = where + e.what() + " (expected " + f->type->name + ")";
+          *error = where + e.what() + " (expected " + f->type->name() + ")";
           return false;
         }
       }

@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "cashier/CheckoutReactions.h"
 #include "platform/Component.h"
 #include "platform/IkPuppet.h"
 #include "platform/Ui.h"
 #include "shopping/ArrowScript.h"
 
+class AudioManager;
 class MainScript;
 
-class CharacterCollisions : public sm::Component {
+class CharacterCollisions : public sm::Component, public CheckoutReactions {
   SM_COMPONENT(CharacterCollisions)
  public:
   // Dollars added to the saved money at every completion, the same for every level.
@@ -62,6 +64,10 @@ class CharacterCollisions : public sm::Component {
   sm::Routine Fadincollectmoneycamera();
   void moneyparticles();
   void Callmainscriptsuccessfunc();
+  // The register calculator's verdicts at the checkout (CheckoutReactions).
+  void billPaid(Manager& calculator) override;
+  bool wrongTotal(Manager& calculator) override;
+  void tryAgainClosed(Manager& calculator) override;
   // A level completes once per visit: a second right total or a second close of the ATM
   // must not pay the reward again nor skip a level.
   bool levelCompleted() const { return completed_; }
@@ -74,6 +80,7 @@ class CharacterCollisions : public sm::Component {
   void Adddragscript();
   sm::Routine unloadAfter(float seconds);
   void click();
+  AudioManager* levelAudio() const;
   // Makes marker `index` of the level the arrow's goal, drawn and touchable; false (and a log
   // line) when the level has no such marker.
   bool targetMarker(int index, bool showFirstChild);

@@ -1,4 +1,5 @@
 #include "audio/AudioManager.h"
+#include "cashier/Manager.h"
 #include "platform/Camera.h"
 #include "platform/Scenery.h"
 #include "platform/Tweens.h"
@@ -33,6 +34,31 @@ int starsFor(float played, float limit) {
 }
 
 }  // namespace
+
+AudioManager* CharacterCollisions::levelAudio() const {
+  if (MainScript* m = _mainscript.get())
+    if (AudioManager* audio = m->_audio.get()) return audio;
+  return world().findObjectOfType<AudioManager>();
+}
+
+void CharacterCollisions::billPaid(Manager& calculator) {
+  if (GameObject* drawer = counterdrawer.get())
+    if (auto* animation = drawer->getInChildren<sm::Animator>(true)) animation->setEnabled(true);
+  if (AudioManager* audio = levelAudio()) audio->PlayopencashtrayMusic();
+  calculator.StartRoutine(fadoutscreen());
+  calculator.StartRoutine(Fadincollectmoneycamera());
+}
+
+bool CharacterCollisions::wrongTotal(Manager& calculator) {
+  if (MainScript* m = _mainscript.get()) setShown(m->Tryagain, true);
+  if (AudioManager* audio = levelAudio()) audio->GameOverSound();
+  calculator.Invoke("Closetryagain", 3.0f);
+  return false;  // the player may type again at once
+}
+
+void CharacterCollisions::tryAgainClosed(Manager&) {
+  if (MainScript* m = _mainscript.get()) setShown(m->Tryagain, false);
+}
 
 sm::Routine CharacterCollisions::fadoutscreen() {
   // The routine may outlive this handler: it belongs to whoever started it.

@@ -1,15 +1,7 @@
 #include "shopping/DragObject.h"
 
-#include <array>
-#include <charconv>
-#include <cstdio>
-#include <system_error>
-
 #include "audio/AudioManager.h"
-#include "platform/Camera.h"
-#include "platform/Scenery.h"
 #include "platform/Tweens.h"
-#include "platform/Ui.h"
 #include "platform/World.h"
 #include "shopping/CharacterCollisions.h"
 #include "shopping/MainScript.h"
@@ -32,13 +24,6 @@ SM_REGISTER(DragObject) {
 
 namespace {
 
-constexpr int kPriceSlots = 5;
-const vec3 kResetPoint{0.8f, 1.8f, -7.1f};
-
-std::array<std::string*, kPriceSlots> priceSlots() {
-  return {&SV::price1, &SV::price2, &SV::price3, &SV::price4, &SV::price5};
-}
-
 std::string_view trimmed(std::string_view s) {
   const char* blanks = " \t\r\n";
   size_t first = s.find_first_not_of(blanks);
@@ -47,41 +32,7 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
-// Shortest text that reads back as the same float, as the log shows totals.
-std::string floatText(float f) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, f);
-  return std::string(buf, r.ptr);
-}
-
 }  // namespace
-
-static bool parsePrice(std::string_view text, float* value) {
-  std::string_view t = trimmed(text);
-  auto r = std::from_chars(t.data(), t.data() + t.size(), *value, std::chars_format::fixed);
-  return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
-}
-
-bool DragObject::readsAsPrice(std::string_view text) {
-  float ignored;
-  return parsePrice(text, &ignored);
-}
-
-float DragObject::readPrice(std::string_view text, sm::Log* log) {
-  float value = 0.0f;
-  if (!parsePrice(text, &value)) {
-    if (log) log->line("price \"" + std::string(text) + "\" is not a number, counted as 0");
-    return 0.0f;
-  }
-  return value;
-}
-
-float DragObject::sumPrices(int count) {
-  auto slots = priceSlots();
-  float total = 0.0f;
-  for (int i = 0; i < count && i < kPriceSlots; ++i) total += readPrice(*slots[i]);
-  return total;
-}
 
 std::string DragObject::scanPictureName(const std::string& itemName) {
   static constexpr std::string_view kClone = "(Clone)";
@@ -106,23 +57,10 @@ void DragObject::Awake() {
   temppos = gameObject().position();
 }
 
-bool DragObject::pointerWorldPoint(vec3* out) const {
-  sm::Camera* cam = sm::mainCamera(world());
-  if (!cam) return false;
-  sm::vec2 p = world().input().pointerPosition();
-  *out = cam->screenToWorld(vec3(p.x, p.y, mZCoord));
-  return true;
-}
-
 void DragObject::OnMouseDown() {
   if (SV::lerpistrue) return;
-  sm::Camera* cam = sm::mainCamera(world());
-  if (!cam) return;
-  mZCoord = cam->worldToScreen(gameObject().position()).z;
-  vec3 pointer;
-  pointerWorldPoint(&pointer);
-  mOffset = gameObject().position() - pointer;
-  if (sm::samePosition(gameObject().position(), kResetPoint)) {
+  if (!grip_.grab(world(), gameObject())) return;
+  if (sm::samePosition(gameObject().position(), kCheckoutResetPoint)) {
     world().log().line("resetting poos");
     gameObject().setPosition(temppos);
   }
@@ -130,18 +68,16 @@ void DragObject::OnMouseDown() {
 
 void DragObject::OnMouseDrag() {
   if (SV::lerpistrue || SV::nowdrag) return;
-  vec3 pointer;
-  if (!pointerWorldPoint(&pointer)) return;
-  gameObject().setPosition(pointer + mOffset);
-  if (sm::samePosition(gameObject().position(), sm::mainCamera(world())->gameObject().position()))
-    gameObject().setPosition(temppos);
+  vec3 to;
+  if (!grip_.target(world(), &to)) return;
+  gameObject().setPosition(to);
+  if (atMainCamera(world(), to)) gameObject().setPosition(temppos);
 }
 
 void DragObject::OnMouseUp() {
   world().log().line("OnMouseUp");
   if (SV::Phaseone == 0 && SV::gameplayindicatorscount >= 1) SV::lerpistrue = true;
-  sm::Camera* cam = sm::mainCamera(world());
-  if (cam && sm::samePosition(gameObject().position(), cam->gameObject().position())) {
+  if (atMainCamera(world(), gameObject().position())) {
     world().log().line("resetting poos");
     gameObject().setPosition(temppos);
   }
@@ -166,11 +102,7 @@ void DragObject::unloadGlide() {
     reportedTarget_ = true;
     return;
   }
-  vec3 pos = gameObject().position();
-  vec3 target = place->position();
-  gameObject().setPosition(pos + (target - pos) *
-                                     sm::glideFraction(2.0f * lerptime, world().deltaTime()));
-  if (!sm::samePosition(gameObject().position(), target)) return;
+  if (!glideTowards(world(), gameObject(), place->position(), 2.0f * lerptime)) return;
 
   world().log().line(std::to_string(n));
   if (n >= 2) world().destroy(this);
@@ -193,10 +125,7 @@ void DragObject::finalGlide() {
     reportedTarget_ = true;
     return;
   }
-  vec3 pos = gameObject().position();
-  vec3 target = place->position();
-  gameObject().setPosition(pos + (target - pos) * sm::glideFraction(lerptime, world().deltaTime()));
-  if (!sm::samePosition(gameObject().position(), target)) return;
+  if (!glideTowards(world(), gameObject(), place->position(), lerptime)) return;
 
   const int n = SV::gameplayindicatorscount;
   if (n < SV::Arraycount) {
@@ -225,10 +154,8 @@ void DragObject::OnTriggerEnter(GameObject& other) {
   if (other.name() != "Scanning Glow") return;
   // A good that slips out of the glow and back in before it locks would be billed twice.
   if (IsInvoking("falsedrag")) return;
-  if (auto* mesh = other.get<sm::MeshRenderer>()) mesh->setEnabled(true);
+  lightScanner(world(), other);
   Invoke("quickfalsedrag", 0.3f);
-  if (GameObject* glow = world().find("Scanning Glow"))
-    if (auto* anim = glow->get<sm::Animator>()) anim->setEnabled(true);
   SV::gameplayindicatorscount += 1;
   Invoke("falsedrag", 2.1f);
   Invoke("callscansound", 1.0f);
@@ -236,22 +163,8 @@ void DragObject::OnTriggerEnter(GameObject& other) {
   scanname = scanPictureName(gameObject().name());
   GameObject* picture = world().find(scanname);
   temp = sm::ObjectRef(picture);
-  std::string priceText;
-  if (!picture) {
-    world().log().line("DragObject: no scan picture \"" + scanname + "\"");
-  } else {
-    if (auto* image = picture->get<sm::Image>()) image->setEnabled(true);
-    GameObject* label = picture->child(0);
-    if (label) label->setActive(true);
-    if (GameObject* decoration = picture->child(1)) decoration->setActive(true);
-    if (auto* text = label ? label->get<sm::Text>() : nullptr) priceText = text->text;
-  }
-
-  const int k = ++SV::Pricecheckcount;
-  if (k > kPriceSlots) return;
-  *priceSlots()[k - 1] = priceText;
-  readPrice(priceText, &world().log());  // only to say so when the new price is unreadable
-  SV::Totalprice = sumPrices(k);
+  if (!picture) world().log().line("DragObject: no scan picture \"" + scanname + "\"");
+  const int k = billScan(showScanPicture(picture), world().log());
   if (k == 2 || k == 3) world().log().line("statioc total price is " + floatText(SV::Totalprice));
 }
 
@@ -267,8 +180,5 @@ void DragObject::callscansound() {
 void DragObject::falsedrag() {
   SV::lerpcheckagain = true;
   if (GameObject* picture = temp.get()) picture->setActive(false);
-  if (GameObject* glow = world().find("Scanning Glow")) {
-    if (auto* anim = glow->get<sm::Animator>()) anim->setEnabled(false);
-    if (auto* mesh = glow->get<sm::MeshRenderer>()) mesh->setEnabled(false);
-  }
+  darkenScanner(world());
 }

@@ -9,10 +9,8 @@
 #include <string_view>
 
 #include "platform/Component.h"
+#include "shopping/Checkout.h"
 
-namespace sm {
-class Log;
-}
 class MainScript;
 class CharacterCollisions;
 
@@ -37,24 +35,15 @@ class DragObject : public sm::Component {
   void callscansound();
   void falsedrag();
 
-  // A price text as a single-precision number, "." as decimal separator whatever the
-  // locale; a text that is not a number counts as 0, and `log` (when given) says so.
-  static float readPrice(std::string_view text, sm::Log* log = nullptr);
-  // Whether a price text reads as a number ("." as the decimal point, whatever the locale).
-  static bool readsAsPrice(std::string_view text);
-  // The sum of the first `count` (at most five) price texts, in scan order.
-  static float sumPrices(int count);
   // "Yellow Lemon(Clone)" -> "Yellow Lemon Scan Image".
   static std::string scanPictureName(const std::string& itemName);
 
  private:
-  bool pointerWorldPoint(sm::vec3* out) const;
   void unloadGlide();
   void finalGlide();
   void handOnTo(int index);
 
-  sm::vec3 mOffset{0.0f};
-  float mZCoord = 0.0f;
+  ItemGrip grip_;  // the press's offset (mOffset) and screen depth (mZCoord)
   sm::vec3 temppos{0.0f};
   bool endStarted_ = false;      // the end of the scanning runs once
   bool reportedTarget_ = false;  // a missing glide target is logged once, not every frame

@@ -7,7 +7,7 @@
 #include "platform/World.h"
 #include "services/AdsCalls.h"
 #include "shopping/CharacterCollisions.h"
-#include "shopping/DragObject.h"
+#include "shopping/Checkout.h"
 #include "shopping/GoodsCatalogue.h"
 #include "shopping/TimeFormat.h"
 #include "state/PrefKeys.h"
@@ -170,14 +170,8 @@ void MainScript::showJoystick(bool on) { setShown(joystick, on); }
 std::string MainScript::CheckContent() {
   for (const GoodsRow& row : goodsCatalogue()) {
     if (!(this->*row.prefab)) continue;  // not sold in this scene
-    std::string name(row.name), picture = name + " Scan Image";
-    GameObject* scan = world().findAny(picture);
-    if (!scan) return "no scan picture \"" + picture + "\" for the good \"" + name + "\"";
-    GameObject* label = scan->child(0);
-    sm::Text* price = label ? label->get<sm::Text>() : nullptr;
-    if (!price) return "the scan picture \"" + picture + "\" has no price text (its first child)";
-    if (!DragObject::readsAsPrice(price->text))
-      return "the price \"" + price->text + "\" of the good \"" + name + "\" is not a number";
+    if (std::string problem = scanPictureProblem(world(), std::string(row.name)); !problem.empty())
+      return problem;
   }
   return {};
 }

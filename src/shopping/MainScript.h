@@ -141,19 +141,3 @@ class MainScript : public sm::Component {
   [[maybe_unused]] int adcount = 0;
   bool pastLastLevel_ = false;  // no level to play: no countdown, no time-up
 };
-
-// Named without asking the class table: the controller and the player's handler hold
-// references to each other, and neither table may wait on the other while it is built.
-template <>
-struct sm::FieldCodec<sm::Ref<MainScript>> {
-  static constexpr bool kHasRefs = true;
-  static std::string name() { return "MainScript"; }
-  static void read(sm::Ref<MainScript>& f, const sm::Json& v, sm::RefResolver& r) {
-    sm::Component* c = r.component(
-        v, [](const sm::Component* c) { return dynamic_cast<const MainScript*>(c) != nullptr; },
-        name());
-    f = sm::Ref<MainScript>(static_cast<MainScript*>(c));
-  }
-  static sm::Json write(const sm::Ref<MainScript>& f) { return sm::componentRefToJson(f); }
-  static void remap(sm::Ref<MainScript>& f, sm::RefRemap& m) { m.component(f); }
-};

@@ -4,10 +4,10 @@
 #include <clocale>
 #include <cstring>
 #include <initializer_list>
-#include <map>
 #include <string>
 
 #include "cashier/RegisterWorld.h"
+#include "cashier/TillWorld.h"
 #include "shopping/CharacterCollisions.h"
 #include "shopping/MainScript.h"
 #include "state/PrefKeys.h"
@@ -264,128 +264,43 @@ TEST(CalculatorStore, TotalPaidUnderTheNoticeStaysShown) {
 
 // ---- Cashier level -----------------------------------------------------------------------
 
-// Stand-ins for the cashier level's controller and a customer's walker, known to the
-// calculator only by class name. Their class tables stay out of the global one, so the real
-// classes are not shadowed.
-template <class T>
-const sm::ClassInfo& standIn(const char* name, void (*describe)(sm::ClassBuilder<T>&)) {
-  auto* info = new sm::ClassInfo;
-  info->name = name;
-  info->create = []() -> std::unique_ptr<sm::Component> { return std::make_unique<T>(); };
-  info->clone = [](const sm::Component& c) -> std::unique_ptr<sm::Component> {
-    return std::make_unique<T>(static_cast<const T&>(c));
-  };
-  sm::ClassBuilder<T> builder(*info);
-  describe(builder);
-  return *info;
-}
-
-class WalkerStandIn : public sm::Component {
- public:
-  static const sm::ClassInfo& staticInfo() {
-    static const sm::ClassInfo& info = standIn<WalkerStandIn>(
-        "Collisionscript",
-        [](sm::ClassBuilder<WalkerStandIn>& c) { c.op("resume", &WalkerStandIn::resume); });
-    return info;
-  }
-  const sm::ClassInfo& info() const override { return staticInfo(); }
-  void resume() { ++resumed; }
-  int resumed = 0;
-};
-
-class CashierStandIn : public sm::Component {
- public:
-  static const sm::ClassInfo& staticInfo() {
-    static const sm::ClassInfo& info =
-        standIn<CashierStandIn>("CashierModeAI", [](sm::ClassBuilder<CashierStandIn>& c) {
-          c.field("_collisionscript", &CashierStandIn::_collisionscript)
-              .field("pooremoji", &CashierStandIn::pooremoji)
-              .field("awesomeemoji", &CashierStandIn::awesomeemoji)
-              .field("_audio", &CashierStandIn::_audio)
-              .field("performancebar", &CashierStandIn::performancebar)
-              .field("counterdrawer", &CashierStandIn::counterdrawer);
-          c.op("lerpscreen", &CashierStandIn::lerpscreen)
-              .op("Fadincollectmoneycamera", &CashierStandIn::Fadincollectmoneycamera)
-              .op("resetvariables", &CashierStandIn::resetvariables);
-        });
-    return info;
-  }
-  const sm::ClassInfo& info() const override { return staticInfo(); }
-  void lerpscreen() { ++calls["lerpscreen"]; }
-  void Fadincollectmoneycamera() { ++calls["Fadincollectmoneycamera"]; }
-  void resetvariables() { ++calls["resetvariables"]; }
-
-  sm::Ref<WalkerStandIn> _collisionscript;
-  sm::ObjectRef pooremoji, awesomeemoji;
-  sm::Ref<AudioManager> _audio;
-  sm::Ref<sm::Image> performancebar;
-  sm::ObjectRef counterdrawer;
-  std::map<std::string, int> calls;
-};
-
-struct CashierRegister : RegisterWorld {
-  explicit CashierRegister(bool withController = true) : RegisterWorld("Cashier Mode") {
-    sm::World& w = *world;
-    audio = &addSoundController();
-    sm::GameObject& holder = w.createObject("Script Holder");
-    sm::GameObject& customer = w.createObject("Customer");
-    customer.setTag("Player");
-    walker = static_cast<WalkerStandIn*>(customer.addComponent(WalkerStandIn::staticInfo()));
-    sm::GameObject& drawer = w.createObject("Drawer");
-    drawerAnimation = drawer.add<sm::Animator>();
-    drawerAnimation->setEnabled(false);
-    if (withController) {
-      ai = static_cast<CashierStandIn*>(holder.addComponent(CashierStandIn::staticInfo()));
-      ai->_audio = audio;
-      ai->counterdrawer = &drawer;
-      ai->awesomeemoji = &w.createObject("awesome");
-      ai->pooremoji = &w.createObject("poor");
-      ai->awesomeemoji->setActive(false);
-      ai->pooremoji->setActive(false);
-      bar = w.createObject("Bar").add<sm::Image>();
-      ai->performancebar = bar;
-    }
-    addCalculator();
+struct CashierRegister : sm::test::TillWorld {
+  CashierRegister() {
+    arrive();
     StaticVariables::Phaseone = 2;
     StaticVariables::Totalprice = 17;
   }
-  bool shown(const char* emoji) const { return world->findAny(emoji)->activeSelf(); }
-
-  AudioManager* audio = nullptr;
-  WalkerStandIn* walker = nullptr;
-  CashierStandIn* ai = nullptr;
-  sm::Animator* drawerAnimation = nullptr;
-  sm::Image* bar = nullptr;
+  sm::Animator* drawer() const { return ai->counterdrawer->get<sm::Animator>(); }
 };
 
 TEST(CalculatorCashier, RightTotalOpensTheDrawerUntilItClosesAndClears) {
   CashierRegister c;
   c.keys("12+5=");
   EXPECT_TRUE(StaticVariables::Timecount);
-  EXPECT_TRUE(c.drawerAnimation->enabled());
-  EXPECT_TRUE(c.drawerAnimation->GetBool("OpenTray"));
+  EXPECT_TRUE(c.drawer()->enabled());
+  EXPECT_TRUE(c.drawer()->GetBool("OpenTray"));
   EXPECT_EQ(c.audio->Opencashtray->playCount, 1);
-  EXPECT_EQ(c.ai->calls["lerpscreen"], 1);
-  EXPECT_EQ(c.ai->calls["Fadincollectmoneycamera"], 1);
   EXPECT_EQ(c.logCount("congrats bill paid"), 1);
 
   c.keys("=");  // would pay the customer a second time
   c.keys("9");
   EXPECT_EQ(c.entry(), "5");
   EXPECT_EQ(c.logCount("congrats bill paid"), 1);
-  EXPECT_EQ(c.ai->calls["lerpscreen"], 1);
 
-  c.seconds(1.05);
-  EXPECT_TRUE(c.shown("awesome"));
+  c.seconds(0.85);
+  EXPECT_EQ(StaticVariables::Phaseone, 3);  // the pay-out view, once
+  c.seconds(0.2);
+  EXPECT_TRUE(c.shown("awesomeemoji"));
   c.seconds(1.3);  // 2.35 s: the drawer has closed and cleared the calculator
-  EXPECT_FALSE(c.drawerAnimation->GetBool("OpenTray"));
+  EXPECT_FALSE(c.drawer()->GetBool("OpenTray"));
   EXPECT_EQ(c.result(), "0");
   EXPECT_EQ(c.entry(), "0");
   c.keys("9");
   EXPECT_EQ(c.entry(), "9");
   c.seconds(1.2);
-  EXPECT_FALSE(c.shown("awesome"));
-  EXPECT_FALSE(c.shown("poor"));
+  EXPECT_FALSE(c.shown("awesomeemoji"));
+  EXPECT_FALSE(c.shown("pooremoji"));
+  EXPECT_EQ(StaticVariables::Phaseone, 3);
 }
 
 TEST(CalculatorCashier, WrongTotalSendsTheCustomerOffAndCostsTheBar) {
@@ -398,6 +313,8 @@ TEST(CalculatorCashier, WrongTotalSendsTheCustomerOffAndCostsTheBar) {
     SCOPED_TRACE(k.fill);
     CashierRegister c;
     c.bar->fillAmount = k.fill;
+    StaticVariables::Timecount = true;  // only the verdict moves the bar here
+    Collisionscript* atTill = c.handler(c.current());
     c.keys("12-");
     EXPECT_EQ(StaticVariables::Phaseone, k.phase);
     c.keys("=17=");  // the customer is already judged
@@ -405,36 +322,19 @@ TEST(CalculatorCashier, WrongTotalSendsTheCustomerOffAndCostsTheBar) {
     EXPECT_EQ(c.logCount("congrats bill paid"), 0);
 
     c.seconds(0.55);
-    EXPECT_TRUE(c.shown("poor"));
+    EXPECT_TRUE(c.shown("pooremoji"));
     EXPECT_EQ(c.audio->Gameover->playCount, 1);
-    EXPECT_EQ(c.walker->resumed, 1);
-    EXPECT_EQ(c.ai->_collisionscript.get(), c.walker);
+    EXPECT_EQ(c.ai->_collisionscript.get(), atTill);
+    EXPECT_TRUE(atTill->IsInvoking("resume2"));  // walks on; the next follows
     EXPECT_FLOAT_EQ(c.bar->fillAmount, k.fillAfter);
     EXPECT_EQ(c.result(), "0");
     EXPECT_EQ(c.op(), "");
-    EXPECT_EQ(c.ai->calls["resetvariables"], 0);
 
     c.seconds(1.5);
-    EXPECT_EQ(c.ai->calls["resetvariables"], 1);
-    EXPECT_FALSE(c.shown("poor"));
-    EXPECT_EQ(c.walker->resumed, 1);
+    EXPECT_EQ(StaticVariables::Phaseone, 0);  // the next customer's checkout
+    EXPECT_FALSE(c.shown("pooremoji"));
+    EXPECT_TRUE(c.customer(1).activeSelf());
   }
-}
-
-TEST(CalculatorCashier, WithoutItsControllerTheTillStillClearsAndTakesKeys) {
-  CashierRegister c(false);
-  c.keys("12+5=");
-  EXPECT_TRUE(StaticVariables::Timecount);
-  EXPECT_EQ(c.logCount("congrats bill paid"), 1);
-  c.seconds(2.4);
-  EXPECT_EQ(c.result(), "0");
-  c.keys("12-");
-  EXPECT_EQ(StaticVariables::Phaseone, 2);
-  c.seconds(0.6);
-  EXPECT_EQ(c.walker->resumed, 0);
-  EXPECT_EQ(c.result(), "0");
-  c.keys("3");
-  EXPECT_EQ(c.entry(), "3");
 }
 
 // ---- Keys --------------------------------------------------------------------------------

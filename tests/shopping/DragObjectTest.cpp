@@ -11,6 +11,7 @@
 #include "platform/Scenery.h"
 #include "platform/Ui.h"
 #include "shopping/CharacterCollisions.h"
+#include "shopping/Checkout.h"
 #include "shopping/DragObject.h"
 #include "shopping/MainScript.h"
 #include "state/StaticVariables.h"
@@ -343,7 +344,7 @@ TEST(DragObject, PriceTextsReadWithAPointWhateverTheLocale) {
   std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
-    EXPECT_EQ(DragObject::readPrice(k.text), k.value);
+    EXPECT_EQ(readPrice(k.text), k.value);
   }
   std::setlocale(LC_NUMERIC, old.c_str());
 }

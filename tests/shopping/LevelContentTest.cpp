@@ -9,6 +9,7 @@
 #include "platform/Physics.h"
 #include "platform/Scenery.h"
 #include "shopping/CharacterCollisions.h"
+#include "shopping/Checkout.h"
 #include "shopping/DragObject.h"
 #include "shopping/GoodsCatalogue.h"
 #include "shopping/MainScript.h"
@@ -86,7 +87,7 @@ TEST(LevelContent, TemplatesScanPicturesAndCheckoutPiecesAreWired) {
     ASSERT_NE(scan->child(0), nullptr);
     auto* price = scan->child(0)->get<sm::Text>();
     ASSERT_NE(price, nullptr);
-    EXPECT_GT(DragObject::readPrice(price->text), 0.0f) << price->text;
+    EXPECT_GT(readPrice(price->text), 0.0f) << price->text;
   }
   EXPECT_EQ(m.counterpos.size(), 5u);
   EXPECT_NE(m.finalpos.get(), nullptr);

@@ -1,0 +1,200 @@
+#include "cashier/DragObjectCashierMode.h"
+
+#include "cashier/CashierModeAI.h"
+#include "cashier/Collisionscript.h"
+#include "platform/World.h"
+#include "state/StaticVariables.h"
+
+using sm::GameObject;
+using sm::vec3;
+using SV = StaticVariables;
+
+SM_REGISTER(DragObjectCashierMode) {
+  c.field("_cashierAI", &DragObjectCashierMode::_cashierAI)
+      .field("_collscript", &DragObjectCashierMode::_collscript)
+      .field("lerptime", &DragObjectCashierMode::lerptime)
+      .field("scanname", &DragObjectCashierMode::scanname)
+      .field("temp", &DragObjectCashierMode::temp)
+      .field("namee", &DragObjectCashierMode::namee)
+      .op("quickfalsedrag", &DragObjectCashierMode::quickfalsedrag)
+      .op("callscansound", &DragObjectCashierMode::callscansound)
+      .op("falsedrag", &DragObjectCashierMode::falsedrag)
+      .op("truedrag", &DragObjectCashierMode::truedrag);
+}
+
+namespace {
+
+CashierModeAI* controllerOnHolder(const sm::World& world) {
+  GameObject* holder = world.find("Script Holder");
+  return holder ? holder->get<CashierModeAI>() : nullptr;
+}
+
+}  // namespace
+
+void DragObjectCashierMode::Awake() {
+  if (GameObject* customer = world().findWithTag("Player"))
+    _collscript = customer->get<Collisionscript>();
+  SV::lerpistrue = false;
+  SV::lerpcheckagain = false;
+  // The good stays under the cart, so goods moved onto the counter leave with the customer.
+  temppos = gameObject().position();
+}
+
+bool DragObjectCashierMode::pressed() const {
+  return namee == gameObject().name();
+}
+
+CashierModeAI* DragObjectCashierMode::cashier() {
+  if (!_cashierAI) _cashierAI = controllerOnHolder(world());
+  return _cashierAI.get();
+}
+
+void DragObjectCashierMode::OnMouseDown() {
+  if (SV::lerpistrue) return;
+  if (!grip_.grab(world(), gameObject())) return;
+  if (sm::samePosition(gameObject().position(), kCheckoutResetPoint)) {
+    world().log().line("resetting poos");
+    gameObject().setPosition(temppos);
+  }
+  namee = gameObject().name();
+  world().log().line(namee);
+  cashier();
+}
+
+void DragObjectCashierMode::OnMouseDrag() {
+  if (SV::lerpistrue || SV::nowdrag) return;
+  vec3 to;
+  if (!grip_.target(world(), &to)) return;
+  gameObject().setPosition(to);
+  if (atMainCamera(world(), to)) gameObject().setPosition(temppos);
+}
+
+void DragObjectCashierMode::OnMouseUp() {
+  if (SV::Phaseone == 0 && SV::gameplayindicatorscount >= 1) SV::lerpistrue = true;
+  if (atMainCamera(world(), gameObject().position())) {
+    world().log().line("resetting poos");
+    gameObject().setPosition(temppos);
+  }
+}
+
+void DragObjectCashierMode::Update() {
+  if (!pressed()) return;
+  if (SV::lerpistrue && SV::Phaseone == 0 && SV::gameplayindicatorscount >= 1)
+    unloadGlide();
+  else if (SV::lerpistrue && SV::lerpcheckagain && SV::Phaseone == 1)
+    finalGlide();
+}
+
+void DragObjectCashierMode::unloadGlide() {
+  CashierModeAI* controller = cashier();
+  const int n = SV::gameplayindicatorscount;
+  GameObject* place = nullptr;
+  if (controller && n - 1 < int(controller->counterpos.size()))
+    place = controller->counterpos[n - 1].get();
+  if (!place) {
+    if (!reportedTarget_)
+      world().log().line("DragObjectCashierMode: no counter place " + std::to_string(n - 1) +
+                         " for " + gameObject().name());
+    reportedTarget_ = true;
+    return;
+  }
+  if (!glideTowards(world(), gameObject(), place->position(), 3.0f * lerptime)) return;
+
+  world().log().line(std::to_string(n));
+  SV::lerpistrue = false;
+  world().destroy(this);
+  world().log().line("lerppp is false");
+  SV::gameplayindicatorscount = n - 1;
+  if (n - 1 == 0) {
+    SV::Phaseone += 1;  // all on the counter: scanning
+    freshBehaviours();
+  }
+}
+
+void DragObjectCashierMode::freshBehaviours() {
+  Collisionscript* customer = _collscript.get();
+  if (!customer) {
+    world().log().line("DragObjectCashierMode: no customer at the till to scan for");
+    return;
+  }
+  CashierModeAI* controller = controllerOnHolder(world());
+  GameObject* cart = customer->cart.get();
+  for (const sm::ObjectRef& ref : customer->temparray) {
+    GameObject* item = ref.get();
+    if (!item || item == cart) continue;
+    auto* fresh = item->add<DragObjectCashierMode>();
+    fresh->_cashierAI = controller;
+    fresh->_collscript = customer;
+  }
+}
+
+void DragObjectCashierMode::finalGlide() {
+  CashierModeAI* controller = cashier();
+  GameObject* place = controller ? controller->finalpos.get() : nullptr;
+  if (!place) {
+    if (!reportedTarget_)
+      world().log().line("DragObjectCashierMode: no final place for scanned goods");
+    reportedTarget_ = true;
+    return;
+  }
+  // No arrival test: the glide lasts until `truedrag` stops it.
+  glideTowards(world(), gameObject(), place->position(), lerptime);
+}
+
+void DragObjectCashierMode::OnTriggerEnter(GameObject& other) {
+  if (other.name() != "Scanning Glow") return;
+  // Goods touching the scanner on their way onto the counter are not on the bill yet.
+  if (SV::Phaseone != 1) return;
+  // A good that slips out of the glow and back in within one scan is billed once.
+  if (IsInvoking("falsedrag")) return;
+  lightScanner(world(), other);
+  quickfalsedrag();
+  SV::gameplayindicatorscount += 1;
+  Invoke("falsedrag", 2.1f);
+  Invoke("callscansound", 1.0f);
+
+  scanname = gameObject().name() + " Scan Image";
+  GameObject* picture = world().find(scanname);
+  temp = sm::ObjectRef(picture);
+  if (!picture) world().log().line("DragObjectCashierMode: no scan picture \"" + scanname + "\"");
+  const int k = billScan(showScanPicture(picture), world().log());
+  world().log().line("staticprice count is " + std::to_string(k));
+  if (k >= 2 && k <= kBilledScans)
+    world().log().line("statioc total price is " + floatText(SV::Totalprice));
+}
+
+void DragObjectCashierMode::quickfalsedrag() {
+  SV::lerpistrue = true;
+}
+
+void DragObjectCashierMode::callscansound() {
+  if (CashierModeAI* controller = cashier())
+    if (AudioManager* audio = controller->_audio.get()) audio->Scannersound();
+}
+
+void DragObjectCashierMode::falsedrag() {
+  SV::lerpcheckagain = true;
+  // The picture object stays shown, so the next customer's same good finds it again.
+  if (GameObject* picture = temp.get()) {
+    if (auto* image = picture->get<sm::Image>()) image->setEnabled(false);
+    for (size_t i = 0; i < 2; ++i)
+      if (GameObject* part = picture->child(i)) part->setActive(false);
+  }
+  darkenScanner(world());
+  Invoke("truedrag", 1.0f);
+}
+
+void DragObjectCashierMode::truedrag() {
+  SV::lerpistrue = false;
+  SV::lerpcheckagain = false;
+  if (SV::gameplayindicatorscount != SV::maxvariablestored) return;
+  world().log().line("maxvariable reached");
+  SV::Phaseone += 1;  // the calculator
+  if (CashierModeAI* controller = cashier()) controller->showPriceList();
+  Collisionscript* customer = _collscript.get();
+  if (!customer) return;
+  for (const sm::ObjectRef& ref : customer->temparray)
+    if (GameObject* item = ref.get())
+      if (auto* behaviour = item->get<DragObjectCashierMode>()) world().destroy(behaviour);
+  if (GameObject* cart = customer->cart.get()) cart->setActive(true);
+}

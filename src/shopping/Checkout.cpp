@@ -1,0 +1,138 @@
+#include "shopping/Checkout.h"
+
+#include <array>
+#include <charconv>
+#include <system_error>
+
+#include "platform/Camera.h"
+#include "platform/Scenery.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "state/StaticVariables.h"
+
+using sm::GameObject;
+using sm::vec3;
+using SV = StaticVariables;
+
+namespace {
+
+std::array<std::string*, kBilledScans> priceSlots() {
+  return {&SV::price1, &SV::price2, &SV::price3, &SV::price4, &SV::price5};
+}
+
+std::string_view trimmed(std::string_view s) {
+  const char* blanks = " \t\r\n";
+  size_t first = s.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  size_t last = s.find_last_not_of(blanks);
+  return s.substr(first, last - first + 1);
+}
+
+bool parsePrice(std::string_view text, float* value) {
+  std::string_view t = trimmed(text);
+  auto r = std::from_chars(t.data(), t.data() + t.size(), *value, std::chars_format::fixed);
+  return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
+}  // namespace
+
+bool ItemGrip::grab(sm::World& world, const GameObject& item) {
+  sm::Camera* cam = sm::mainCamera(world);
+  if (!cam) return false;
+  depth = cam->worldToScreen(item.position()).z;
+  offset = vec3(0.0f);
+  vec3 pointer;
+  target(world, &pointer);
+  offset = item.position() - pointer;
+  return true;
+}
+
+bool ItemGrip::target(sm::World& world, vec3* out) const {
+  sm::Camera* cam = sm::mainCamera(world);
+  if (!cam) return false;
+  sm::vec2 p = world.input().pointerPosition();
+  *out = cam->screenToWorld(vec3(p.x, p.y, depth)) + offset;
+  return true;
+}
+
+bool atMainCamera(const sm::World& world, vec3 p) {
+  sm::Camera* cam = sm::mainCamera(world);
+  return cam && sm::samePosition(p, cam->gameObject().position());
+}
+
+bool glideTowards(sm::World& world, GameObject& item, vec3 target, float rate) {
+  vec3 pos = item.position();
+  item.setPosition(pos + (target - pos) * sm::glideFraction(rate, world.deltaTime()));
+  return sm::samePosition(item.position(), target);
+}
+
+void lightScanner(sm::World& world, GameObject& touched) {
+  if (auto* mesh = touched.get<sm::MeshRenderer>()) mesh->setEnabled(true);
+  if (GameObject* glow = world.find("Scanning Glow"))
+    if (auto* anim = glow->get<sm::Animator>()) anim->setEnabled(true);
+}
+
+void darkenScanner(sm::World& world) {
+  if (GameObject* glow = world.find("Scanning Glow")) {
+    if (auto* anim = glow->get<sm::Animator>()) anim->setEnabled(false);
+    if (auto* mesh = glow->get<sm::MeshRenderer>()) mesh->setEnabled(false);
+  }
+}
+
+std::string showScanPicture(GameObject* picture) {
+  if (!picture) return {};
+  if (auto* image = picture->get<sm::Image>()) image->setEnabled(true);
+  GameObject* label = picture->child(0);
+  if (label) label->setActive(true);
+  if (GameObject* decoration = picture->child(1)) decoration->setActive(true);
+  auto* text = label ? label->get<sm::Text>() : nullptr;
+  return text ? text->text : std::string();
+}
+
+int billScan(const std::string& priceText, sm::Log& log) {
+  const int k = ++SV::Pricecheckcount;
+  if (k > kBilledScans) return k;
+  *priceSlots()[k - 1] = priceText;
+  readPrice(priceText, &log);  // only to say so when the new price is unreadable
+  SV::Totalprice = sumPrices(k);
+  return k;
+}
+
+bool readsAsPrice(std::string_view text) {
+  float ignored;
+  return parsePrice(text, &ignored);
+}
+
+float readPrice(std::string_view text, sm::Log* log) {
+  float value = 0.0f;
+  if (!parsePrice(text, &value)) {
+    if (log) log->line("price \"" + std::string(text) + "\" is not a number, counted as 0");
+    return 0.0f;
+  }
+  return value;
+}
+
+float sumPrices(int count) {
+  auto slots = priceSlots();
+  float total = 0.0f;
+  for (int i = 0; i < count && i < kBilledScans; ++i) total += readPrice(*slots[i]);
+  return total;
+}
+
+std::string scanPictureProblem(const sm::World& world, const std::string& good) {
+  const std::string picture = good + " Scan Image";
+  GameObject* scan = world.findAny(picture);
+  if (!scan) return "no scan picture \"" + picture + "\" for the good \"" + good + "\"";
+  GameObject* label = scan->child(0);
+  sm::Text* price = label ? label->get<sm::Text>() : nullptr;
+  if (!price) return "the scan picture \"" + picture + "\" has no price text (its first child)";
+  if (!readsAsPrice(price->text))
+    return "the price \"" + price->text + "\" of the good \"" + good + "\" is not a number";
+  return {};
+}
+
+std::string floatText(float value) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}

@@ -1,0 +1,56 @@
+// What the two checkout behaviours (the store level's and the till's) share: the drag in
+// the plane of the screen, the glides, the scan picture and the bill of up to five prices.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/Math.h"
+
+namespace sm {
+class GameObject;
+class Log;
+class World;
+}  // namespace sm
+
+// A good held by the pointer: it moves in the plane parallel to the screen at the depth it
+// had when it was pressed, keeping its offset from the pointer.
+struct ItemGrip {
+  sm::vec3 offset{0.0f};
+  float depth = 0.0f;
+  // The press; false without a main camera.
+  bool grab(sm::World& world, const sm::GameObject& item);
+  // Where the pointer puts the good now; false without a main camera.
+  bool target(sm::World& world, sm::vec3* out) const;
+};
+
+// Where the pointer was pressed on a good that stands here was pushed back to its place.
+inline const sm::vec3 kCheckoutResetPoint{0.8f, 1.8f, -7.1f};
+inline constexpr int kBilledScans = 5;  // scans past the fifth add nothing to the bill
+
+// Whether `p` is where the main camera stands (a good dragged into the lens).
+bool atMainCamera(const sm::World& world, sm::vec3 p);
+// One frame of a glide towards `target` at `rate`; true once the good is there.
+bool glideTowards(sm::World& world, sm::GameObject& item, sm::vec3 target, float rate);
+
+// The scanner at a scan: the touched glow drawn, the glow "Scanning Glow" pulsing.
+void lightScanner(sm::World& world, sm::GameObject& touched);
+// The glow dark and still again.
+void darkenScanner(sm::World& world);
+// Shows a scan picture (its picture, price label and decoration); returns the price text,
+// empty when there is no picture or label.
+std::string showScanPicture(sm::GameObject* picture);
+// Counts a scan and, for the first five, stores its price and sums the bill `Totalprice`
+// in scan order. Returns the scan's number.
+int billScan(const std::string& priceText, sm::Log& log);
+
+// A price text as a single-precision number, "." as decimal separator whatever the locale;
+// a text that is not a number counts as 0, and `log` (when given) says so.
+float readPrice(std::string_view text, sm::Log* log = nullptr);
+bool readsAsPrice(std::string_view text);
+// The sum of the first `count` (at most five) stored price texts, in scan order.
+float sumPrices(int count);
+// What is wrong with the scan picture of `good` for the content check, or empty.
+std::string scanPictureProblem(const sm::World& world, const std::string& good);
+// Shortest text that reads back as the same float, as the log shows totals.
+std::string floatText(float value);
