@@ -13,10 +13,6 @@
 
 namespace sm {
 
-namespace {
-constexpr const char* kStoreScene = "Customer Mode";
-}  // namespace
-
 std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
   CLI::App cli{"A supermarket game: shop from a list in twenty store levels, or work the till."};
   cli.add_flag("--headless", out->headless, "Run without a window (the game's log goes to stderr)");
@@ -34,7 +30,11 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
   cli.add_option("--log", out->logFile, "Also write the game's log to this file");
   cli.add_option("--content", out->contentDir, "Content folder")->check(CLI::ExistingDirectory);
   cli.add_flag("--autoplay", out->autoplay,
-               "Play the store level by itself (--level N, or --levels A-B one after another)");
+               "Play by itself: store levels (--level N, or --levels A-B one after another), "
+               "or with --scene \"Cashier Mode\" a shift at the till");
+  auto* wrongOpt = cli.add_option("--wrong-every", out->wrongEvery,
+                                  "At the till, autoplay types every K-th total wrong")
+                       ->check(CLI::PositiveNumber);
   std::string levels;
   auto* levelsOpt = cli.add_option("--levels", levels, "Levels to autoplay, A-B within 1-20");
   double fps = 60;
@@ -66,9 +66,27 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
       std::cerr << "--autoplay plays by itself: leave out --script\n";
       return 2;
     }
-    if (!*levelsOpt) out->firstLevel = out->lastLevel = out->level.value_or(1);
-    out->level = out->firstLevel;
     if (out->scene.empty()) out->scene = kStoreScene;
+    if (out->scene == kCashierScene) {
+      if (*levelOpt || *levelsOpt) {
+        std::cerr << "the till has no levels: leave out --level and --levels\n";
+        return 2;
+      }
+      if (!*secondsOpt && !*wrongOpt && (out->headless || !out->screenshot.empty())) {
+        std::cerr << "give --seconds S or --wrong-every K: right totals keep the shift going\n";
+        return 2;
+      }
+    } else if (out->scene != kStoreScene) {
+      std::cerr << "--autoplay plays \"" << kStoreScene << "\" or \"" << kCashierScene << "\"\n";
+      return 2;
+    } else {
+      if (!*levelsOpt) out->firstLevel = out->lastLevel = out->level.value_or(1);
+      out->level = out->firstLevel;
+    }
+  }
+  if (*wrongOpt && !(out->autoplay && out->scene == kCashierScene)) {
+    std::cerr << "--wrong-every is for --autoplay --scene \"" << kCashierScene << "\"\n";
+    return 2;
   }
   if (*secondsOpt) out->seconds = seconds;
   out->frameSeconds = 1.0 / fps;
@@ -115,11 +133,13 @@ int stepFixed(GameSession& session, const AppOptions& options) {
   World& world = session.world();
   const float dt = static_cast<float>(options.frameSeconds);
   if (options.autoplay) {
-    Autoplay autoplay(session, dt, [&] {
-      world.step(dt);
-      return !options.seconds || world.time() < *options.seconds;
-    });
-    return autoplay.run(options.firstLevel, options.lastLevel, std::cout);
+    return runAutoplay(
+        session, options,
+        [&] {
+          world.step(dt);
+          return !options.seconds || world.time() < *options.seconds;
+        },
+        std::cout);
   }
   if (!options.script.empty()) {
     std::ifstream file;

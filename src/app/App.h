@@ -7,6 +7,9 @@
 
 namespace sm {
 
+inline constexpr const char* kStoreScene = "Customer Mode";
+inline constexpr const char* kCashierScene = "Cashier Mode";
+
 struct AppOptions {
   bool headless = false;
   std::string scene;           // empty: the game's first scene
@@ -21,6 +24,7 @@ struct AppOptions {
   std::string screenshot;      // PNG to write from the last frame, drawn offscreen
   bool autoplay = false;       // the game plays the store levels by itself
   int firstLevel = 1, lastLevel = 1;  // the levels autoplay plays, in order
+  int wrongEvery = 0;  // at the till, autoplay types every K-th total wrong (0: none)
 };
 
 // Parses the command line; returns an exit status to stop with, or nullopt to go on.

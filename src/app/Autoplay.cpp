@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/CashierAutoplay.h"
 #include "app/GameSession.h"
 #include "platform/Camera.h"
 #include "platform/Ui.h"
@@ -45,6 +46,17 @@ std::string billKeys(float total) {
     keys += "." + f;
   }
   return keys;
+}
+
+int runAutoplay(GameSession& session, const AppOptions& options, std::function<bool()> frame,
+                std::ostream& out) {
+  const float dt = static_cast<float>(options.frameSeconds);
+  if (options.scene == kCashierScene) {
+    CashierAutoplay till(session, dt, std::move(frame), options.wrongEvery);
+    return till.run(out);
+  }
+  Autoplay store(session, dt, std::move(frame));
+  return store.run(options.firstLevel, options.lastLevel, out);
 }
 
 Autoplay::Autoplay(GameSession& session, float frameSeconds, std::function<bool()> frame)

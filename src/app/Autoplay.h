@@ -43,6 +43,12 @@ class Autoplay {
   std::string step_;
 };
 
+struct AppOptions;
+// Plays the scene the options start in by itself: the store levels, or a shift at the till.
+// `frame` steps the world once; the exit status to stop with.
+int runAutoplay(GameSession& session, const AppOptions& options, std::function<bool()> frame,
+                std::ostream& out);
+
 // The bill as typed on the calculator: dollars, and cents when there are any.
 std::string billKeys(float total);
 

@@ -67,7 +67,7 @@ int runWindow(const AppOptions& options) {
     // Played at the fixed frame duration, as headless, so a run plays the same either way;
     // the window shows each frame and closing it stops the play.
     const float dt = static_cast<float>(options.frameSeconds);
-    Autoplay autoplay(session, dt, [&] {
+    auto frame = [&] {
       // The autoplayer holds the stick; the keyboard's reading would let it go each frame.
       const vec2 stick = world.input().stick;
       if (!window.pollEvents(world)) return false;
@@ -79,8 +79,8 @@ int runWindow(const AppOptions& options) {
         window.swap();
       }
       return !options.seconds || world.time() < *options.seconds;
-    });
-    return autoplay.run(options.firstLevel, options.lastLevel, std::cout);
+    };
+    return runAutoplay(session, options, frame, std::cout);
   }
   while (window.pollEvents(world)) {
     if (window.backPressedThisFrame()) pressPauseButton(world);

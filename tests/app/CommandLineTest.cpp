@@ -56,6 +56,11 @@ TEST_F(CommandLine, BadValuesAreNamedAndStopTheStart) {
       {"--headless --fresh-save", "--fresh-save needs --save"},
       {"--headless --scene \"No Such Place\" --save " + save, "no scene \"No Such Place\""},
       {"--headless --script /no/such/script.txt --save " + save, "cannot read script"},
+      {"--headless --wrong-every 2", "--wrong-every is for --autoplay"},
+      {"--headless --autoplay --scene \"Cashier Mode\" --wrong-every 0", "--wrong-every"},
+      {"--headless --autoplay --scene \"Cashier Mode\" --level 3", "the till has no levels"},
+      {"--headless --autoplay --scene \"Cashier Mode\"", "give --seconds S or --wrong-every K"},
+      {"--headless --autoplay --scene \"Main Menu\"", "--autoplay plays"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -1,0 +1,51 @@
+// Works the till by itself through the player's inputs only: it waits for the customer at
+// the till, drags each good onto the counter and over the scanner through the till camera,
+// reads the bill and types it on the calculator, every K-th total wrong when asked to.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "app/PlayerInputs.h"
+
+class CashierModeAI;
+
+namespace sm {
+
+class GameSession;
+
+class CashierAutoplay {
+ public:
+  // `frame` steps the world once (and draws it, in a window); false when play must stop
+  // (the seconds are up, or the player closed the window). `wrongEvery` K > 0 makes every
+  // K-th total wrong.
+  CashierAutoplay(GameSession& session, float frameSeconds, std::function<bool()> frame,
+                  int wrongEvery);
+  // Serves customers until the frames stop or the shift ends, one line each. 0 when every
+  // customer was served as meant (and, with wrong totals, the shift ended in game over),
+  // 1 naming the customer and step otherwise.
+  int run(std::ostream& out);
+
+ private:
+  struct Stop {};
+  bool frame();
+  void wait(double seconds);
+  void waitFor(const std::function<bool()>& done, double timeout, const std::string& what);
+  CashierModeAI& controller();
+  void closeInstructions();
+  void serve(int number, bool right, std::ostream& out);
+  void unload();
+  void scan();
+  bool shiftOver();
+
+  GameSession& session_;
+  World& world_;
+  float dt_;
+  std::function<bool()> frame_;
+  int wrongEvery_;
+  PlayerInputs inputs_;
+  std::string step_;
+};
+
+}  // namespace sm
