@@ -231,8 +231,13 @@ def list_panel(level):
 
 
 def price_panel(level):
+    return price_rows(LISTS[level])
+
+
+def price_rows(goods):
+    """One row a good, its name and its price, from the top of the list down."""
     rows = []
-    for i, good in enumerate(LISTS[level]):
+    for i, good in enumerate(goods):
         rows.append(ui(good + " Price", (0.5, 0), (0, 34 + i * 52), (236, 46),
                        image("#ffffffe6", 12, False),
                        children=[
@@ -323,9 +328,10 @@ def atm_ui():
     return [backdrop, pin_screen, amount_screen]
 
 
-def scan_pictures():
+def scan_pictures(goods=None):
+    """The picture the scanner shows for each good (of the whole catalogue unless given)."""
     pictures = []
-    for good in PRICES:
+    for good in goods or PRICES:
         pictures.append(ui(good + " Scan Image", (0.5, 0), (0, 150), (320, 120),
                            image("#ffffffee", 20, False, enabled=False),
                            children=[

@@ -88,8 +88,9 @@ EYE_LEVEL_FIRST = [1.05, 0.6, 1.5, 0.15]
 UNIT_Z = [-2.0, 0.0, 2.0]
 
 
-def shelf(number):
-    x, z = SHELF_AT[number]
+def shelf(number, at=None):
+    """One shelf of the aisles, at its place in the store or at `at` (x, z)."""
+    x, z = at or SHELF_AT[number]
     units = []
     for side, label in ((+1, "East"), (-1, "West")):
         for k, uz in enumerate(UNIT_Z):
@@ -102,9 +103,9 @@ def shelf(number):
     return obj("Shelf %d" % number, (x, 0, z), None, [collider], units)
 
 
-def goods_of(number, goods, primary, counts):
+def goods_of(number, goods, primary, counts, at=None):
     """Each good's own spot at eye level on the side facing the wider aisle, then repeats."""
-    x, z = SHELF_AT[number]
+    x, z = at or SHELF_AT[number]
     out = []
     rows = []
     for side, facings in ((primary, 3), (-primary, 2)):
