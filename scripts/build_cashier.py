@@ -116,19 +116,22 @@ REGISTER_SCALE = 1.3  # big enough to read from the pay-out view
 REGISTER_YAW = math.degrees(math.atan2(VIEWS[3][0][0] - REGISTER[0], VIEWS[3][0][2] - REGISTER[2]))
 
 # ---- the lane ------------------------------------------------------------------------------
-# Customers walk along z = LANE_Z toward -x: from the spawn by the east wall, past the
-# counter (where "Counter Cube" stops them, body and cart in the middle of the customer
-# view), on through "Destroy Cube" at the west end and toward the exit point beyond it.
+# Customers walk along z = LANE_Z toward +x: from the spawn among the aisles in the west,
+# past the counter (where "Counter Cube" stops them, body and cart in the middle of the
+# customer view), on through "Destroy Cube" in the doorway of the east wall and toward the
+# exit point beyond it. Released, a customer takes the goods on the counter along (they
+# stay under its cart): this way they move off along the counter, away from the till views.
 LANE_Z = -9.0
-SPAWN = (10.0, 0.0, LANE_Z)
-EXIT = (-7.0, 0.0, LANE_Z)
-WALK_YAW = -90                   # facing -x, the way they walk
+SPAWN = (-7.0, 0.0, LANE_Z)
+EXIT = (11.4, 0.0, LANE_Z)
+WALK_YAW = 90                    # facing +x, the way they walk
 CART_AHEAD = 0.85                # the cart's middle ahead of the customer, as the store's
 BODY_BOX = (0.5, 1.8, 0.4)       # the customer's own trigger: width, height, depth
 # The customer's middle when it stops: its body and cart centred on the customer view.
-STOP_X = VIEWS[0][0][0] + CART_AHEAD / 2
+STOP_X = VIEWS[0][0][0] - CART_AHEAD / 2
 COUNTER_CUBE_DEPTH = 1.0
-DESTROY_X = -3.5
+DOORWAY_X = 11.93                # the exit doors, set against the east wall
+DESTROY_X = 10.6
 WALK_SPEED = 1.3
 
 
@@ -181,6 +184,8 @@ def room():
     decor = [
         obj("Floor Tiles", (0, 0, 0), None, [model("floor_tiles")]),
         obj("Entrance", (9.5, 0, -17.93), None, [model("entrance")]),
+        # Where the served customers go out.
+        obj("Exit Doors", (DOORWAY_X, 0, LANE_Z), (0, -90, 0), [model("entrance")]),
         obj("Welcome Mat", (9.5, 0, -16.7), None, [model("welcome_mat")]),
     ]
     # Every good on the shelves is named as a copy, so the customers' goods are the only
@@ -237,8 +242,8 @@ def lane():
     trigger = lambda name, centre, size: obj(
         name, centre, None, [{"class": "BoxCollider", "isTrigger": True, "size": list(size)}])
     # The near face of the cube is where the walking customer's front meets it.
-    front = STOP_X - BODY_BOX[2] / 2
-    counter_cube = trigger("Counter Cube", (front - COUNTER_CUBE_DEPTH / 2, 1.0, LANE_Z),
+    front = STOP_X + BODY_BOX[2] / 2
+    counter_cube = trigger("Counter Cube", (front + COUNTER_CUBE_DEPTH / 2, 1.0, LANE_Z),
                            (COUNTER_CUBE_DEPTH, 2.0, 1.2))
     destroy_cube = trigger("Destroy Cube", (DESTROY_X, 1.0, LANE_Z), (1.0, 2.0, 2.0))
     return obj("Lane", children=[counter_cube, destroy_cube, obj("Spawn", SPAWN),
@@ -334,8 +339,9 @@ def performance_bar():
               # Pulses for a moment when a paid bill fills it up.
               {"class": "Animator", "clip": "pulse", "enabled": False},
               children=[fill,
-                        ui("Caption", (0.5, 1), (0, 20), (364, 30),
-                           text("Reputation", 22, "#ffffff", True))])
+                        # At its left, clear of the scan pictures below it.
+                        ui("Caption", (0, 0.5), (-76, 0), (140, 30),
+                           text("Reputation", 22, "#ffffff", True, "Right"))])
 
 
 def hud():
@@ -348,24 +354,26 @@ def hud():
 
 
 def face(name, colour, happy, badge, badge_colour):
-    """A round face over the till with a badge under it; hidden until the verdict."""
-    d = 200
+    """A round face with a badge under it, hidden until the verdict. It stands low in the
+    middle of the screen: the pay-out view's register and money burst are above it, the
+    calculator and the price list at its sides."""
+    d = 170
     dark = "#2d3436"
     parts = [ui("Face", (0.5, 0.5), (0, 0), (d, d), image(colour, d / 2, False))]
-    for sx in (-1, 1):
-        parts.append(ui("Eye %s" % ("Left" if sx < 0 else "Right"), (0.5, 0.5), (sx * 38, -30),
-                        (28, 36), image(dark, 14, False)))
     # The mouth: a ring, half of it covered in the face's colour (its upper half for a smile,
     # its lower half for a frown).
-    mouth_y = 18 if happy else 52
-    parts += [ui("Mouth", (0.5, 0.5), (0, mouth_y), (96, 96), image(dark, 48, False)),
-              ui("Mouth Inside", (0.5, 0.5), (0, mouth_y), (64, 64), image(colour, 32, False)),
-              ui("Mouth Cover", (0.5, 0.5), (0, mouth_y + (-25 if happy else 25)), (100, 50),
+    mouth_y = 14 if happy else 30
+    parts += [ui("Mouth", (0.5, 0.5), (0, mouth_y), (72, 72), image(dark, 36, False)),
+              ui("Mouth Inside", (0.5, 0.5), (0, mouth_y), (48, 48), image(colour, 24, False)),
+              ui("Mouth Cover", (0.5, 0.5), (0, mouth_y + (-19 if happy else 19)), (76, 38),
                  image(colour, 0, False))]
-    parts.append(ui("Badge", (0.5, 0.5), (0, d / 2 + 44), (280, 64), image(badge_colour, 20, False),
-                    children=[ui("Label", (0.5, 0.5), (0, 0), (280, 64),
-                                 text(badge, 34, "#ffffff", True))]))
-    return ui(name, (0.5, 0.5), (0, -40), (d, d), children=parts, active=False)
+    for sx in (-1, 1):
+        parts.append(ui("Eye %s" % ("Left" if sx < 0 else "Right"), (0.5, 0.5), (sx * 32, -28),
+                        (24, 32), image(dark, 12, False)))
+    parts.append(ui("Badge", (0.5, 0.5), (0, d / 2 + 38), (260, 60), image(badge_colour, 20, False),
+                    children=[ui("Label", (0.5, 0.5), (0, 0), (260, 60),
+                                 text(badge, 32, "#ffffff", True))]))
+    return ui(name, (0.5, 0.5), (0, 150), (d, d), children=parts, active=False)
 
 
 INSTRUCTIONS = ("Take each good from the customer's cart onto the counter.\n"
@@ -405,7 +413,8 @@ def panels():
         scene_button("Restart", "Restart", (-140, -70), SCENE_NAME),
         scene_button("HomeButton", "Home", (140, -70), "Main Menu"),
     ])
-    return [instructions, pause, settings, rate, over]
+    # The rating question comes up with the end of the shift, in front of it.
+    return [instructions, pause, settings, over, rate]
 
 
 def used_goods():
