@@ -123,7 +123,7 @@ REGISTER_YAW = math.degrees(math.atan2(VIEWS[3][0][0] - REGISTER[0], VIEWS[3][0]
 # stay under its cart): this way they move off along the counter, away from the till views.
 LANE_Z = -9.0
 SPAWN = (-7.0, 0.0, LANE_Z)
-EXIT = (11.4, 0.0, LANE_Z)
+EXIT = (11.5, 0.0, LANE_Z)
 WALK_YAW = 90                    # facing +x, the way they walk
 CART_AHEAD = 0.85                # the cart's middle ahead of the customer, as the store's
 BODY_BOX = (0.5, 1.8, 0.4)       # the customer's own trigger: width, height, depth
@@ -131,7 +131,7 @@ BODY_BOX = (0.5, 1.8, 0.4)       # the customer's own trigger: width, height, de
 STOP_X = VIEWS[0][0][0] - CART_AHEAD / 2
 COUNTER_CUBE_DEPTH = 1.0
 DOORWAY_X = 11.93                # the exit doors, set against the east wall
-DESTROY_X = 10.6
+DESTROY_X = 11.2
 WALK_SPEED = 1.3
 
 
@@ -169,25 +169,8 @@ def shelf_with_goods(number, at, yaw, counts):
 
 
 def room():
-    floor = box("Floor", (0, -0.5, 0), (24, 1, 36), "#e9edf2", collider=True, tag="Walkable")
-    walls = [
-        box("Wall North", (0, 2, 18.25), (24, 5, 0.5), "#f6f1e7", collider=True),
-        box("Wall South", (0, 2, -18.25), (24, 5, 0.5), "#f6f1e7", collider=True),
-        box("Wall East", (12.25, 2, 0), (0.5, 5, 36), "#f6f1e7", collider=True),
-        box("Wall West", (-12.25, 2, 0), (0.5, 5, 36), "#f6f1e7", collider=True),
-        box("Trim South", (0, 0.45, -17.98), (24, 0.9, 0.04), "#1e9e5a"),
-        box("Trim East", (11.98, 0.45, 0), (0.04, 0.9, 36), "#1e9e5a"),
-        box("Trim West", (-11.98, 0.45, 0), (0.04, 0.9, 36), "#1e9e5a"),
-        box("Frieze East", (11.98, 3.6, 0), (0.04, 0.3, 36), "#ffd32a"),
-        box("Frieze South", (0, 3.6, -17.98), (24, 0.3, 0.04), "#ffd32a"),
-    ]
-    decor = [
-        obj("Floor Tiles", (0, 0, 0), None, [model("floor_tiles")]),
-        obj("Entrance", (9.5, 0, -17.93), None, [model("entrance")]),
-        # Where the served customers go out.
-        obj("Exit Doors", (DOORWAY_X, 0, LANE_Z), (0, -90, 0), [model("entrance")]),
-        obj("Welcome Mat", (9.5, 0, -16.7), None, [model("welcome_mat")]),
-    ]
+    # The store's room, with doors in the east wall where served customers go out.
+    doors = obj("Exit Doors", (DOORWAY_X, 0, LANE_Z), (0, -90, 0), [model("entrance")])
     # Every good on the shelves is named as a copy, so the customers' goods are the only
     # objects named after a good.
     counts = {g: 1 for g in PRICES}
@@ -198,8 +181,7 @@ def room():
     # Aisles behind the cashier, seen at the side of the scanner and pay-out views.
     aisles = [shelf_with_goods(n, at, 0, counts)
               for n, at in ((2, (-8.0, 1.0)), (4, (-3.0, 1.0)), (6, (3.0, 1.0)), (8, (8.0, 1.0)))]
-    return obj("Store", children=[floor] + walls + decor +
-               [obj("Shelves", children=back + aisles)])
+    return obj("Store", children=store.shell() + [doors, obj("Shelves", children=back + aisles)])
 
 
 def till():

@@ -164,7 +164,9 @@ def box(name, pos, size, color, collider=False, **extra):
     return o
 
 
-def store():
+def shell():
+    """The room itself: the walkable floor, the walls with their trims, the floor's tiles,
+    the entrance and its mat."""
     floor = box("Floor", (0, -0.5, 0), (24, 1, 36), "#e9edf2", collider=True, tag="Walkable")
     walls = [
         box("Wall North", (0, 2, 18.25), (24, 5, 0.5), "#f6f1e7", collider=True),
@@ -186,6 +188,10 @@ def store():
         obj("Entrance", (9.5, 0, -17.93), None, [model("entrance")]),
         obj("Welcome Mat", (9.5, 0, -16.7), None, [model("welcome_mat")]),
     ]
+    return [floor] + walls + trims + decor
+
+
+def store():
     shelves = obj("Shelves", children=[shelf(n) for n, *_ in AISLES])
     counts = {}
     goods = []
@@ -198,8 +204,7 @@ def store():
                    [model("checkout_counter"),
                     {"class": "BoxCollider", "center": [0, 0.5, 0], "size": [4, 1, 1.2]}],
                    [obj("Scanner", (0.5, 0.95, 0.1), (0, 180, 0), [model("scanner")]), register])
-    return obj("Store", children=[floor] + walls + trims + decor +
-               [shelves, obj("Goods", children=goods), signs, checkout])
+    return obj("Store", children=shell() + [shelves, obj("Goods", children=goods), signs, checkout])
 
 
 # ---- the objects outside the store --------------------------------------------------------
