@@ -185,7 +185,6 @@ def room():
 
 
 def till():
-    cx, _cy, cz = COUNTER
     counter = obj("Checkout Counter", COUNTER, (0, 180, 0),
                   [model("checkout_counter"),
                    {"class": "BoxCollider", "center": [0, COUNTER_SIZE[1] / 2, 0],
@@ -291,10 +290,6 @@ def scene_button(name, label, pos, scene, **kw):
                   components=[{"class": "SceneLoadAction", "sceneName": scene}], **kw)
 
 
-def money(amount):
-    return "$%d" % amount if amount == int(amount) else "$%.2f" % amount
-
-
 def price_list(i, goods):
     """The prices of customer i's goods, on the right of the screen, below the heading."""
     rows = levels.price_rows(goods)
@@ -358,15 +353,15 @@ def face(name, colour, happy, badge, badge_colour):
     return ui(name, (0.5, 0.5), (0, 150), (d, d), children=parts, active=False)
 
 
-INSTRUCTIONS = ("Take each good from the customer's cart onto the counter.\n"
+INSTRUCTIONS = ("Take each good from the cart onto the counter.\n"
                 "Drag every good over the red scanner light.\n"
-                "Add up the prices on the calculator and press \"=\".\n"
-                "A right total pays out; a wrong one upsets the customer.")
+                "Add up the prices on the calculator, then press \"=\".\n"
+                "Right totals keep the customers happy.")
 
 
 def panels():
     instructions = panel("instructionsBG", "Working the till", (800, 500), [
-        ui("Message", (0.5, 0.5), (0, -10), (720, 240), text(INSTRUCTIONS, 28)),
+        ui("Message", (0.5, 0.5), (0, -10), (750, 240), text(INSTRUCTIONS, 28)),
         button("CloseInstructionsBG", "Start", (0.5, 1), (0, -70), call("CloseInstructionsBG"),
                color="#27ae60"),
     ])
