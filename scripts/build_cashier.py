@@ -269,7 +269,10 @@ def customer(i, goods):
         {"class": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"class": "Collisionscript", "_cashierAI": HOLDER},
     ], [
-        obj("Body", (0, 0, 0), None, [model("character_%d" % look)]),
+        # Walks while the customer's agent moves; the till stops both.
+        obj("Body", (0, 0, 0), None, [model("character_%d" % look),
+                                      {"class": "Animator", "clip": "walk",
+                                       "whileParameter": "Walk"}]),
         obj("Cart", (0, 0, CART_AHEAD), None, [model("cart_%d" % cart_model)],
             [good_in_cart(g, spots[k]) for k, g in enumerate(goods)]),
     ], tag="Player", active=False)

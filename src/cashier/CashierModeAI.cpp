@@ -267,8 +267,7 @@ void CashierModeAI::moneyparticles() {
     requestFullScreenAd(world());
   }
   if (sm::Animator* animation = barAnimation()) animation->setEnabled(true);
-  _collisionscript = customerAtTill();
-  if (Collisionscript* customer = _collisionscript.get()) customer->resume();
+  sendOff(customerAtTill());
   Invoke("resetvariables", 2.0f);
 }
 
@@ -306,10 +305,8 @@ void CashierModeAI::sendCustomer(int index) {
   if (!customer->get<Collisionscript>() && index < int(arrivals_.size()))
     refreshCustomer(*customer, arrivals_[index]);
   customer->setActive(true);
-  if (auto* agent = customer->get<sm::NavMeshAgent>()) {
-    agent->isStopped = false;
-    agent->SetDestination(agent->destination);
-  }
+  Collisionscript::setWalking(customer, true);
+  if (auto* agent = customer->get<sm::NavMeshAgent>()) agent->SetDestination(agent->destination);
 }
 
 void CashierModeAI::refreshCustomer(GameObject& customer, const Arrival& arrival) {
@@ -317,12 +314,26 @@ void CashierModeAI::refreshCustomer(GameObject& customer, const Arrival& arrival
   customer.setRotation(arrival.rotation);
   customer.setTag("Player");
   customer.add<Collisionscript>()->_cashierAI = this;
-  if (GameObject* cart = customer.child(1))
-    for (size_t k = 0; k < cart->childCount() && k < arrival.goods.size(); ++k) {
-      cart->child(k)->setLocalPosition(arrival.goods[k]);
-      cart->child(k)->setActive(true);
-    }
+  packGoods(customer, arrival);
   world().log().line("CashierModeAI: " + customer.name() + " comes back for more");
+}
+
+void CashierModeAI::packGoods(GameObject& customer, const Arrival& arrival) {
+  if (GameObject* cart = customer.child(1))
+    for (size_t k = 0; k < cart->childCount() && k < arrival.goods.size(); ++k)
+      cart->child(k)->setLocalPosition(arrival.goods[k]);
+}
+
+void CashierModeAI::sendOff(Collisionscript* customer) {
+  _collisionscript = customer;
+  if (!customer) return;
+  // The goods go back into the cart: left where the till put them, they would float beside
+  // the customer all the way to the door.
+  const auto& ring = customers;
+  const auto at = std::find(ring.begin(), ring.end(), sm::ObjectRef(&customer->gameObject()));
+  const size_t index = size_t(at - ring.begin());
+  if (index < arrivals_.size()) packGoods(customer->gameObject(), arrivals_[index]);
+  customer->resume();
 }
 
 void CashierModeAI::billPaid(Manager& calculator) {
@@ -347,8 +358,7 @@ bool CashierModeAI::wrongTotal(Manager& calculator) {
 void CashierModeAI::tryAgainClosed(Manager& calculator) {
   setShown(pooremoji, true);
   if (AudioManager* audio = _audio.get()) audio->GameOverSound();
-  _collisionscript = customerAtTill();
-  if (Collisionscript* customer = _collisionscript.get()) customer->resume();
+  sendOff(customerAtTill());
   addToFill(-kWrongTotalLoss);
   Invoke("resetvariables", 1.5f);
   calculator.Invoke("closeemoji", 1.5f);

@@ -104,6 +104,9 @@ class CashierModeAI : public sm::Component, public CheckoutReactions {
   void click();
   void moveCamera();
   void refreshCustomer(sm::GameObject& customer, const Arrival& arrival);
+  void packGoods(sm::GameObject& customer, const Arrival& arrival);
+  // The customer at the till walks on to the door; the next one follows.
+  void sendOff(Collisionscript* customer);
   sm::Animator* barAnimation() const;
 
   // The bar runs again, unless the shift is over or a panel that holds it is open.

@@ -5,6 +5,7 @@
 #include "cashier/CashierModeAI.h"
 #include "cashier/DragObjectCashierMode.h"
 #include "platform/Navigation.h"
+#include "platform/Scenery.h"
 #include "platform/World.h"
 #include "state/StaticVariables.h"
 
@@ -27,17 +28,18 @@ void collect(GameObject& o, std::vector<sm::ObjectRef>& out) {
     if (GameObject* c = o.child(i)) collect(*c, out);
 }
 
-void setStopped(GameObject* who, bool stopped) {
-  if (!who) return;
-  if (auto* agent = who->get<sm::NavMeshAgent>()) agent->isStopped = stopped;
-}
-
 CashierModeAI* controllerOnHolder(const sm::World& world) {
   GameObject* holder = world.find("Script Holder");
   return holder ? holder->get<CashierModeAI>() : nullptr;
 }
 
 }  // namespace
+
+void Collisionscript::setWalking(GameObject* customer, bool walking) {
+  if (!customer) return;
+  if (auto* agent = customer->get<sm::NavMeshAgent>()) agent->isStopped = !walking;
+  if (auto* motion = customer->getInChildren<sm::Animator>(true)) motion->SetBool("Walk", walking);
+}
 
 int Collisionscript::currentIndex() {
   return SV::cahsiercounter == 0 ? kQueueLength - 1 : SV::cahsiercounter - 1;
@@ -66,7 +68,7 @@ void Collisionscript::OnTriggerEnter(GameObject& other) {
 }
 
 void Collisionscript::arriveAtTill() {
-  setStopped(customer(currentIndex()), true);
+  setWalking(customer(currentIndex()), false);
   SV::cahsiermoving = true;
   GameObject* c = gameObject().child(1);
   cart = sm::ObjectRef(c);
@@ -96,7 +98,7 @@ void Collisionscript::leave() {
     CancelInvoke();
     resume2();
   }
-  setStopped(&gameObject(), true);
+  setWalking(&gameObject(), false);
   gameObject().setActive(false);
   gameObject().setTag("Untagged");
   Collisionscript* next = nullptr;
@@ -107,7 +109,7 @@ void Collisionscript::leave() {
 }
 
 void Collisionscript::resume() {
-  setStopped(customer(currentIndex()), false);
+  setWalking(customer(currentIndex()), true);
   Invoke("resume2", 1.0f);
 }
 

@@ -23,6 +23,8 @@ class Collisionscript : public sm::Component {
 
   // The customer being served or walking to the till: the one before the next to send.
   static int currentIndex();
+  // Lets a customer's agent move or stops it, its walk motion with it.
+  static void setWalking(sm::GameObject* customer, bool walking);
 
  private:
   CashierModeAI* cashier() const;
