@@ -38,6 +38,8 @@ CashierAutoplay::CashierAutoplay(GameSession& session, float frameSeconds,
 
 bool CashierAutoplay::frame() {
   if (!frame_()) throw Stop{};
+  // The bar can empty in the middle of a customer: the game-over panel then covers the till.
+  if (shiftOver()) throw Stop{};
   return true;
 }
 
@@ -83,14 +85,13 @@ int CashierAutoplay::run(std::ostream& out) {
       const bool right = wrongEvery_ <= 0 || number % wrongEvery_ != 0;
       serve(number, right, out);
       served = number;
-      if (shiftOver()) break;
     }
   } catch (const PlayerInputs::Failure& f) {
     out << "autoplay: customer " << served + 1 << " not served at step \"" << step_
         << "\": " << f.message << std::endl;
     return 1;
   } catch (const Stop&) {
-    // The seconds are up (or the window was closed): the shift was worked to here.
+    // The seconds are up, the window was closed or the shift is over.
   }
   const bool over = world_.findAny("Script Holder") && shiftOver();
   out << "autoplay: " << served << " customers served"
@@ -105,9 +106,8 @@ int CashierAutoplay::run(std::ostream& out) {
 
 void CashierAutoplay::serve(int number, bool right, std::ostream& out) {
   step_ = "customer at the till";
-  waitFor([&] { return shiftOver() || (SV::Phaseone == 0 && SV::gameplayindicatorscount > 0); },
-          kArrivalTimeout, "a customer at the till");
-  if (shiftOver()) return;
+  waitFor([&] { return SV::Phaseone == 0 && SV::gameplayindicatorscount > 0; }, kArrivalTimeout,
+          "a customer at the till");
   Collisionscript* customer = controller().customerAtTill();
   const std::string who = customer ? customer->gameObject().name() : "?";
   wait(1.5);  // the view settles on the customer and the cart
@@ -136,14 +136,11 @@ void CashierAutoplay::serve(int number, bool right, std::ostream& out) {
   inputs_.key("=");
 
   step_ = right ? "pay-out" : "send-off";
+  // The verdict is seen when the bar moves: the money burst, or the poor reaction.
   if (right)
-    waitFor([&] { return SV::Phaseone == 3; }, kStepTimeout, "the pay-out");
+    waitFor([&] { return isShown(controller().dollarblast); }, kStepTimeout, "the money burst");
   else
-    waitFor([&] { return isShown(controller().pooremoji) || shiftOver(); }, kStepTimeout,
-            "the poor reaction");
-  step_ = "next customer";
-  waitFor([&] { return shiftOver() || (SV::Phaseone == 0 && SV::gameplayindicatorscount == 0); },
-          kStepTimeout, "the end of the customer");
+    waitFor([&] { return isShown(controller().pooremoji); }, kStepTimeout, "the poor reaction");
   char line[200];
   std::snprintf(line, sizeof line,
                 "autoplay: customer %d (%s) served, bill %s, typed %s, %s, bar %.2f -> %.2f",
