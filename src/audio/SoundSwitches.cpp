@@ -45,3 +45,15 @@ void soundOffPressed(sm::World& world, AudioManager* audio, sm::GameObject* soun
   show(soundOff, false);
   show(soundOn, true);
 }
+
+void showStoredSwitches(sm::World& world, AudioManager* audio, sm::GameObject* musicOn,
+                        sm::GameObject* musicOff, sm::GameObject* soundOn,
+                        sm::GameObject* soundOff) {
+  const bool musicStoredOff = world.prefs().getInt(kMusicactive) == 1;
+  const bool soundStoredOff = world.prefs().getInt(kSoundactive) == 1;
+  show(musicOn, !musicStoredOff);
+  show(musicOff, musicStoredOff);
+  show(soundOn, !soundStoredOff);
+  show(soundOff, soundStoredOff);
+  if (audio && musicStoredOff) audio->StopBackgroundMusic();
+}

@@ -21,3 +21,10 @@ void soundOnPressed(sm::World& world, AudioManager* audio, sm::GameObject* sound
 // Button sounds on, with one click as feedback.
 void soundOffPressed(sm::World& world, AudioManager* audio, sm::GameObject* soundOn,
                      sm::GameObject* soundOff);
+
+// At a scene's start: each pair shows the button of the stored state (only a stored 1 is
+// off, as the controller reads it), and music stored off stops the menu music, the one the
+// switches govern, which a fresh controller starts without asking.
+void showStoredSwitches(sm::World& world, AudioManager* audio, sm::GameObject* musicOn,
+                        sm::GameObject* musicOff, sm::GameObject* soundOn,
+                        sm::GameObject* soundOff);

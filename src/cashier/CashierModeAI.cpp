@@ -141,6 +141,8 @@ void CashierModeAI::Start() {
     if (auto* menuMusic = audio->backgroundMusic.get()) menuMusic->Stop();
     if (auto* tillMusic = audio->SupermarketplaceBG.get()) tillMusic->Play();
   }
+  showStoredSwitches(world(), _audio.get(), MusicOnButton.get(), MusicOffButton.get(),
+                     SoundOnButton.get(), SoundOffButton.get());
   SV::Timecount = false;
 
   arrivals_.clear();

@@ -216,6 +216,8 @@ void MainScript::Start() {
   sm::fade(BlackBg.get(), 0.0f, 2.0f, 1.0f);
   world().timeScale = 1.0f;
   StaticVariables::Timecount = true;
+  showStoredSwitches(world(), _audio.get(), MusicOnButton.get(), MusicOffButton.get(),
+                     SoundOnButton.get(), SoundOffButton.get());
   InitializeLevel();
   Levelsitems.clear();
   for (GameObject* o : world().findAllWithTag("Gameplay Indicators"))

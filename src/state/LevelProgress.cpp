@@ -1,5 +1,6 @@
 #include "state/LevelProgress.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -19,7 +20,9 @@ int saturatingAdd(int a, int b) {
 }  // namespace
 
 void applyLevelCounterRule(sm::SaveStore& prefs, sm::Log& log) {
-  const int unlocked = prefs.getInt(kUnlockedLevels);
+  // Level 1 is open on every save: the key is first written by the level selection, so a
+  // level 1 reached any other way on a fresh save would otherwise never open level 2.
+  const int unlocked = std::max(prefs.getInt(kUnlockedLevels), 1);
   log.line("playerprefs is " + std::to_string(unlocked));
   log.line("staticvariable is is " + std::to_string(StaticVariables::LevelCounter));
   if (unlocked > kLevelCount) return;

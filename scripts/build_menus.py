@@ -1,0 +1,436 @@
+#!/usr/bin/env python3
+"""Writes the menu scenes from scratch and lists them in the scene index:
+
+  content/scenes/splash.json          "Splash": the artwork for three seconds
+  content/scenes/main_menu.json       "Main Menu": money, play, settings, shop, links;
+                                      holds the sound controller
+  content/scenes/mode_selection.json  "Mode Selection": the store levels or the till
+  content/scenes/level_selection.json "Level Selection": twenty levels, locks and stars
+
+Laid out for a phone held sideways on the 1280x720 canvas: every touch target is at least
+48 px, and nothing sits in the banner strip at the top centre. The store room of
+dress_store stands behind the menus; the UI pieces come from build_levels.
+Run it again after changing anything here; it writes each scene anew and leaves the other
+scenes of the index alone.
+  python3 build_menus.py [content-dir]
+"""
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import build_levels as levels  # noqa: E402
+import dress_store as store  # noqa: E402
+
+CONTENT = os.path.normpath(os.path.join(HERE, "..", "content"))
+HOLDER = "Script Holder"
+LEVELS = 20
+STARS = 3
+GRID_COLUMNS = 5
+CANVAS = (1280, 720)
+BANNER = (320, 50)  # the banner strip, top centre
+MIN_TOUCH = 48
+
+obj, vec, model = store.obj, store.vec, store.model
+ui, text, image, button, panel = levels.ui, levels.text, levels.image, levels.button, levels.panel
+
+SCENES = {
+    "Splash": "scenes/splash.json",
+    "Main Menu": "scenes/main_menu.json",
+    "Mode Selection": "scenes/mode_selection.json",
+    "Level Selection": "scenes/level_selection.json",
+}
+
+GREEN, ORANGE, BLUE, PINK = "#27ae60", "#ff9f1a", "#2e86de", "#e84393"
+PURPLE, TEAL, YELLOW, NAVY = "#8e44ad", "#00b894", "#ffd32a", "#1e3799"
+GREY = "#8395a7"
+INK = "#2d3436"
+
+
+# ---- pieces ------------------------------------------------------------------------------
+
+def call(controller, op, argument=None):
+    c = {"object": HOLDER, "call": "%s.%s" % (controller, op)}
+    if argument is not None:
+        c["argument"] = argument
+    return [c]
+
+
+def loads(scene):
+    return {"class": "SceneLoadAction", "sceneName": scene}
+
+
+def canvas(children):
+    return obj("Canvas", components=[{"class": "Canvas", "referenceSize": list(CANVAS)}],
+               children=children)
+
+
+def camera(pos, rot, background="#8ecae6", fov=55):
+    return obj("Main Camera", pos, rot,
+               [{"class": "Camera", "fieldOfView": fov, "background": background}],
+               tag="MainCamera")
+
+
+def title(caption, subtitle=None, x=24, size=46):
+    """A game-style heading at the top left, clear of the banner."""
+    parts = [ui("Title", (0, 0), (x + 215, 64), (430, 80), text(caption, size, YELLOW, True))]
+    if subtitle:
+        parts.append(ui("Subtitle", (0, 0), (x + 215, 118), (430, 36),
+                        text(subtitle, 26, "#ffffff", True)))
+    return parts
+
+
+def with_children(o, children):
+    o["children"] = o.get("children", []) + children
+    return o
+
+
+def hint(caption, y, size=26, color="#ffffff"):
+    return ui("Hint", (0.5, 0.5), (0, y), (360, 80), text(caption, size, color, True))
+
+
+def padlock(y=0, scale=1.0):
+    """A padlock drawn from rounded rectangles: shackle ring, body, keyhole."""
+    s = scale
+    return ui("Padlock", (0.5, 0.5), (0, y), (int(60 * s), int(76 * s)), children=[
+        ui("Shackle", (0.5, 0.5), (0, int(-18 * s)), (int(44 * s), int(44 * s)),
+           image("#dfe6e9", int(22 * s), False)),
+        ui("Shackle Hole", (0.5, 0.5), (0, int(-14 * s)), (int(24 * s), int(30 * s)),
+           image("#1e272e", int(12 * s), False)),
+        ui("Body", (0.5, 0.5), (0, int(12 * s)), (int(60 * s), int(46 * s)),
+           image(YELLOW, int(10 * s), False)),
+        ui("Keyhole", (0.5, 0.5), (0, int(12 * s)), (int(10 * s), int(18 * s)),
+           image(INK, int(5 * s), False)),
+    ])
+
+
+# ---- the 3D backdrop ---------------------------------------------------------------------
+
+def backdrop(extras=()):
+    """The store room with its shelves and goods, and whatever stands in front of it."""
+    return [store.store()] + list(extras)
+
+
+def standing(name, model_name, pos, yaw, clip=None):
+    comps = [model(model_name)]
+    if clip:
+        comps.append({"class": "Animator", "clip": clip})
+    return obj(name, pos, (0, yaw, 0), comps)
+
+
+# ---- Splash ------------------------------------------------------------------------------
+
+def splash():
+    goods = ["red_milk", "yellow_lemon", "orange_bottle", "blue_cookies", "green_apple",
+             "red_wine_bottle", "purple_grapes"]
+    props = [obj("Cart", (0, 0, 0), (0, 200, 0),
+                 [model("cart_0"), {"class": "Animator", "clip": "spin", "speed": 0.35}], scale=1.2)]
+    # A ring of goods floating round the cart, each bobbing at its own pace.
+    for i, g in enumerate(goods):
+        a = math.radians(-150 + i * 50)
+        pos = (1.45 * math.sin(a), 0.55 + 0.25 * (i % 3), -0.2 - 0.9 * math.cos(a) * 0.5)
+        props.append(obj(g, pos, (0, 25 * i, 0),
+                         [model(g), {"class": "Animator", "clip": "bob", "speed": 0.7 + 0.1 * i}],
+                         scale=1.8))
+    floor = store.box("Floor", (0, -0.5, 0), (30, 1, 30), "#ffe08a")
+    children = [
+        ui("Title", (0.5, 0), (0, 110), (900, 120), text("SUPERMARKET", 96, YELLOW, True)),
+        ui("Subtitle", (0.5, 0), (0, 192), (900, 50),
+           text("Shop the list, work the till", 34, "#ffffff", True)),
+        ui("Loading", (0.5, 1), (0, -56), (400, 44), text("Loading...", 28, "#ffffff", True)),
+    ]
+    return {"objects": [
+        obj(HOLDER, components=[{"class": "Splash"}]),
+        camera((0, 1.75, -3.6), (14, 0, 0), "#ff9f43", 50),
+        floor, obj("Props", children=props), canvas(children)]}
+
+
+# ---- Main Menu ---------------------------------------------------------------------------
+
+PROMOTED = [("Tarvessa", PURPLE), ("Mirelune", TEAL), ("Cobbleton", ORANGE),
+            ("Pendrake", PINK)]
+
+
+def money_pill():
+    coin = ui("Coin", (0, 0.5), (34, 0), (44, 44), image(YELLOW, 22, False),
+              children=[ui("Sign", (0.5, 0.5), (0, 0), (44, 44), text("$", 28, "#b7791f", True))])
+    return ui("Money", (1, 0), (-160, 52), (250, 64), image("#1e3799d9", 32, False), children=[
+        coin,
+        ui("EarningText", (0.5, 0.5), (-6, 0), (130, 56), text("0", 36, "#ffffff", True)),
+        button("PlusButton", "+", (1, 0.5), (-32, 0), call("MainMenu", "PlusButton"),
+               size=(52, 52), color=GREEN, round_=True,
+               **{"Label:Text": {"color": "#ffffff", "fontSize": 38}}),
+    ])
+
+
+def promoted_column():
+    tiles = [ui("More Games", (1, 0), (-110, 150), (200, 36), text("More games", 24, "#ffffff", True))]
+    for i, (name, colour) in enumerate(PROMOTED):
+        tile = button(name, name, (1, 0), (-110, 212 + i * 96), call("MainMenu", name),
+                      size=(190, 80), color=colour, **{"Label:Text": {"fontSize": 26}})
+        tiles.append(tile)
+    tiles.append(button("MoreAppsButton", "More apps", (1, 0), (-110, 212 + 4 * 96 + 8),
+                        call("MainMenu", "MoreAppsButton"), size=(190, 72), color=NAVY,
+                        **{"Label:Text": {"fontSize": 26}}))
+    return tiles
+
+
+def switch_pair(name, label, x):
+    on = button(name + "OnButton", label + ": ON", (0.5, 0.5), (x, 10),
+                call("MainMenu", name + "On"), size=(260, 84), color=GREEN)
+    off = dict(button(name + "OffButton", label + ": OFF", (0.5, 0.5), (x, 10),
+                      call("MainMenu", name + "Off"), size=(260, 84), color=GREY),
+               active=False)
+    return [on, off]
+
+
+def settings_panel():
+    return panel("SettingDialogue", "Settings", (760, 460),
+                 switch_pair("Music", "Music", -150) + switch_pair("Sound", "Sound", 150) + [
+                     button("Privacy", "Privacy policy", (0.5, 1), (-150, -70),
+                            call("MainMenu", "Privacy"), size=(260, 72), color=BLUE,
+                            **{"Label:Text": {"fontSize": 26}}),
+                     button("CloseSettingsButton", "Close", (0.5, 1), (150, -70),
+                            call("MainMenu", "CloseSettingsButton"), size=(260, 72),
+                            color=PINK),
+                 ])
+
+
+def shop_panel():
+    def card(name, label, sub, x, colour, scene):
+        b = button(name, label, (0.5, 0.5), (x, -10), call("MainMenu", "PlusButton"),
+                   size=(300, 190), color=colour, components=[loads(scene)],
+                   **{"Label:Text": {"fontSize": 40}, "Label:RectTransform": {"position": [0, -24]}})
+        return with_children(b, [hint(sub, 50, 22)])
+    return panel("ShopDialogue", "Shop", (760, 460), [
+        card("CharactersButton", "Characters", "Dress up your shopper", -165, PURPLE,
+             "Character Selection"),
+        card("CartsButton", "Carts", "Pick a cart to push", 165, TEAL, "Cart Selection"),
+        button("CloseShopButton", "Close", (0.5, 1), (0, -62), call("MainMenu", "CloseShopButton"),
+               size=(240, 72), color=PINK),
+    ])
+
+
+def main_menu():
+    settings = "Canvas/SettingDialogue/"
+    controller = {
+        "class": "MainMenu",
+        "MusicOnButton": settings + "MusicOnButton",
+        "SoundOnButton": settings + "SoundOnButton",
+        "MusicOffButton": settings + "MusicOffButton",
+        "SoundOffButton": settings + "SoundOffButton",
+        "SettingDialogue": "Canvas/SettingDialogue",
+        "ShopDialogue": "Canvas/ShopDialogue",
+        "earning": "Canvas/Money/EarningText",
+    }
+    play = button("PlayButton", "PLAY", (0.5, 1), (-60, -250), call("MainMenu", "PlayButton"),
+                  size=(360, 120), color=GREEN,
+                  components=[loads("Mode Selection"), {"class": "Animator", "clip": "pulse"}],
+                  **{"Label:Text": {"fontSize": 60}})
+    row = [
+        button("ShopButton", "Shop", (0.5, 1), (-300, -100), call("MainMenu", "ShopButton"),
+               size=(210, 84), color=ORANGE),
+        button("SettingsButton", "Settings", (0.5, 1), (-60, -100),
+               call("MainMenu", "SettingsButton"), size=(210, 84), color=BLUE),
+        button("RateUsButton", "Rate us", (0.5, 1), (180, -100), call("MainMenu", "RateUsButton"),
+               size=(210, 84), color=PINK),
+    ]
+    ui_children = (title("SUPERMARKET", "Shop, scan and pay", size=50) + [money_pill(), play] + row +
+                   promoted_column() + [settings_panel(), shop_panel()])
+    people = [standing("Shopper", "character_2", (-2.3, 0, -12.6), 160),
+              standing("Cart", "cart_3", (-1.2, 0, -12.9), 215)]
+    return {"objects": [
+        obj(HOLDER, components=[controller]),
+        {"name": "Sound Controller", "prefab": "prefabs/sound_controller.json"},
+        camera((0.4, 1.55, -16.3), (6, 0, 0)),
+    ] + backdrop(people) + [canvas(ui_children)]}
+
+
+# ---- Mode Selection ----------------------------------------------------------------------
+
+def mode_card(name, label, sub, x, colour, op, scene):
+    b = button(name, label, (0.5, 0.5), (x, 20), call("ModeSelection", op), size=(400, 360),
+               color=colour, components=[loads(scene)],
+               **{"Label:Text": {"fontSize": 56}, "Label:RectTransform": {"position": [0, -40]}})
+    return with_children(b, [hint(sub, 60, 28)])
+
+
+def watch_ad_lock(x):
+    """Over the till card, a sibling drawn after it: its picture takes the finger, and the
+    controller keeps the card's button shut while it is shown."""
+    caption = ui("Caption", (0.5, 0.5), (0, 40), (360, 90),
+                 text("Watch an ad to unlock the till", 30, "#ffffff", True))
+    watch = button("WatchAdButton", "Watch ad", (0.5, 0.5), (0, 122),
+                   call("ModeSelection", "HideWatchAdLock"), size=(260, 80), color=GREEN)
+    return ui("WatchAdLock", (0.5, 0.5), (x, 20), (400, 360), image("#1e272e", 24, True),
+              children=[padlock(-80, 1.3), caption, watch])
+
+
+def mode_selection():
+    cards = ui("Modes", (0.5, 0.5), (0, 0), CANVAS, children=[
+        mode_card("StoreButton", "Shopper", "Twenty trips round the store", -230, ORANGE,
+                  "GenericButton", "Level Selection"),
+        mode_card("CashierButton", "Cashier", "Work a shift at the till", 230, TEAL,
+                  "GenericButtonforcashiermode", "Cashier Mode"),
+        watch_ad_lock(230),
+    ])
+    bottom = [
+        button("BackButton", "Back", (0, 1), (120, -64), call("ModeSelection", "BackButton"),
+               size=(200, 76), color=GREY, components=[loads("Main Menu")]),
+        button("Tarvessa", "Play Tarvessa", (0.5, 1), (0, -64), call("ModeSelection", "Tarvessa"),
+               size=(280, 76), color=PURPLE),
+        button("RateUsButton", "Rate us", (1, 1), (-120, -64), call("ModeSelection", "RateUsButton"),
+               size=(200, 76), color=PINK),
+    ]
+    controller = {
+        "class": "ModeSelection",
+        "modeselectionbutton": "Canvas/Modes/StoreButton",
+        "unlock": "Canvas/Modes/WatchAdLock/Caption",
+        "watchadlock": "Canvas/Modes/WatchAdLock",
+        "lockedbutton": "Canvas/Modes/CashierButton",
+    }
+    props = [standing("Cart", "cart_1", (-3.3, 0, -12.6), 150),
+             standing("Shopper", "character_5", (3.6, 0, -12.2), 200)]
+    return {"objects": [
+        obj(HOLDER, components=[controller]),
+        camera((0.2, 2.1, -16.8), (10, -4, 0)),
+    ] + backdrop(props) + [canvas(title("Choose a mode") + [cards] + bottom)]}
+
+
+# ---- Level Selection ---------------------------------------------------------------------
+
+ROW_COLOURS = [GREEN, BLUE, ORANGE, PINK]
+CELL = (140, 104)
+GAP = (24, 20)
+GRID_TOP = 132
+
+
+def level_cell(n):
+    row, col = divmod(n - 1, GRID_COLUMNS)
+    rows = (LEVELS + GRID_COLUMNS - 1) // GRID_COLUMNS
+    width = GRID_COLUMNS * CELL[0] + (GRID_COLUMNS - 1) * GAP[0]
+    x = -width / 2 + CELL[0] / 2 + col * (CELL[0] + GAP[0])
+    y = GRID_TOP + CELL[1] / 2 + row * (CELL[1] + GAP[1]) - CANVAS[1] / 2
+    assert GRID_TOP + rows * CELL[1] + (rows - 1) * GAP[1] < CANVAS[1] - 100, "the grid reaches the buttons"
+    # As the content leaves it every level is locked: face hidden, lock shown.
+    face = ui("Face", (0.5, 0.5), (0, -10), CELL, text(str(n), 50, "#ffffff", True),
+              active=False)
+    lock = ui("Lock", (0.5, 0.5), (0, 0), CELL, image("#1e272ee6", 18, False), children=[
+        padlock(-4, 0.8),
+        ui("Number", (0, 0), (24, 20), (40, 30), text(str(n), 22, "#dfe6e9", True))])
+    stars = ui("Stars", (0.5, 1), (0, -20), (120, 30), children=[
+        ui("Star %d" % k, (0.5, 0.5), ((k - 2) * 36, 0), (30, 30),
+           image(YELLOW, 0, False, sprite="star"), active=False) for k in range(1, STARS + 1)])
+    comps = [image(ROW_COLOURS[row % len(ROW_COLOURS)], 20),
+             {"class": "Button",
+              "onClick": [{"object": HOLDER, "call": "LevelSelection.LevelNumber", "argument": n}]}]
+    if n == 1:
+        comps.append(loads("Customer Mode"))  # the others get theirs once they are open
+    # Child 0 is the face and child 1 the lock: the controller finds them by position.
+    return ui("Level %d" % n, (0.5, 0.5), (x, y), CELL, *comps, children=[face, lock, stars])
+
+
+def level_selection():
+    grid = ui("Grid", (0.5, 0.5), (0, 0), CANVAS, children=[level_cell(n) for n in range(1, LEVELS + 1)])
+    bottom = [
+        button("BackButton", "Back", (0, 1), (120, -56), call("LevelSelection", "Back"),
+               size=(200, 76), color=GREY, components=[loads("Mode Selection")]),
+        button("Tarvessa", "Play Tarvessa", (0.5, 1), (0, -56), call("LevelSelection", "Tarvessa"),
+               size=(280, 76), color=PURPLE),
+        # The rewarded ad that unlocks a level brings this to life; until its ad has loaded
+        # it takes no press.
+        button("WatchAd", "Watch ad: +1 level", (1, 1), (-170, -56), [], size=(300, 76),
+               color=GREEN, **{"Button": {"interactable": False}, "Label:Text": {"fontSize": 26}}),
+    ]
+    controller = {
+        "class": "LevelSelection",
+        "Levels": ["Canvas/Grid/Level %d" % n for n in range(1, LEVELS + 1)],
+        "WatchAd": "Canvas/WatchAd",
+    }
+    for n in range(1, LEVELS + 1):
+        controller["Level%dstars" % n] = ["Canvas/Grid/Level %d/Stars/Star %d" % (n, k)
+                                          for k in range(1, STARS + 1)]
+    backing = ui("Backing", (0.5, 0), (0, GRID_TOP + 238), (860, 508), image("#ffffff59", 30, False))
+    return {"objects": [
+        obj(HOLDER, components=[controller]),
+        camera((-5.5, 1.7, -11.5), (4, 0, 0)),
+    ] + backdrop() + [canvas(title("Choose a level") + [backing, grid] + bottom)]}
+
+
+# ---- checks and writing ------------------------------------------------------------------
+
+def rects(o, parent=((0, 0), CANVAS), out=None):
+    """Canvas rectangles of every UI object under `o`, for the layout checks."""
+    out = [] if out is None else out
+    rt = next((c for c in o.get("components", []) if c["class"] == "RectTransform"), None)
+    rs = o.get("set", {}).get("RectTransform", {})
+    if rt or rs:
+        anchor = rs.get("anchor", (rt or {}).get("anchor", [0.5, 0.5]))
+        pos = rs.get("position", (rt or {}).get("position", [0, 0]))
+        size = rs.get("size", (rt or {}).get("size", [240, 76] if "prefab" in o else [100, 100]))
+        if "prefab" in o and "size" not in rs and "round_button" in o["prefab"]:
+            size = [84, 84]
+        (px, py), (pw, ph) = parent
+        cx, cy = px + anchor[0] * pw + pos[0], py + anchor[1] * ph + pos[1]
+        me = ((cx - size[0] / 2, cy - size[1] / 2), tuple(size))
+        comps = [c["class"] for c in o.get("components", [])]
+        is_button = "prefab" in o and "button" in o["prefab"] or "Button" in comps
+        out.append((o["name"], me, is_button, o.get("active", True)))
+        parent = me
+    for c in o.get("children", []):
+        rects(c, parent, out)
+    return out
+
+
+def check(name, scene):
+    cv = next(o for o in scene["objects"] if o["name"] == "Canvas")
+    bx0 = (CANVAS[0] - BANNER[0]) / 2
+    for label, ((x, y), (w, h)), is_button, _active in rects(cv):
+        if label == "Canvas" or (w, h) == CANVAS:
+            continue
+        if is_button:
+            assert w >= MIN_TOUCH and h >= MIN_TOUCH, "%s: %s is under %d px" % (name, label, MIN_TOUCH)
+        if y < BANNER[1] and x < bx0 + BANNER[0] and x + w > bx0:
+            raise AssertionError("%s: %s lies under the banner strip" % (name, label))
+
+
+def build():
+    scenes = {"Splash": splash(), "Main Menu": main_menu(), "Mode Selection": mode_selection(),
+              "Level Selection": level_selection()}
+    for name, scene in scenes.items():
+        check(name, scene)
+    return scenes
+
+
+def write_index(content):
+    """Adds the menu scenes to the scene index, keeping every other entry as it is."""
+    path = os.path.join(content, "scenes.json")
+    with open(path) as f:
+        index = json.load(f)
+    index.setdefault("scenes", {}).update(SCENES)
+    with open(path, "w") as f:
+        f.write(json.dumps(index, indent=2) + "\n")
+    path = os.path.join(content, "game.json")
+    with open(path) as f:
+        game = json.load(f)
+    game["firstScene"] = "Splash"
+    survivors = game.setdefault("survivors", {})
+    # The splash leads straight to the menu, which makes the sound controller itself.
+    survivors["madeByScenes"] = ["Splash", "Main Menu"]
+    survivors.setdefault("files", ["prefabs/sound_controller.json"])
+    with open(path, "w") as f:
+        f.write(json.dumps(game, indent=2) + "\n")
+
+
+def main():
+    content = sys.argv[1] if len(sys.argv) > 1 else CONTENT
+    for name, scene in build().items():
+        with open(os.path.join(content, SCENES[name]), "w") as f:
+            f.write(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
+    write_index(content)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,17 @@
+#include "menus/Splash.h"
+
+#include "platform/World.h"
+
+SM_REGISTER(Splash) {
+  c.op("load", &Splash::load);
+}
+
+// A delayed call rather than a timer in Update: nothing the player does on the splash can
+// bring the menu in sooner, and the call dies with the splash if something else loads first.
+void Splash::Start() {
+  Invoke("load", kShowSeconds);
+}
+
+void Splash::load() {
+  world().loadScene(kNextScene);
+}
