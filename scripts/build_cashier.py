@@ -384,6 +384,8 @@ def panels():
         button("CloseSettingsButton", "Close", (0.5, 1), (0, -70), call("CloseSettingsButton")),
     ])
     rate = panel("rateusdialogue", "Enjoying the game?", (640, 360), [
+        ui("Message", (0.5, 0.5), (0, -20), (560, 100),
+           text("A rating in the store helps us make more of it.", 30)),
         button("RateNow", "Rate now", (0.5, 1), (-140, -70), call("RateNow")),
         button("RateLater", "Later", (0.5, 1), (140, -70), call("RateLater"), color=off),
     ])
