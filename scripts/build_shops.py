@@ -77,6 +77,10 @@ def call(controller, op):
     return ["%s:%s.%s" % (HOLDER, controller, op)]
 
 
+DARK = "#1e272e"
+GOLD = "#feca57"
+
+
 # ---- 3D -------------------------------------------------------------------------------------
 
 def camera(pos, rot):
@@ -116,8 +120,9 @@ def character_stage():
 def cart_stand():
     floor = box("Floor", (0, -0.5, -1), (14, 1, 12), "#efe3d0")
     wall = box("Backdrop", (0, 2, -3.3), (14, 4, 0.4), "#34495e")
-    panel_ = box("Panel", (0, 1.4, -3.07), (3.2, 2.4, 0.06), "#54a0ff")
-    trim = box("Panel Trim", (0, 2.65, -3.06), (3.2, 0.1, 0.06), "#ffffff")
+    # Pale behind the cart, so every cart's colour stands out against it, the dark one too.
+    panel_ = box("Panel", (0, 1.4, -3.07), (3.6, 2.6, 0.06), "#f7e9c3")
+    trim = box("Panel Trim", (0, 2.75, -3.06), (3.6, 0.1, 0.06), GOLD)
     rug = obj("Rug", (0, 0.005, 0), None,
               [{"class": "MeshRenderer", "shape": "Cylinder", "color": "#d35454"}],
               scale=vec(3.0, 0.005, 3.0))
@@ -140,9 +145,6 @@ def cart_stand():
 
 
 # ---- the canvas ----------------------------------------------------------------------------
-
-DARK = "#1e272e"
-GOLD = "#feca57"
 
 
 def coin(name, pos, d=40):
@@ -218,7 +220,7 @@ def dialogs(controller, item):
 
     broke = panel("Dialog", "Not enough money", (720, 420), [
         ui("Message", (0.5, 0.5), (0, -20), (640, 150),
-           text("This %s costs more than you have saved.\n"
+           text("Not enough saved for this %s yet.\n"
                 "Play the store levels to earn more." % item, 30)),
         button("InsufficientOkButton", "OK", (0.5, 1), (0, -72),
                call(controller, "InsufficientOkButton"), color="#27ae60"),
