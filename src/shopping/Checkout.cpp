@@ -16,6 +16,8 @@ using SV = StaticVariables;
 
 namespace {
 
+constexpr float kGlideSnap = 1e-4f;  // metres: a tenth of a millimetre
+
 std::array<std::string*, kBilledScans> priceSlots() {
   return {&SV::price1, &SV::price2, &SV::price3, &SV::price4, &SV::price5};
 }
@@ -62,8 +64,12 @@ bool atMainCamera(const sm::World& world, vec3 p) {
 
 bool glideTowards(sm::World& world, GameObject& item, vec3 target, float rate) {
   vec3 pos = item.position();
-  item.setPosition(pos + (target - pos) * sm::glideFraction(rate, world.deltaTime()));
-  return sm::samePosition(item.position(), target);
+  vec3 next = pos + (target - pos) * sm::glideFraction(rate, world.deltaTime());
+  // At high frame rates each step is so small that float rounding (and the cart's transform
+  // in between) can hold the good a few micrometres short for ever; that close it is there.
+  if (glm::distance(next, target) < kGlideSnap) next = target;
+  item.setPosition(next);
+  return sm::samePosition(item.position(), target) || next == target;
 }
 
 void lightScanner(sm::World& world, GameObject& touched) {
