@@ -62,6 +62,7 @@ void CartSelection::Start() {
 }
 
 void CartSelection::Update() {
+  reportOutOfStock(world(), kCartStock, SV::selectedCart, &reportedIndex_);
   if (sm::Text* t = TotalEarning.get()) t->text = earningsText(world().prefs());
   applyBounds(SV::selectedCart, 0, static_cast<int>(List.size()) - 1, leftButton.get(),
               rightButton.get());

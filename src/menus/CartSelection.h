@@ -58,5 +58,6 @@ class CartSelection : public sm::Component {
   ShopScreen screen() const;
 
   int entryChoice_ = 0;
+  int reportedIndex_ = 0;  // the last index logged as outside the stock
   bool selected_ = false;
 };

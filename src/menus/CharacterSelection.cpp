@@ -51,8 +51,9 @@ int lastIndex(const std::vector<sm::ObjectRef>& list) {
 
 }  // namespace
 
-sm::vec3 CharacterSelection::viewpoint(int k) {
-  return {kViewX[k], kViewY, kViewZ};
+std::optional<sm::vec3> CharacterSelection::viewpoint(int k) {
+  if (k < 0 || k >= static_cast<int>(kViewX.size())) return std::nullopt;
+  return sm::vec3{kViewX[k], kViewY, kViewZ};
 }
 
 std::string CharacterSelection::CheckContent() {
@@ -77,6 +78,7 @@ void CharacterSelection::Start() {
 }
 
 void CharacterSelection::Update() {
+  reportOutOfStock(world(), kCharacterStock, SV::selectedBus, &reportedIndex_);
   if (sm::Text* t = TotalEarning.get()) t->text = earningsText(world().prefs());
   applyBounds(SV::selectedBus, 0, lastIndex(List), leftButton.get(), rightButton.get());
   setLocks(world().prefs(), kCharacterStock, SV::selectedBus, screen());
@@ -90,12 +92,11 @@ void CharacterSelection::OnDestroy() {
 }
 
 void CharacterSelection::moveCamera() {
-  const int k = SV::selectedBus;
   sm::GameObject* c = cam.get();
-  if (!c || k < 0 || k >= static_cast<int>(kViewX.size())) return;
-  const float dt = world().deltaTime();
-  const float f = sm::glideFraction(speed, dt);
-  c->setPosition(c->position() + (viewpoint(k) - c->position()) * f);
+  const std::optional<sm::vec3> to = viewpoint(SV::selectedBus);
+  if (!c || !to) return;
+  const float f = sm::glideFraction(speed, world().deltaTime());
+  c->setPosition(c->position() + (*to - c->position()) * f);
   c->setRotation(glm::slerp(c->rotation(), sm::eulerToRotation(kViewAngles), f));
 }
 

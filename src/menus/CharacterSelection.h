@@ -3,6 +3,7 @@
 // is pressed is the one the store level dresses the player as (selectedBus).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ class CharacterSelection : public sm::Component {
   sm::Ref<AudioManager> _audio;
   float speed = 3.0f;  // the camera's glide rate per second
 
-  // Where the camera stands to show character k, and how it is turned (Euler degrees).
-  static sm::vec3 viewpoint(int k);
+  // Where the camera stands to show character k (none past the row), and how it is turned
+  // there (Euler degrees).
+  static std::optional<sm::vec3> viewpoint(int k);
   static constexpr sm::vec3 kViewAngles{19.0f, 180.0f, 0.0f};
 
   // List holds one entry per character on sale.
@@ -62,5 +64,6 @@ class CharacterSelection : public sm::Component {
   ShopScreen screen() const;
 
   int entryChoice_ = 0;
+  int reportedIndex_ = 0;  // the last index logged as outside the stock
   bool selected_ = false;
 };

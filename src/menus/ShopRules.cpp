@@ -70,6 +70,12 @@ int browseStep(sm::World& world, const ShopStock& stock, int index, int step) {
   return index;
 }
 
+void reportOutOfStock(sm::World& world, const ShopStock& stock, int k, int* reported) {
+  if (stock.has(k) || k == *reported) return;
+  *reported = k;
+  logNoItem(world, stock, k, "show; the shop stands still");
+}
+
 Ownership ownership(const sm::SaveStore& prefs, const ShopStock& stock, int k) {
   const std::optional<std::string> key = stock.has(k) ? stock.key(k) : std::nullopt;
   if (!key) return Ownership::Unreadable;

@@ -53,6 +53,10 @@ void applyBounds(int n, int min, int max, sm::GameObject* left, sm::GameObject* 
 // the stock: a press that slips past a hidden button cannot leave the shelf.
 int browseStep(sm::World& world, const ShopStock& stock, int index, int step);
 
+// Logs an index outside the stock once, however many frames it stays there; `reported`
+// remembers the last one logged.
+void reportOutOfStock(sm::World& world, const ShopStock& stock, int k, int* reported);
+
 enum class Ownership { Owned, NotOwned, Unreadable };
 // Owned when the key reads 1, not owned when 0 or never written; anything else is neither.
 Ownership ownership(const sm::SaveStore& prefs, const ShopStock& stock, int k);

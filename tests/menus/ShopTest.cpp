@@ -3,6 +3,7 @@
 // in List per item, the sound controller and (for the characters) the shop camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -311,6 +312,10 @@ TEST(CharacterShop, CameraSettlesOnTheViewpointOfTheCharacterShownAndStaysThere)
   SV::selectedBus = 9;
   rig.frames(30);
   EXPECT_TRUE(sm::samePosition(cam.position(), there));
+  const auto& lines = rig.log.lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("no character 9") != l.npos; }),
+            1);
 }
 
 // ---- Cart models ---------------------------------------------------------------------------
