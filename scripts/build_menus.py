@@ -187,8 +187,11 @@ def switch_pair(name, label, x):
 
 
 def settings_panel():
+    caption = ui("Caption", (0.5, 0.5), (0, -78), (680, 40),
+                 text("Tap a switch to turn it on or off", 26, GREY, True))
     return panel("SettingDialogue", "Settings", (760, 460),
-                 switch_pair("Music", "Music", -150) + switch_pair("Sound", "Sound", 150) + [
+                 [caption] + switch_pair("Music", "Music", -150) +
+                 switch_pair("Sound", "Sound", 150) + [
                      button("Privacy", "Privacy policy", (0.5, 1), (-150, -70),
                             call("MainMenu", "Privacy"), size=(260, 72), color=BLUE,
                             **{"Label:Text": {"fontSize": 26}}),

@@ -79,15 +79,21 @@ void LevelSelection::Awake() {
 }
 
 void LevelSelection::Start() {
-  if (world().prefs().getInt(kUnlockedLevels) == 0) world().prefs().setInt(kUnlockedLevels, 1);
+  const int stored = world().prefs().getInt(kUnlockedLevels);
+  if (stored < 1) {
+    // Level 1 is open on every save; a count below zero can only be a damaged save.
+    if (stored < 0)
+      world().log().line("LevelSelection: UnlockedLevels reads " + std::to_string(stored) +
+                         "; level 1 opened");
+    world().prefs().setInt(kUnlockedLevels, 1);
+  }
   SetLocks();
   StarFunction();
 }
 
 void LevelSelection::SetLocks() {
   const int stored = world().prefs().getInt(kUnlockedLevels);
-  // A save written past the last level (21 once level 20 is done) opens them all; a
-  // negative one opens none.
+  // A save written past the last level (21 once level 20 is done) opens them all.
   const size_t open = std::min(static_cast<size_t>(std::max(stored, 0)), Levels.size());
   for (size_t j = 0; j < open; ++j)
     if (GameObject* level = Levels[j].get()) {

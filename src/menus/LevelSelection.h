@@ -28,7 +28,7 @@ class LevelSelection : public sm::Component {
       Level19stars, Level20stars;
 
   void Awake();
-  void Start();  // a save that never opened a level opens level 1; then locks, then stars
+  void Start();  // a save with no level open opens level 1; then locks, then stars
   // Every level entry has a button and its two children.
   std::string CheckContent();
 
