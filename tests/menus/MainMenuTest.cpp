@@ -173,6 +173,13 @@ TEST(MenuRoutes, OneSoundControllerAfterEveryWayHomeAndBack) {
       {"CashierButton", "Cashier Mode", false},
       {"PauseButton", nullptr, false},
       {"Pausescreen/HomeButton", "Main Menu", true},
+      // The shops' back buttons keep the controller: the menu's own copy gives way to it.
+      {"ShopButton", nullptr, false},
+      {"ShopDialogue/CharactersButton", "Character Selection", false},
+      {"Back", "Main Menu", false},
+      {"ShopButton", nullptr, false},
+      {"ShopDialogue/CartsButton", "Cart Selection", false},
+      {"Back", "Main Menu", false},
   };
   ASSERT_EQ(m.soundControllers().size(), 1u);
   uint64_t serial = m.soundControllers()[0]->serial();
