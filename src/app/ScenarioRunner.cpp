@@ -210,7 +210,30 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
     return rest;
   };
 
-  if (cmd == "wait") {
+  if (cmd == "wait" && w.size() > 1 && w[1] == "scene") {
+    need(2, "wait scene NAME");
+    std::string rest = raw.substr(raw.find("scene") + 5);
+    rest.erase(0, rest.find_first_not_of(" \t"));
+    const std::string name = tailName(rest);
+    // Through the splash's wait and the loading screen alike. A load of NAME that ends
+    // without it coming in stops the script at once; the log has the reason.
+    constexpr double kSceneWaitSeconds = 10.0;
+    const double until = world_.time() + kSceneWaitSeconds;
+    bool sawLoad = false;
+    while (world_.isLoading() || world_.sceneName() != name) {
+      sawLoad = sawLoad || world_.loadingScene() == name;
+      if (sawLoad && !world_.isLoading())
+        throw Stop{1, "wait scene \"" + name + "\": its load failed and \"" +
+                          world_.sceneName() + "\" runs on (the log says why)"};
+      if (world_.time() >= until - 1e-9)
+        throw Stop{1, "wait scene \"" + name + "\": not in after " +
+                          std::to_string(int(kSceneWaitSeconds)) + " s; \"" +
+                          world_.sceneName() + "\" runs" +
+                          (world_.isLoading() ? ", \"" + world_.loadingScene() + "\" loads"
+                                              : std::string())};
+      if (!frame()) break;
+    }
+  } else if (cmd == "wait") {
     need(1, "wait SECONDS");
     double s = number(w[1]);
     if (s < 0) throw Stop{2, "wait needs a time of 0 or more"};

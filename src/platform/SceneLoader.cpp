@@ -10,8 +10,10 @@
 // Every key of a component besides "class" names one of its class's fields. References
 // to objects are paths ("Canvas/Pausescreen/HomeButton"), or any unique tail of one
 // ("Pausescreen/HomeButton"); inside a prefab they are looked up in the prefab first.
+#include "platform/SceneLoader.h"
+
+#include <algorithm>
 #include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 
@@ -20,307 +22,417 @@
 namespace sm {
 
 namespace {
+constexpr int kMaxDepth = 64;
 
-struct PendingFields {
-  Component* component;
-  const Json* fields;
-  GameObject* scope;  // innermost prefab copy, where its own references are looked up first
-  std::string file;
+struct NullResolver : RefResolver {
+  World* world() override { return nullptr; }
+  GameObject* object(const Json&) override { throw FieldError("no references here"); }
+  Component* component(const Json&, bool (*)(const Component*), std::string_view) override {
+    throw FieldError("no references here");
+  }
 };
 
-class Loader : public RefResolver {
- public:
-  Loader(World& world, std::filesystem::path contentDir)
-      : world_(world), contentDir_(std::move(contentDir)) {}
-
-  World* world() override { return &world_; }
-
-  const Json* readJson(const std::filesystem::path& rel, std::string* error) {
-    std::string key = rel.generic_string();
-    if (auto it = docs_.find(key); it != docs_.end()) return &it->second;
-    std::ifstream in(contentDir_ / rel, std::ios::binary);
-    if (!in) {
-      *error = key + ": cannot read the file";
-      return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json doc = Json::parse(ss.str(), nullptr, false);
-    if (doc.is_discarded()) {
-      // Parse again with exceptions on, for the message with the byte position.
-      try {
-        Json again = Json::parse(ss.str());
-        (void)again;
-      } catch (const std::exception& e) {
-        *error = key + ": not valid JSON: " + e.what();
-      }
-      return nullptr;
-    }
-    return &docs_.emplace(key, std::move(doc)).first->second;
-  }
-
-  bool build(const Json& entry, GameObject* parent, GameObject* scope, const std::string& file,
-             GameObject** out, std::string* error, int depth = 0) {
-    auto fail = [&](const std::string& where, const std::string& msg) {
-      *error = file + ": " + where + msg;
-      return false;
-    };
-    if (depth > 64) return fail("", "objects nested too deep (a prefab that includes itself?)");
-    if (!entry.is_object()) return fail("", "an object entry must be a JSON object");
-    static const std::set<std::string> keys{"name", "tag", "active", "position", "rotation",
-                                            "scale", "keepAcrossScenes", "prefab", "set",
-                                            "components", "children"};
-    std::string name = entry.contains("name") && entry["name"].is_string()
-                           ? entry["name"].get<std::string>() : std::string();
-    std::string where = "object \"" + (parent ? parent->path() + "/" : std::string()) + name + "\": ";
-    for (auto& [k, v] : entry.items())
-      if (!keys.count(k)) return fail(where, "unknown key \"" + k + "\"");
-
-    GameObject* o = nullptr;
-    GameObject* innerScope = scope;
-    if (entry.contains("prefab")) {
-      if (!entry["prefab"].is_string()) return fail(where, "\"prefab\" must be a file name");
-      std::string prefabFile = entry["prefab"].get<std::string>();
-      const Json* doc = readJson(prefabFile, error);
-      if (!doc) return false;
-      if (!doc->is_object() || !doc->contains("object"))
-        return fail(where, "prefab \"" + prefabFile + "\" has no \"object\"");
-      size_t firstPending = pending_.size();
-      if (!build((*doc)["object"], parent, nullptr, prefabFile, &o, error, depth + 1)) return false;
-      // The prefab's own references are looked up inside this copy of it first.
-      for (size_t i = firstPending; i < pending_.size(); ++i)
-        if (!pending_[i].scope) pending_[i].scope = o;
-      innerScope = o;
-      if (!name.empty()) o->setName(name);
-    } else {
-      if (name.empty()) return fail(where, "every object needs a \"name\"");
-      o = &world_.createObject(name, parent);
-      created_.push_back(o->id());
-    }
-    where = "object \"" + o->path() + "\": ";
-    try {
-      NullResolver plain;
-      if (entry.contains("tag") && entry["tag"].is_string()) o->setTag(entry["tag"].get<std::string>());
-      if (entry.contains("tag") && !entry["tag"].is_string()) throw FieldError("\"tag\" must be text");
-      if (entry.contains("active")) {
-        bool on = true;
-        FieldCodec<bool>::read(on, entry["active"], plain);
-        o->setActive(on);  // no hooks run while content loads
-      }
-      if (entry.contains("position")) {
-        vec3 p;
-        FieldCodec<vec3>::read(p, entry["position"], plain);
-        o->setLocalPosition(p);
-      }
-      if (entry.contains("rotation")) {
-        quat q;
-        FieldCodec<quat>::read(q, entry["rotation"], plain);
-        o->setLocalRotation(q);
-      }
-      if (entry.contains("scale")) {
-        vec3 sc;
-        if (entry["scale"].is_number())
-          sc = vec3(entry["scale"].get<float>());
-        else
-          FieldCodec<vec3>::read(sc, entry["scale"], plain);
-        o->setLocalScale(sc);
-      }
-      if (entry.contains("keepAcrossScenes")) {
-        bool keep = false;
-        FieldCodec<bool>::read(keep, entry["keepAcrossScenes"], plain);
-        if (keep && parent) throw FieldError("only top-level objects can be kept across scenes");
-        if (keep) world_.keepAcrossScenes(o);
-      }
-    } catch (const std::exception& e) {
-      return fail(where, e.what());
-    }
-    if (entry.contains("components")) {
-      if (!entry["components"].is_array()) return fail(where, "\"components\" must be an array");
-      for (const Json& cs : entry["components"]) {
-        if (!cs.is_object() || !cs.contains("class") || !cs["class"].is_string())
-          return fail(where, "each component needs a \"class\"");
-        std::string cls = cs["class"].get<std::string>();
-        const ClassInfo* info = findClass(cls);
-        if (!info) return fail(where, "unknown class \"" + cls + "\"");
-        Component* c = o->addComponent(*info);
-        pending_.push_back({c, &cs, innerScope == o ? o : scope, file});
-      }
-    }
-    if (entry.contains("set")) {
-      if (!entry["set"].is_object()) return fail(where, "\"set\" must map class names to fields");
-      for (auto& [key, fields] : entry["set"].items()) {
-        // "Class" for the object itself, "Child/Path:Class" for one inside it.
-        GameObject* target = o;
-        std::string cls = key;
-        if (auto colon = key.find(':'); colon != std::string::npos) {
-          target = o->findChild(key.substr(0, colon));
-          cls = key.substr(colon + 1);
-          if (!target) return fail(where, "\"set\" names \"" + key.substr(0, colon) + "\", which is not inside it");
-        }
-        Component* c = target->get(std::string_view(cls));
-        if (!c) return fail(where, "\"set\" names class " + cls + ", which \"" + target->path() + "\" does not have");
-        pending_.push_back({c, &fields, o, file});
-      }
-    }
-    if (entry.contains("children")) {
-      if (!entry["children"].is_array()) return fail(where, "\"children\" must be an array");
-      for (const Json& child : entry["children"]) {
-        GameObject* made = nullptr;
-        if (!build(child, o, innerScope == o ? o : scope, file, &made, error, depth + 1)) return false;
-      }
-    }
-    *out = o;
-    return true;
-  }
-
-  bool setFields(std::string* error) {
-    for (PendingFields& p : pending_) {
-      scope_ = p.scope;
-      const ClassInfo& info = p.component->info();
-      for (auto& [key, value] : p.fields->items()) {
-        if (key == "class") continue;
-        std::string where = p.file + ": object \"" + p.component->gameObject().path() +
-                            "\": component " + info.name + ": field \"" + key + "\": ";
-        const FieldInfo* f = info.findField(key);
-        if (!f) {
-          *error = where + "no such field on " + info.name;
-          return false;
-        }
-        try {
-          f->type->read(f->address(p.component), value, *this);
-        } catch (const std::exception& e) {
-          *error = where + e.what() + " (expected " + f->type->name() + ")";
-          return false;
-        }
-      }
-    }
-    return true;
-  }
-
-  bool checkContent(std::string* error) {
-    for (PendingFields& p : pending_) {
-      Component* c = p.component;
-      if (auto check = c->info().hooks.checkContent) {
-        std::string why = check(*c);
-        if (!why.empty()) {
-          *error = p.file + ": object \"" + c->gameObject().path() + "\": component " +
-                   c->info().name + ": " + why;
-          return false;
-        }
-      }
-    }
-    return true;
-  }
-
-  GameObject* object(const Json& value) override {
-    if (value.is_null()) return nullptr;
-    std::string path;
-    if (value.is_string())
-      path = value.get<std::string>();
-    else if (value.is_object() && value.contains("object") && value["object"].is_string())
-      path = value["object"].get<std::string>();
-    else
-      throw FieldError("expected an object path");
-    if (path.empty()) return nullptr;
-    if (scope_) {
-      if (scope_->name() == path) return scope_;
-      if (GameObject* o = scope_->findChild(path)) return o;
-    }
-    std::vector<GameObject*> matches;
-    for (ObjectId id : created_) {
-      GameObject* o = world_.get(id);
-      if (!o) continue;
-      std::string full = o->path();
-      if (full == path) return o;
-      if (full.size() > path.size() && full.compare(full.size() - path.size(), path.size(), path) == 0 &&
-          full[full.size() - path.size() - 1] == '/')
-        matches.push_back(o);
-    }
-    if (matches.size() == 1) return matches[0];
-    if (matches.empty()) throw FieldError("no object \"" + path + "\" in this content");
-    throw FieldError("\"" + path + "\" names " + std::to_string(matches.size()) + " objects (\"" +
-                     matches[0]->path() + "\", \"" + matches[1]->path() +
-                     "\", ...): give more of its path");
-  }
-
-  Component* component(const Json& value, bool (*fits)(const Component*),
-                       std::string_view typeName) override {
-    GameObject* o = object(value);
-    if (!o) return nullptr;
-    std::string wanted;
-    if (value.is_object() && value.contains("component") && value["component"].is_string())
-      wanted = value["component"].get<std::string>();
-    for (const auto& c : o->components())
-      if (fits(c.get()) && (wanted.empty() || c->info().name == wanted)) return c.get();
-    throw FieldError("\"" + o->path() + "\" has no " +
-                     (wanted.empty() ? std::string(typeName) : wanted));
-  }
-
-  void discard() {
-    for (auto it = created_.rbegin(); it != created_.rend(); ++it)
-      if (GameObject* o = world_.get(*it); o && !o->parent()) world_.destroy(o);
-  }
-
-  std::vector<ObjectId> created_;
-
- private:
-  struct NullResolver : RefResolver {
-    World* world() override { return nullptr; }
-    GameObject* object(const Json&) override { throw FieldError("no references here"); }
-    Component* component(const Json&, bool (*)(const Component*), std::string_view) override {
-      throw FieldError("no references here");
-    }
-  };
-
-  World& world_;
-  std::filesystem::path contentDir_;
-  std::map<std::string, Json> docs_;
-  std::vector<PendingFields> pending_;
-  GameObject* scope_ = nullptr;
-};
-
+bool makesObject(const Json& entry) {
+  return !entry.is_object() || !entry.contains("prefab");
+}
 }  // namespace
+
+ContentLoader::ContentLoader(World& world, std::filesystem::path relativeFile)
+    : world_(world), file_(std::move(relativeFile)) {}
+
+const Json* ContentLoader::readJson(const std::filesystem::path& rel, std::string* error) {
+  std::string key = rel.generic_string();
+  if (auto it = docs_.find(key); it != docs_.end()) return &it->second;
+  std::ifstream in(world_.contentDir() / rel, std::ios::binary);
+  if (!in) {
+    *error = key + ": cannot read the file";
+    return nullptr;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  Json doc = Json::parse(ss.str(), nullptr, false);
+  if (doc.is_discarded()) {
+    // Parse again with exceptions on, for the message with the byte position.
+    try {
+      Json again = Json::parse(ss.str());
+      (void)again;
+    } catch (const std::exception& e) {
+      *error = key + ": not valid JSON: " + e.what();
+    }
+    return nullptr;
+  }
+  return &docs_.emplace(key, std::move(doc)).first->second;
+}
+
+bool ContentLoader::read(std::string* error) {
+  const Json* doc = readJson(file_, error);
+  if (!doc) return false;
+  // A scene lists its objects; a prefab file holds one, and can be added as it is.
+  if (doc->is_object() && doc->contains("objects") && (*doc)["objects"].is_array()) {
+    list_ = &(*doc)["objects"];
+  } else if (doc->is_object() && doc->contains("object")) {
+    single_ = Json::array({(*doc)["object"]});
+    list_ = &single_;
+  } else {
+    *error = file_.generic_string() + ": expected {\"objects\": [...]} or {\"object\": {...}}";
+    return false;
+  }
+  std::vector<std::string> prefabs;
+  for (const Json& entry : *list_) count(entry, prefabs);
+  return true;
+}
+
+// Reads the prefabs too, so the parse is all done in this step. Mistakes are left for the
+// build to report with their place; a prefab that includes itself is counted once.
+void ContentLoader::count(const Json& entry, std::vector<std::string>& prefabs) {
+  if (!entry.is_object()) {
+    ++objectCount_;
+    return;
+  }
+  auto prefab = entry.find("prefab");
+  if (prefab != entry.end() && prefab->is_string()) {
+    std::string name = prefab->get<std::string>();
+    std::string ignored;
+    const Json* doc = std::find(prefabs.begin(), prefabs.end(), name) == prefabs.end()
+                          ? readJson(name, &ignored)
+                          : nullptr;
+    if (doc && doc->is_object() && doc->contains("object")) {
+      prefabs.push_back(name);
+      count((*doc)["object"], prefabs);
+      prefabs.pop_back();
+    } else {
+      ++objectCount_;
+    }
+  } else {
+    ++objectCount_;
+  }
+  if (auto c = entry.find("components"); c != entry.end() && c->is_array())
+    fieldSetCount_ += c->size();
+  if (auto s = entry.find("set"); s != entry.end() && s->is_object()) fieldSetCount_ += s->size();
+  if (auto ch = entry.find("children"); ch != entry.end() && ch->is_array())
+    for (const Json& child : *ch) count(child, prefabs);
+}
+
+bool ContentLoader::fail(const BuildTask& task, const std::string& where,
+                         const std::string& message, std::string* error) const {
+  *error = task.file + ": " + where + message;
+  return false;
+}
+
+bool ContentLoader::build(size_t budget, std::string* error) {
+  if (!list_) {
+    *error = file_.generic_string() + ": built before it was read";
+    return false;
+  }
+  size_t made = 0;
+  while (!built_) {
+    if (stack_.empty()) {
+      if (nextRoot_ == list_->size()) {
+        built_ = true;
+        break;
+      }
+      stack_.emplace_back(&(*list_)[nextRoot_++], ObjectId{}, ObjectId{}, file_.generic_string(),
+                          0);
+    }
+    BuildTask& task = stack_.back();
+    switch (task.stage) {
+      case BuildTask::Stage::Begin: {
+        if (made >= budget && makesObject(*task.entry)) return true;  // the next slice goes on
+        size_t before = created_.size();
+        if (!begin(task, error)) return false;
+        made += created_.size() - before;
+        break;
+      }
+      case BuildTask::Stage::AfterPrefab: {
+        GameObject* o = world_.get(lastMade_);
+        // The prefab's own references are looked up inside this copy of it first.
+        for (size_t i = task.firstPending; i < pending_.size(); ++i)
+          if (!pending_[i].scope) pending_[i].scope = o;
+        task.innerScope = o->id();
+        if (auto name = task.entry->find("name"); name != task.entry->end() && name->is_string())
+          if (std::string renamed = name->get<std::string>(); !renamed.empty())
+            o->setName(std::move(renamed));
+        task.made = o->id();
+        if (!fill(task, error)) return false;
+        break;
+      }
+      case BuildTask::Stage::Children: {
+        const Json* children =
+            task.entry->contains("children") ? &(*task.entry)["children"] : nullptr;
+        if (children && task.nextChild < children->size()) {
+          BuildTask child(&(*children)[task.nextChild++], task.made,
+                          task.innerScope == task.made ? task.made : task.scope, task.file,
+                          task.depth + 1);
+          stack_.push_back(std::move(child));  // `task` is not used after this
+        } else {
+          ObjectId done = task.made;
+          stack_.pop_back();
+          finish(done);
+        }
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+void ContentLoader::finish(ObjectId made) {
+  lastMade_ = made;
+  if (stack_.empty()) roots_.push_back(made);
+}
+
+bool ContentLoader::begin(BuildTask& task, std::string* error) {
+  const Json& entry = *task.entry;
+  if (task.depth > kMaxDepth)
+    return fail(task, "", "objects nested too deep (a prefab that includes itself?)", error);
+  if (!entry.is_object()) return fail(task, "", "an object entry must be a JSON object", error);
+  static const std::set<std::string> keys{"name",     "tag",        "active",           "position",
+                                          "rotation", "scale",      "keepAcrossScenes", "prefab",
+                                          "set",      "components", "children"};
+  std::string name = entry.contains("name") && entry["name"].is_string()
+                         ? entry["name"].get<std::string>()
+                         : std::string();
+  GameObject* parent = world_.get(task.parent);
+  std::string where = "object \"" + (parent ? parent->path() + "/" : std::string()) + name + "\": ";
+  for (auto& [k, v] : entry.items())
+    if (!keys.count(k)) return fail(task, where, "unknown key \"" + k + "\"", error);
+
+  if (entry.contains("prefab")) {
+    if (!entry["prefab"].is_string())
+      return fail(task, where, "\"prefab\" must be a file name", error);
+    std::string prefabFile = entry["prefab"].get<std::string>();
+    const Json* doc = readJson(prefabFile, error);
+    if (!doc) return false;
+    if (!doc->is_object() || !doc->contains("object"))
+      return fail(task, where, "prefab \"" + prefabFile + "\" has no \"object\"", error);
+    task.firstPending = pending_.size();
+    task.stage = BuildTask::Stage::AfterPrefab;
+    BuildTask inner(&(*doc)["object"], task.parent, ObjectId{}, prefabFile, task.depth + 1);
+    stack_.push_back(std::move(inner));  // `task` is not used after this
+    return true;
+  }
+  if (name.empty()) return fail(task, where, "every object needs a \"name\"", error);
+  GameObject& o = world_.createObject(name, parent);
+  created_.push_back(o.id());
+  task.made = o.id();
+  task.innerScope = task.scope;
+  return fill(task, error);
+}
+
+// The entry's own values, components and prefab settings, once its object exists.
+bool ContentLoader::fill(BuildTask& task, std::string* error) {
+  const Json& entry = *task.entry;
+  GameObject* o = world_.get(task.made);
+  GameObject* scope = world_.get(task.scope);
+  const bool prefabRoot = task.innerScope == task.made;
+  std::string where = "object \"" + o->path() + "\": ";
+  try {
+    NullResolver plain;
+    if (entry.contains("tag") && entry["tag"].is_string())
+      o->setTag(entry["tag"].get<std::string>());
+    if (entry.contains("tag") && !entry["tag"].is_string())
+      throw FieldError("\"tag\" must be text");
+    if (entry.contains("active")) {
+      bool on = true;
+      FieldCodec<bool>::read(on, entry["active"], plain);
+      o->setActive(on);  // no hooks run while content loads
+    }
+    if (entry.contains("position")) {
+      vec3 p;
+      FieldCodec<vec3>::read(p, entry["position"], plain);
+      o->setLocalPosition(p);
+    }
+    if (entry.contains("rotation")) {
+      quat q;
+      FieldCodec<quat>::read(q, entry["rotation"], plain);
+      o->setLocalRotation(q);
+    }
+    if (entry.contains("scale")) {
+      vec3 sc;
+      if (entry["scale"].is_number())
+        sc = vec3(entry["scale"].get<float>());
+      else
+        FieldCodec<vec3>::read(sc, entry["scale"], plain);
+      o->setLocalScale(sc);
+    }
+    if (entry.contains("keepAcrossScenes")) {
+      bool keep = false;
+      FieldCodec<bool>::read(keep, entry["keepAcrossScenes"], plain);
+      if (keep && o->parent()) throw FieldError("only top-level objects can be kept across scenes");
+      if (keep) world_.keepAcrossScenes(o);
+    }
+  } catch (const std::exception& e) {
+    return fail(task, where, e.what(), error);
+  }
+  if (entry.contains("components")) {
+    if (!entry["components"].is_array())
+      return fail(task, where, "\"components\" must be an array", error);
+    for (const Json& cs : entry["components"]) {
+      if (!cs.is_object() || !cs.contains("class") || !cs["class"].is_string())
+        return fail(task, where, "each component needs a \"class\"", error);
+      std::string cls = cs["class"].get<std::string>();
+      const ClassInfo* info = findClass(cls);
+      if (!info) return fail(task, where, "unknown class \"" + cls + "\"", error);
+      Component* c = o->addComponent(*info);
+      pending_.push_back({c, &cs, prefabRoot ? o : scope, task.file});
+    }
+  }
+  if (entry.contains("set")) {
+    if (!entry["set"].is_object())
+      return fail(task, where, "\"set\" must map class names to fields", error);
+    for (auto& [key, fields] : entry["set"].items()) {
+      // "Class" for the object itself, "Child/Path:Class" for one inside it.
+      GameObject* target = o;
+      std::string cls = key;
+      if (auto colon = key.find(':'); colon != std::string::npos) {
+        target = o->findChild(key.substr(0, colon));
+        cls = key.substr(colon + 1);
+        if (!target)
+          return fail(task, where,
+                      "\"set\" names \"" + key.substr(0, colon) + "\", which is not inside it",
+                      error);
+      }
+      Component* c = target->get(std::string_view(cls));
+      if (!c)
+        return fail(
+            task, where,
+            "\"set\" names class " + cls + ", which \"" + target->path() + "\" does not have",
+            error);
+      pending_.push_back({c, &fields, o, task.file});
+    }
+  }
+  if (entry.contains("children") && !entry["children"].is_array())
+    return fail(task, where, "\"children\" must be an array", error);
+  task.stage = BuildTask::Stage::Children;
+  return true;
+}
+
+bool ContentLoader::setFields(size_t budget, std::string* error) {
+  if (!built_) {
+    *error = file_.generic_string() + ": fields set before every object was built";
+    return false;
+  }
+  const size_t end = fieldsDone_ + std::min(budget, pending_.size() - fieldsDone_);
+  for (; fieldsDone_ < end; ++fieldsDone_) {
+    PendingFields& p = pending_[fieldsDone_];
+    scope_ = p.scope;
+    const ClassInfo& info = p.component->info();
+    for (auto& [key, value] : p.fields->items()) {
+      if (key == "class") continue;
+      std::string where = p.file + ": object \"" + p.component->gameObject().path() +
+                          "\": component " + info.name + ": field \"" + key + "\": ";
+      const FieldInfo* f = info.findField(key);
+      if (!f) {
+        *error = where + "no such field on " + info.name;
+        return false;
+      }
+      try {
+        f->type->read(f->address(p.component), value, *this);
+      } catch (const std::exception& e) {
+        *error = where + e.what() + " (expected " + f->type->name() + ")";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool ContentLoader::check(std::string* error) {
+  for (PendingFields& p : pending_) {
+    Component* c = p.component;
+    if (auto check = c->info().hooks.checkContent) {
+      std::string why = check(*c);
+      if (!why.empty()) {
+        *error = p.file + ": object \"" + c->gameObject().path() + "\": component " +
+                 c->info().name + ": " + why;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+GameObject* ContentLoader::object(const Json& value) {
+  if (value.is_null()) return nullptr;
+  std::string path;
+  if (value.is_string())
+    path = value.get<std::string>();
+  else if (value.is_object() && value.contains("object") && value["object"].is_string())
+    path = value["object"].get<std::string>();
+  else
+    throw FieldError("expected an object path");
+  if (path.empty()) return nullptr;
+  if (scope_) {
+    if (scope_->name() == path) return scope_;
+    if (GameObject* o = scope_->findChild(path)) return o;
+  }
+  if (paths_.empty()) indexPaths();
+  std::vector<GameObject*> matches;
+  if (auto it = paths_.find(path); it != paths_.end()) {
+    for (ObjectId id : it->second.whole)
+      if (GameObject* o = world_.get(id)) return o;
+    for (ObjectId id : it->second.tails)
+      if (GameObject* o = world_.get(id)) matches.push_back(o);
+  }
+  if (matches.size() == 1) return matches[0];
+  if (matches.empty()) throw FieldError("no object \"" + path + "\" in this content");
+  throw FieldError("\"" + path + "\" names " + std::to_string(matches.size()) + " objects (\"" +
+                   matches[0]->path() + "\", \"" + matches[1]->path() +
+                   "\", ...): give more of its path");
+}
+
+// Every path and every tail of one after a "/", so a reference costs a lookup rather than
+// a walk over every object made: a scene's thousands of references would otherwise take
+// longer than building it.
+void ContentLoader::indexPaths() {
+  for (ObjectId id : created_) {
+    GameObject* o = world_.get(id);
+    if (!o) continue;
+    std::string full = o->path();
+    paths_[full].whole.push_back(id);
+    for (size_t slash = full.find('/'); slash != std::string::npos;
+         slash = full.find('/', slash + 1))
+      paths_[full.substr(slash + 1)].tails.push_back(id);
+  }
+}
+
+Component* ContentLoader::component(const Json& value, bool (*fits)(const Component*),
+                                    std::string_view typeName) {
+  GameObject* o = object(value);
+  if (!o) return nullptr;
+  std::string wanted;
+  if (value.is_object() && value.contains("component") && value["component"].is_string())
+    wanted = value["component"].get<std::string>();
+  for (const auto& c : o->components())
+    if (fits(c.get()) && (wanted.empty() || c->info().name == wanted)) return c.get();
+  throw FieldError("\"" + o->path() + "\" has no " +
+                   (wanted.empty() ? std::string(typeName) : wanted));
+}
+
+void ContentLoader::discard() {
+  for (auto it = created_.rbegin(); it != created_.rend(); ++it)
+    if (GameObject* o = world_.get(*it); o && !o->parent()) world_.destroy(o);
+}
+
+// ---- The world's side -------------------------------------------------------------------------
 
 bool World::instantiateContent(const std::filesystem::path& relativeFile,
                                std::vector<GameObject*>* roots, std::string* error) {
-  Loader loader(*this, contentDir_);
-  std::string file = relativeFile.generic_string();
-  const Json* doc = loader.readJson(relativeFile, error);
-  if (!doc) return false;
+  ContentLoader loader(*this, relativeFile);
+  if (!loader.read(error)) return false;
   bool wasLoading = loadingContent_;
   loadingContent_ = true;
-  bool ok = true;
-  std::vector<GameObject*> made;
-  // A scene lists its objects; a prefab file holds one, and can be added as it is.
-  Json single;
-  const Json* list = nullptr;
-  if (doc->is_object() && doc->contains("objects") && (*doc)["objects"].is_array()) {
-    list = &(*doc)["objects"];
-  } else if (doc->is_object() && doc->contains("object")) {
-    single = Json::array({(*doc)["object"]});
-    list = &single;
-  }
-  if (!list) {
-    *error = file + ": expected {\"objects\": [...]} or {\"object\": {...}}";
-    ok = false;
-  } else {
-    for (const Json& entry : *list) {
-      GameObject* o = nullptr;
-      if (!loader.build(entry, nullptr, nullptr, file, &o, error)) {
-        ok = false;
-        break;
-      }
-      made.push_back(o);
-    }
-  }
-  if (ok) ok = loader.setFields(error);
-  if (ok) ok = loader.checkContent(error);
+  bool ok =
+      loader.build(SIZE_MAX, error) && loader.setFields(SIZE_MAX, error) && loader.check(error);
   if (!ok) {
     loader.discard();
     flushRemovals();
-    }
+  }
   loadingContent_ = wasLoading;
-  if (ok && roots) *roots = std::move(made);
+  if (ok && roots) {
+    roots->clear();
+    for (ObjectId id : loader.roots()) roots->push_back(get(id));
+  }
   return ok;
 }
 

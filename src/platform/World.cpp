@@ -4,6 +4,7 @@
 
 #include "platform/Navigation.h"
 #include "platform/Physics.h"
+#include "platform/SceneLoad.h"
 
 namespace sm {
 
@@ -17,7 +18,8 @@ World::World(const WorldSetup& setup)
       save_(setup.save),
       services_(setup.services),
       screenSize_(setup.screenSize),
-      physics_(std::make_unique<Physics>(*this)) {
+      physics_(std::make_unique<Physics>(*this)),
+      loadingScreenFile_(setup.loadingScreen) {
   if (!services_) {
     ownServices_ = std::make_unique<HeadlessServices>(*log_);
     services_ = ownServices_.get();
@@ -25,6 +27,7 @@ World::World(const WorldSetup& setup)
 }
 
 World::~World() {
+  abandonSceneLoad();
   // Everything goes, persistent objects too, with their OnDestroy hooks.
   for (ObjectId id : std::vector<ObjectId>(roots_))
     if (GameObject* o = get(id)) destroy(o);
@@ -46,7 +49,7 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
   ObjectId id{index, generations_[index]};
   slots_[index].reset(new GameObject(*this, id, std::move(name)));
   GameObject& o = *slots_[index];
-  roots_.push_back(id);
+  if (!staging_) roots_.push_back(id);  // a staged root joins at the switch
   if (parent) o.setParent(parent, false);
   return o;
 }
@@ -157,8 +160,8 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
 namespace {
 class CloneRemap : public RefRemap {
  public:
-  std::vector<std::pair<ObjectId, GameObject*>> objects;      // original -> copy
-  std::vector<std::pair<uint64_t, Component*>> components;    // original serial -> copy
+  std::vector<std::pair<ObjectId, GameObject*>> objects;    // original -> copy
+  std::vector<std::pair<uint64_t, Component*>> components;  // original serial -> copy
   void object(ObjectRef& ref) override {
     for (auto& [from, to] : objects)
       if (ref.id() == from) {
@@ -181,30 +184,30 @@ GameObject* World::instantiate(const GameObject& original, vec3 position, quat r
   CloneRemap remap;
   bool wasLoading = loadingContent_;
   loadingContent_ = true;  // awake only once the whole copy exists and points into itself
-  std::function<GameObject*(const GameObject&, GameObject*)> copy =
-      [&](const GameObject& from, GameObject* under) {
-        GameObject& to = createObject(from.name(), nullptr);
-        to.tag_ = from.tag_;
-        to.activeSelf_ = from.activeSelf_;
-        to.localPosition_ = from.localPosition_;
-        to.localRotation_ = from.localRotation_;
-        to.localScale_ = from.localScale_;
-        if (under) to.setParent(under, false);
-        remap.objects.emplace_back(from.id(), &to);
-        for (const auto& c : from.components_) {
-          if (c->destroyed_) continue;
-          std::unique_ptr<Component> dup = c->info().clone(*c);
-          dup->object_ = &to;
-          dup->serial_ = nextSerial();
-          dup->objectShown_ = to.activeInHierarchy_;
-          remap.components.emplace_back(c->serial(), dup.get());
-          to.components_.push_back(std::move(dup));
-          componentAdded(*to.components_.back());  // awake waits: content is loading
-        }
-        for (ObjectId childId : from.children_)
-          if (GameObject* child = get(childId); child && !child->destroyed_) copy(*child, &to);
-        return &to;
-      };
+  std::function<GameObject*(const GameObject&, GameObject*)> copy = [&](const GameObject& from,
+                                                                        GameObject* under) {
+    GameObject& to = createObject(from.name(), nullptr);
+    to.tag_ = from.tag_;
+    to.activeSelf_ = from.activeSelf_;
+    to.localPosition_ = from.localPosition_;
+    to.localRotation_ = from.localRotation_;
+    to.localScale_ = from.localScale_;
+    if (under) to.setParent(under, false);
+    remap.objects.emplace_back(from.id(), &to);
+    for (const auto& c : from.components_) {
+      if (c->destroyed_) continue;
+      std::unique_ptr<Component> dup = c->info().clone(*c);
+      dup->object_ = &to;
+      dup->serial_ = nextSerial();
+      dup->objectShown_ = to.activeInHierarchy_;
+      remap.components.emplace_back(c->serial(), dup.get());
+      to.components_.push_back(std::move(dup));
+      componentAdded(*to.components_.back());  // awake waits: content is loading
+    }
+    for (ObjectId childId : from.children_)
+      if (GameObject* child = get(childId); child && !child->destroyed_) copy(*child, &to);
+    return &to;
+  };
   GameObject* root = copy(original, nullptr);
   root->name_ += "(Clone)";
   // The copy is a new root until placed, so its shown state is its own flag.
@@ -245,7 +248,7 @@ void World::awakeTree(GameObject& o) {
 }
 
 void World::componentAdded(Component& c) {
-  byClass_[&c.info()].push_back(&c);
+  if (!staging_) byClass_[&c.info()].push_back(&c);
   if (freeRunSlots_.empty()) {
     c.runSlot_ = static_cast<uint32_t>(runnable_.size());
     runnable_.push_back(0);
@@ -324,6 +327,8 @@ void World::runHook(const HookList& list) const {
 }
 
 // The frame order. Every frame runs these steps, in this order:
+//   0. a step of the scene load under way, if it was asked for on an earlier frame; its
+//      last step swaps the scenes here, so the new scene starts in this same frame;
 //   1. start steps: Start of components shown and enabled since the last frame;
 //   2. fixed steps (0.02 s each, accumulated from frame time): FixedUpdate, then contacts;
 //   3. pointer and button input;
@@ -331,12 +336,13 @@ void World::runHook(const HookList& list) const {
 //   5. due delayed calls, then routines;
 //   6. tweens;
 //   7. LateUpdate (cameras follow what moved);
-//   8. removals, then a scene load asked for on an earlier frame.
+//   8. removals.
 void World::step(float frameSeconds) {
   ++frameCount_;
   deltaTime_ = std::max(0.0f, frameSeconds) * timeScale;
   time_ += deltaTime_;
 
+  if (load_ && frameCount_ > loadAskedFrame_) stepSceneLoad();
   runStarts();
 
   fixedAccumulator_ += deltaTime_;
@@ -356,11 +362,6 @@ void World::step(float frameSeconds) {
   input_.pointerDelta = vec2(0.0f);
 
   flushRemovals();
-  if (!pendingScene_.empty() && frameCount_ > pendingSceneFrame_) {
-    std::string name = std::exchange(pendingScene_, {});
-    std::string error;
-    if (!performSceneLoad(name, &error)) log_->line(error);
-  }
 }
 
 // ---- Delayed calls and routines ---------------------------------------------------------------
@@ -456,7 +457,8 @@ void World::runRoutines() {
       continue;
     }
     r.routine.handle().resume();
-    if (!r.routine.done()) routines_[i].wakeAt = time_ + routines_[i].routine.handle().promise().wait;
+    if (!r.routine.done())
+      routines_[i].wakeAt = time_ + routines_[i].routine.handle().promise().wait;
   }
   steppingRoutines_ = false;
   std::erase_if(routines_, [](const RunningRoutine& r) { return r.routine.done(); });
@@ -500,7 +502,8 @@ void World::flushRemovals() {
     std::erase_if(lateUpdate_, gone);
     std::erase_if(fixedUpdate_, gone);
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
-    for (auto& [cls, list] : byClass_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
+    for (auto& [cls, list] : byClass_)
+      std::erase_if(list, [](Component* c) { return c->destroyed_; });
 
     auto release = [&](Component& c) {
       if (c.runSlot_ < runnable_.size()) {
@@ -552,13 +555,101 @@ void World::flushRemovals() {
 // ---- Scenes -----------------------------------------------------------------------------------
 
 void World::loadScene(std::string_view name) {
-  pendingScene_ = std::string(name);
-  pendingSceneFrame_ = frameCount_;
-  log_->line("loading scene \"" + pendingScene_ + "\"");
+  if (load_) {
+    // Restarting would send the bar back to empty, and a second press of the same button
+    // must not load twice.
+    log_->line("scene \"" + std::string(name) + "\" not loaded: \"" + load_->scene() +
+               "\" is loading");
+    return;
+  }
+  load_ = std::make_unique<SceneLoad>(*this, std::string(name));
+  loadAskedFrame_ = frameCount_;
+  log_->line("loading scene \"" + load_->scene() + "\"");
+  makeLoadingScreen();
+}
+
+const std::string& World::loadingScene() const {
+  static const std::string none;
+  return load_ ? load_->scene() : none;
+}
+
+float World::loadProgress() const {
+  return load_ ? load_->progress() : 0.0f;
 }
 
 bool World::loadSceneNow(std::string_view name, std::string* error) {
+  if (load_) {
+    log_->line("loading scene \"" + load_->scene() + "\" given up for \"" + std::string(name) +
+               "\"");
+    abandonSceneLoad();
+  }
   return performSceneLoad(std::string(name), error);
+}
+
+void World::stepSceneLoad() {
+  if (load_->next() == SceneLoad::Step::Switch) {
+    switchScene();
+    return;
+  }
+  const bool checking = load_->next() == SceneLoad::Step::Check;
+  std::vector<ObjectId> playing;
+  // Content checks look objects up by name, and must find the scene being loaded.
+  if (checking) playing = std::exchange(roots_, load_->content()->roots());
+  const bool wasLoading = loadingContent_;
+  loadingContent_ = true;
+  staging_ = true;
+  std::string error;
+  bool ok = load_->runStep(&error);
+  staging_ = false;
+  loadingContent_ = wasLoading;
+  if (checking) roots_ = std::move(playing);
+  if (!ok) {
+    log_->line(error);
+    abandonSceneLoad();
+  }
+}
+
+void World::switchScene() {
+  // The load is over before anything of the new scene wakes, so its Awake may load another.
+  std::unique_ptr<SceneLoad> load = std::move(load_);
+  const ContentLoader& content = *load->content();
+  std::vector<ObjectId> old;
+  for (ObjectId id : roots_)
+    if (GameObject* o = get(id); o && !o->persistent_) old.push_back(id);
+  // The old scene goes before the new one wakes, so lookups in Awake see only the new one.
+  for (ObjectId id : old) destroy(get(id));
+  flushRemovals();
+  std::erase_if(delayed_, [&](const DelayedCall& d) { return !resolve(d.object, d.serial); });
+  roots_.insert(roots_.end(), content.roots().begin(), content.roots().end());
+  for (ObjectId id : content.created())
+    if (GameObject* o = get(id))
+      for (const auto& c : o->components_) byClass_[&c->info()].push_back(c.get());
+  sceneName_ = load->scene();
+  nav_.reset();
+  log_->line("scene \"" + sceneName_ + "\" loaded");
+  for (ObjectId id : content.roots())
+    if (GameObject* o = get(id)) awakeTree(*o);
+}
+
+void World::abandonSceneLoad() {
+  if (!load_) return;
+  if (ContentLoader* content = load_->content()) content->discard();
+  load_.reset();
+  flushRemovals();
+}
+
+void World::makeLoadingScreen() {
+  if (loadingScreen_ || loadingScreenFile_.empty()) return;
+  std::vector<GameObject*> made;
+  std::string error;
+  if (!instantiateContent(loadingScreenFile_, &made, &error) || made.empty()) {
+    log_->line("no loading screen: " + (error.empty() ? "the file is empty" : error));
+    loadingScreenFile_.clear();  // said once; the loads go on unseen
+    return;
+  }
+  for (GameObject* o : made) keepAcrossScenes(o);
+  loadingScreen_ = ObjectRef(made.front());
+  for (GameObject* o : made) awakeTree(*o);
 }
 
 bool World::performSceneLoad(const std::string& name, std::string* error) {
@@ -603,6 +694,8 @@ NavSurface& World::navigation() {
   return *nav_;
 }
 
-void World::setNavigation(std::unique_ptr<NavSurface> surface) { nav_ = std::move(surface); }
+void World::setNavigation(std::unique_ptr<NavSurface> surface) {
+  nav_ = std::move(surface);
+}
 
 }  // namespace sm

@@ -25,6 +25,7 @@ namespace sm {
 
 class Physics;
 class NavSurface;
+class SceneLoad;
 
 struct WorldSetup {
   std::filesystem::path contentDir;  // holds scenes/ and the other content files
@@ -32,6 +33,9 @@ struct WorldSetup {
   Log* log = nullptr;                // required; owned by the caller
   Services* services = nullptr;      // null: headless services that log what they would do
   vec2 screenSize{1280.0f, 720.0f};  // pixels
+  // The overlay shown while a scene loads, made when the first load starts and kept across
+  // scenes; empty: loads go unseen.
+  std::filesystem::path loadingScreen = "prefabs/loading_screen.json";
 };
 
 class World {
@@ -89,11 +93,19 @@ class World {
   float timeScale = 1.0f;  // scales frame time; the game keeps it at 1
 
   // ---- Scenes ----
-  // Asynchronous: the new scene replaces the current one at the end of the next frame.
+  // Asynchronous: from the next frame on, the new scene is read and built a fixed amount
+  // of work a frame, unseen, while the current one plays on; then one frame swaps them (the
+  // steps are in SceneLoad.h). A scene that is missing or broken is logged, naming file,
+  // object and field, and the current one plays on. Asked while another load is under way,
+  // it is refused with a log line: the first load finishes.
   void loadScene(std::string_view name);
-  bool isLoading() const { return !pendingScene_.empty(); }
-  // At once, for start-up. False with a message naming file, object and field on failure;
-  // the current scene is left as it was.
+  bool isLoading() const { return load_ != nullptr; }
+  const std::string& loadingScene() const;  // the scene on its way in; empty with no load
+  // The share of the load under way that is done, 0..1: full on the last frame before the
+  // swap; 0 with no load.
+  float loadProgress() const;
+  // At once, for start-up and tests; gives up a load under way. False with a message
+  // naming file, object and field on failure; the current scene is left as it was.
   bool loadSceneNow(std::string_view name, std::string* error);
   // Adds the objects of a content file to the current scene, awake and shown as authored.
   bool addContent(const std::filesystem::path& relativeFile, std::string* error);
@@ -172,6 +184,10 @@ class World {
   void unlinkComponent(Component& c);
   void awakeTree(GameObject& o);
   bool performSceneLoad(const std::string& name, std::string* error);
+  void stepSceneLoad();
+  void switchScene();
+  void abandonSceneLoad();
+  void makeLoadingScreen();
   Component* resolve(ObjectId object, uint64_t serial) const;
 
   std::filesystem::path contentDir_;
@@ -202,6 +218,9 @@ class World {
   std::vector<RunningRoutine> startedRoutines_;  // started while routines were stepping
   bool steppingRoutines_ = false;
   bool loadingContent_ = false;  // awake waits until every loaded field is set
+  // While a background load builds: new roots stay out of roots_ and new components out of
+  // byClass_, so the scene that plays on neither finds nor draws them.
+  bool staging_ = false;
   uint64_t delayOrder_ = 0;
   uint64_t serialCounter_ = 0;
 
@@ -212,8 +231,10 @@ class World {
   friend class Physics;
 
   std::string sceneName_;
-  std::string pendingScene_;
-  uint64_t pendingSceneFrame_ = 0;
+  std::unique_ptr<SceneLoad> load_;
+  uint64_t loadAskedFrame_ = 0;
+  std::filesystem::path loadingScreenFile_;
+  ObjectRef loadingScreen_;
   float deltaTime_ = 0;
   double time_ = 0;
   double fixedAccumulator_ = 0;

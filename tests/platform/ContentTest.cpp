@@ -63,8 +63,8 @@ TEST(Content, SceneLoadsCompleteOnALaterFrameAndKeepSurvivors) {
   sm::ObjectRef oldPlayer(w->find("Player"));
   w->loadScene("Good");
   EXPECT_TRUE(w->isLoading());
-  EXPECT_TRUE(oldPlayer);  // not at once: the old scene plays on until the frame ends
-  w.frames(1);
+  EXPECT_TRUE(oldPlayer);  // not at once: the old scene plays on while the new one is built
+  for (int i = 0; i < 60 && w->isLoading(); ++i) w.frames(1);
   EXPECT_FALSE(w->isLoading());
   EXPECT_FALSE(oldPlayer);
   EXPECT_NE(w->find("Player"), nullptr);
