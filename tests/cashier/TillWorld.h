@@ -110,7 +110,11 @@ class TillWorld : public RegisterWorld {
   Collisionscript* handler(int i) { return customer(i).get<Collisionscript>(); }
   int current() const { return Collisionscript::currentIndex(); }
   // The customer on its way reaches the till.
-  void arrive() { handler(current())->OnTriggerEnter(*counterCube); }
+  void arrive() {
+    Collisionscript* h = handler(current());
+    ASSERT_NE(h, nullptr) << customer(current()).name() << " has no handler to reach the till";
+    h->OnTriggerEnter(*counterCube);
+  }
   std::vector<GameObject*> cartGoods() {
     std::vector<GameObject*> out;
     GameObject* cart = customer(current()).child(1);
@@ -120,22 +124,28 @@ class TillWorld : public RegisterWorld {
   DragObjectCashierMode* checkout(GameObject* good) { return good->get<DragObjectCashierMode>(); }
   // A press and a release on the good, as a tap gives them.
   void tap(GameObject* good) {
-    checkout(good)->OnMouseDown();
-    checkout(good)->OnMouseUp();
+    DragObjectCashierMode* c = checkout(good);
+    ASSERT_NE(c, nullptr) << good->name() << " has no checkout behaviour to press";
+    c->OnMouseDown();
+    c->OnMouseUp();
+  }
+  // One good tapped off the cart, and the frames until it is on the counter.
+  void unloadOne(GameObject* good) {
+    const int left = StaticVariables::gameplayindicatorscount;
+    tap(good);
+    for (int i = 0; i < 120 && StaticVariables::gameplayindicatorscount == left; ++i)
+      seconds(frame);
   }
   // Every good off the cart onto the counter, one after another.
   void unload() {
-    for (GameObject* good : cartGoods()) {
-      const int left = StaticVariables::gameplayindicatorscount;
-      tap(good);
-      for (int i = 0; i < 120 && StaticVariables::gameplayindicatorscount == left; ++i)
-        seconds(kFrame);
-    }
+    for (GameObject* good : cartGoods()) unloadOne(good);
   }
   // A press, then the good over the glow.
   void scan(GameObject* good) {
-    checkout(good)->OnMouseDown();
-    checkout(good)->OnTriggerEnter(*glow);
+    DragObjectCashierMode* c = checkout(good);
+    ASSERT_NE(c, nullptr) << good->name() << " has no checkout behaviour to scan";
+    c->OnMouseDown();
+    c->OnTriggerEnter(*glow);
   }
   void scanAll() {
     for (GameObject* good : cartGoods()) {
@@ -146,9 +156,17 @@ class TillWorld : public RegisterWorld {
   // The customer on its way: at the till, unloaded, scanned and the total typed, right or
   // wrong; then the leaving customer walks through the exit.
   void serve(bool right = true) {
+    toTheTotal();
+    payAndLeave(right);
+  }
+  // The first half of `serve`: the customer on its way waits for its total (phase 2).
+  void toTheTotal() {
     arrive();
     unload();
     scanAll();
+  }
+  // The second half: the total typed and the customer through the exit.
+  void payAndLeave(bool right = true) {
     const int leaving = current();
     keys(right ? "0+" + total() + "=" : "0+" + total() + "1=");
     seconds(right ? 2.5 : 1.0);
@@ -164,6 +182,11 @@ class TillWorld : public RegisterWorld {
     return s;
   }
   bool shown(const char* name) const { return world->findAny(name)->activeInHierarchy(); }
+  // Steps of `frame`: a long shift may be played at 1/30 s a frame to keep the test quick.
+  void seconds(double s) {
+    for (int i = 0, n = int(s / frame + 0.5); i < n; ++i) world->step(frame);
+  }
+  float frame = kFrame;
 
   std::vector<Good> goods;
   AudioManager* audio = nullptr;
