@@ -449,10 +449,13 @@ def store_complete():
     return panel("storecompletescreen", "Store complete!", (760, 460), [
         ui("Message", (0.5, 0.5), (0, -30), (680, 120),
            text("You have shopped all twenty levels of the store. Well done!", 32)),
-        button("HomeButton", "Home", (0.5, 1), (-140, -70), ["Script Holder:MainScript.HomeButton"],
-               components=loader("Main Menu")),
-        button("PlayFromFirstLevel", "Play again", (0.5, 1), (140, -70),
-               ["Script Holder:MainScript.PlayFromFirstLevel"], components=loader("Customer Mode")),
+        button("HomeButton", "Home", (0.5, 1), (-240, -70), ["Script Holder:MainScript.HomeButton"],
+               size=(210, 76), components=loader("Main Menu")),
+        button("LevelsButton", "Levels", (0.5, 1), (0, -70), ["Script Holder:MainScript.LevelsButton"],
+               size=(210, 76), components=loader("Level Selection")),
+        button("PlayFromFirstLevel", "Play again", (0.5, 1), (240, -70),
+               ["Script Holder:MainScript.PlayFromFirstLevel"], size=(210, 76),
+               components=loader("Customer Mode")),
     ])
 
 

@@ -45,6 +45,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
     return cli.exit(e);
   }
   if (*levelOpt) out->level = level;
+  // A level number is the store's: the game would otherwise open on the splash with it.
+  if (*levelOpt && out->scene.empty()) out->scene = kStoreScene;
   if (*levelsOpt) {
     if (!out->autoplay) {
       std::cerr << "--levels is for --autoplay\n";

@@ -55,9 +55,9 @@ void stop(const sm::Ref<sm::AudioSource>& source) {
 }  // namespace
 
 void AudioManager::Awake() {
-  // Only a content mistake brings a second controller (for instance, a menu reached
-  // without destroying the old one first). The first one owns the music that is playing,
-  // so the newcomer goes, before any scene controller can find it by type.
+  // The main menu brings a controller of its own each time it loads; reached from a shop,
+  // which keeps the music going, one already lives. The first one owns the music that is
+  // playing, so the newcomer goes, before any scene controller can find it by type.
   controlling_ = false;  // a copy made from a live controller is a newcomer too
   const AudioManager* first = nullptr;
   world().forEachObject([&](sm::GameObject& o) {

@@ -89,14 +89,6 @@ void setShown(const sm::ObjectRef& ref, bool on) {
   if (GameObject* o = ref.get()) o->setActive(on);
 }
 
-// Shown and not on its way closed.
-bool isOpen(const sm::ObjectRef& ref) {
-  GameObject* o = ref.get();
-  if (!o || !o->activeInHierarchy()) return false;
-  sm::vec4 to;
-  return !(o->world().tweens().running(*o, sm::TweenProperty::Scale, &to) && to.x == 0.0f);
-}
-
 std::string moneyText(int amount) {
   return "$" + std::to_string(amount);
 }
@@ -226,7 +218,9 @@ void CashierModeAI::Gameover() {
 }
 
 void CashierModeAI::releaseClock() {
-  if (gameOver_ || isOpen(Pausescreen) || isOpen(Settingscreen) || isOpen(instructionsBG)) return;
+  if (gameOver_ || sm::isPanelOpen(Pausescreen.get()) || sm::isPanelOpen(Settingscreen.get()) ||
+      sm::isPanelOpen(instructionsBG.get()))
+    return;
   SV::Timecount = false;
 }
 
@@ -382,7 +376,7 @@ void CashierModeAI::resume() {
   click();
   hideBannerAd(world());
   sm::popClose(Pausescreen.get());
-  if (!gameOver_) SV::Timecount = false;
+  releaseClock();
 }
 
 void CashierModeAI::SettingButton() {
@@ -395,14 +389,14 @@ void CashierModeAI::SettingButton() {
 void CashierModeAI::CloseSettingsButton() {
   click();
   sm::popClose(Settingscreen.get());
-  if (!gameOver_) SV::Timecount = false;
+  releaseClock();
 }
 
 void CashierModeAI::CloseInstructionsBG() {
   click();
   world().prefs().setInt(kIsrunningfirsttime, 1);
   sm::popClose(instructionsBG.get());
-  if (!gameOver_) SV::Timecount = false;
+  releaseClock();
 }
 
 // Leaving by either way starts the next visit from the first customer, with a customer

@@ -118,6 +118,12 @@ void popClose(GameObject* panel) {
   tw.scale(*panel, vec3(0.0f), kPanelPopSeconds, 0.0f, true);
 }
 
+bool isPanelOpen(const GameObject* panel) {
+  if (!panel || !panel->activeInHierarchy()) return false;
+  vec4 to;
+  return !(panel->world().tweens().running(*panel, TweenProperty::Scale, &to) && to.x == 0.0f);
+}
+
 void fade(GameObject* picture, float alpha, float duration, float delay) {
   if (!picture) return;
   picture->world().tweens().alpha(*picture, alpha, duration, delay);

@@ -45,6 +45,8 @@ constexpr float kPanelPopSeconds = 0.2f;
 void popOpen(GameObject* panel);
 // Scales the panel to 0, then hides it. Closing a closed panel changes nothing.
 void popClose(GameObject* panel);
+// Shown and not on its way closed.
+bool isPanelOpen(const GameObject* panel);
 // The fade: an alpha tween of a full-screen picture.
 void fade(GameObject* picture, float alpha, float duration, float delay);
 

@@ -130,5 +130,7 @@ void CharacterCollisions::Callmainscriptsuccessfunc() {
         prefs.setInt(*key, k <= stars ? 1 : 0);
     if (stars == 3) showStars(stars);
   }
+  const int completed = StaticVariables::LevelCounter;
   applyLevelCounterRule(prefs, log);
+  if (completed >= kLevelCount) m->offerLevelSelection();
 }

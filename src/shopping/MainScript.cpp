@@ -126,6 +126,7 @@ SM_REGISTER(MainScript) {
       .op("RateLater", &MainScript::RateLater)
       .op("HomeButton", &MainScript::HomeButton)
       .op("NextButton", &MainScript::NextButton)
+      .op("LevelsButton", &MainScript::LevelsButton)
       .op("Restart", &MainScript::Restart)
       .op("Continue", &MainScript::Continue)
       .op("PlusButton", &MainScript::PlusButton)
@@ -279,8 +280,18 @@ void MainScript::Update() {
 void MainScript::OkObjectiveButton() {
   click();
   sm::popClose(Objectivescreen.get());
+  briefing_ = false;
   showJoystick(true);
   StaticVariables::Timecount = false;
+}
+
+void MainScript::releaseHold() {
+  for (const sm::ObjectRef* panel : {&Pausescreen, &Settingscreen, &ATMScreen, &ATMScreen2,
+                                     &timesupscreen, &successcreen, &storecompletescreen})
+    if (sm::isPanelOpen(panel->get())) return;
+  if (briefing_ && sm::isPanelOpen(Objectivescreen.get())) return;
+  StaticVariables::Timecount = false;
+  showJoystick(true);
 }
 
 void MainScript::PauseButton() {
@@ -293,10 +304,9 @@ void MainScript::PauseButton() {
 
 void MainScript::resume() {
   click();
-  showJoystick(true);
   for (const sm::ObjectRef& b : gameplaybuttons) setShown(b, true);
   sm::popClose(Pausescreen.get());
-  StaticVariables::Timecount = false;
+  releaseHold();
 }
 
 void MainScript::SettingButton() {
@@ -310,8 +320,7 @@ void MainScript::SettingButton() {
 void MainScript::CloseSettingsButton() {
   click();
   sm::popClose(Settingscreen.get());
-  StaticVariables::Timecount = false;
-  showJoystick(true);
+  releaseHold();
 }
 
 void MainScript::RateNow() {
@@ -333,6 +342,15 @@ void MainScript::HomeButton() {
 }
 
 void MainScript::NextButton() { click(); }
+void MainScript::LevelsButton() { click(); }
+
+void MainScript::offerLevelSelection() {
+  GameObject* next = nextbutton.get();
+  if (!next) return;
+  if (auto* load = next->get<sm::SceneLoadAction>()) load->sceneName = "Level Selection";
+  if (GameObject* label = next->findChild("Label"))
+    if (auto* caption = label->get<sm::Text>()) caption->text = "Levels";
+}
 void MainScript::Restart() { click(); }
 void MainScript::Continue() { click(); }
 void MainScript::PlusButton() { click(); }

@@ -98,6 +98,7 @@ class MainScript : public sm::Component {
   void RateLater();
   void HomeButton();
   void NextButton();
+  void LevelsButton();  // to the level selection, from the last level's panels
   void Restart();
   void Continue();
   void PlusButton();
@@ -128,6 +129,9 @@ class MainScript : public sm::Component {
   sm::Routine Fadoutcashcountercamera();
   sm::Routine Fadoutscanningcamera();
   void SuccessScreen();
+  // After the last level there is no next one: the completion panel's next button leads to
+  // the level selection instead of playing the same level again.
+  void offerLevelSelection();
 
   static std::string ToHourseMinutesSeconds(float seconds);
   static std::string ToDualDigit(int value);
@@ -136,8 +140,12 @@ class MainScript : public sm::Component {
   void click();
   void showJoystick(bool on);
   void withdraw(int amount);
+  // The clock runs and the player walks again, unless another panel that holds them is
+  // still open (the opening briefing, the ATM, time-up, completion).
+  void releaseHold();
   // Entry `index` of a level-indexed list, or null with a log line when there is none.
   sm::GameObject* entry(const std::vector<sm::ObjectRef>& list, int index, const char* field);
   [[maybe_unused]] int adcount = 0;
   bool pastLastLevel_ = false;  // no level to play: no countdown, no time-up
+  bool briefing_ = true;        // the objective panel of the level's start holds the clock
 };

@@ -50,6 +50,12 @@ sm::Routine MainScript::Fadoutscanningcamera() {
 }
 
 void MainScript::SuccessScreen() {
+  // Closing the ATM in the last second must not pay out behind the time-up panel: a level
+  // that has run out completes only once the player has continued.
+  if (sm::isPanelOpen(timesupscreen.get())) {
+    world().log().line("MainScript: the time is up; the level does not complete");
+    return;
+  }
   CharacterCollisions* handler = _charactercollision.get();
   if (!handler || handler->levelCompleted()) {
     // Nothing new was completed, so nothing counts toward the rate prompt either.

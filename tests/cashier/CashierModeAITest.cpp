@@ -107,6 +107,31 @@ TEST(CashierBar, PauseAndSettingsHoldTheDrainUntilClosed) {
   }
 }
 
+// Two holding panels open at once: closing one leaves the bar held by the other.
+TEST(CashierBar, ClosingOnePanelLeavesTheOtherHoldingTheDrain) {
+  struct Case {
+    const char* under;
+    Op close;
+    bool firstVisit;
+  };
+  const Case cases[] = {
+      {"instructions", &CashierModeAI::resume, true},  // paused over the how-to
+      {"pause", &CashierModeAI::CloseSettingsButton, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.under);
+    TillWorld w({{"Red Milk", "3"}}, k.firstVisit);
+    w.seconds(1.2);
+    if (!k.firstVisit) w.ai->PauseButton();
+    Op second = k.firstVisit ? &CashierModeAI::PauseButton : &CashierModeAI::SettingButton;
+    (w.ai->*second)();
+    w.bar->fillAmount = 0.5f;
+    (w.ai->*k.close)();
+    w.seconds(1.0);
+    EXPECT_EQ(fill(w), 0.5f);
+  }
+}
+
 TEST(CashierBar, TheResetAfterAVerdictLeavesAnOpenPanelHoldingTheDrain) {
   for (Op open : {&CashierModeAI::PauseButton, &CashierModeAI::SettingButton}) {
     SCOPED_TRACE(open == &CashierModeAI::PauseButton ? "pause" : "settings");

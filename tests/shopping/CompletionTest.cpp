@@ -3,6 +3,7 @@
 #include "platform/World.h"
 #include "shopping/StoreRig.h"
 #include "state/PrefKeys.h"
+#include "support/StoreLevel.h"
 
 namespace {
 
@@ -73,6 +74,23 @@ TEST(Completion, UnlocksOnlyFromTheHighestOpenLevelAndStopsPastTwenty) {
     EXPECT_TRUE(rig.logged("playerprefs is " + std::to_string(c.unlocked)));
     EXPECT_TRUE(rig.logged("staticvariable is is " + std::to_string(c.level)));
     EXPECT_EQ(rig.logged("woooooooooohoooo"), c.unlocked == c.level && c.unlocked <= 20);
+  }
+}
+
+// Level 20 done: there is no next level to play, so "Next" leads to the level selection
+// rather than into level 20 again; any other level's "Next" plays the next one.
+TEST(Completion, AfterTheLastLevelNextLeadsToTheLevelSelection) {
+  for (int level : {19, 20}) {
+    SCOPED_TRACE(level);
+    sm::test::StoreLevel s(level);
+    s.session.save().setInt(kUnlockedLevels, 21);
+    s.seconds(0.1);
+    auto* cc = s.world().findWithTag("Player")->get<CharacterCollisions>();
+    cc->Callmainscriptsuccessfunc();
+    sm::GameObject* next = s.find("successcreen/nextbutton");
+    EXPECT_EQ(next->get<sm::SceneLoadAction>()->sceneName,
+              level == 20 ? "Level Selection" : "Customer Mode");
+    EXPECT_EQ(s.text("successcreen/nextbutton/Label"), level == 20 ? "Levels" : "Next");
   }
 }
 

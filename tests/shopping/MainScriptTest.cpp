@@ -43,8 +43,7 @@ TEST(MainScript, LevelDataAndWhatEachLevelShows) {
     EXPECT_EQ(s.shown("CartIndicators/Cart 0"), c.shopping);
     EXPECT_EQ(s.shown("ATM/atmcol1"), !c.shopping);
     EXPECT_EQ(s.shown("itemstext"), c.shopping);
-    if (c.shopping)
-      EXPECT_TRUE(s.shown("listitems/Level " + std::to_string(c.level)));
+    if (c.shopping) EXPECT_TRUE(s.shown("listitems/Level " + std::to_string(c.level)));
     sm::GameObject* start = s.find("Positions/Level " + std::to_string(c.level));
     EXPECT_TRUE(sm::samePosition(s.world().findWithTag("Player")->position(), start->position()));
   }
@@ -74,7 +73,7 @@ TEST(MainScript, CountdownWaitsForTheObjectiveAndStandsStillWhilePaused) {
     s.seconds(3);
     EXPECT_FLOAT_EQ(m.targetTime, before);
     s.press(std::string(open) == "PauseButton" ? "Pausescreen/resume"
-                                                : "Settingscreen/CloseSettingsButton");
+                                               : "Settingscreen/CloseSettingsButton");
     EXPECT_TRUE(s.shown("joystick"));
     s.seconds(1);
     EXPECT_NEAR(m.targetTime, before - 1, 1e-3);
@@ -135,8 +134,7 @@ TEST(MainScript, LevelsPastTheLastHaveNoDataAndDoNotCrash) {
   ASSERT_TRUE(s.world().loadSceneNow("Customer Mode", &error)) << error;
   s.seconds(0.5);
   EXPECT_TRUE(s.session.log().contains("no level data for level 21"));
-  for (int n = 1; n <= 20; ++n)
-    EXPECT_FALSE(s.shown("Objectives/Level " + std::to_string(n)));
+  for (int n = 1; n <= 20; ++n) EXPECT_FALSE(s.shown("Objectives/Level " + std::to_string(n)));
   // The store-complete panel stands instead of a level, and no clock runs out behind it.
   s.seconds(5);
   EXPECT_TRUE(s.shown("storecompletescreen"));
@@ -167,6 +165,49 @@ TEST(MainScript, StoreMusicPlaysWhateverTheMusicSwitchSays) {
   AudioManager* audio = s.world().findObjectOfType<AudioManager>();
   EXPECT_TRUE(audio->backgroundMusic2->isPlaying());
   EXPECT_FALSE(audio->backgroundMusic->isPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+// Pause and settings opened over the opening briefing: closing them leaves the clock held
+// and the player standing until the briefing is dismissed.
+TEST(MainScript, ClosingAPanelOverTheBriefingKeepsTheClockHeld) {
+  for (const char* open : {"PauseButton", "SettingButton"}) {
+    SCOPED_TRACE(open);
+    StoreLevel s(2);
+    s.seconds(0.5);
+    MainScript& m = controller(s);
+    s.press(open);
+    s.seconds(0.5);
+    s.press(std::string(open) == "PauseButton" ? "Pausescreen/resume"
+                                               : "Settingscreen/CloseSettingsButton");
+    s.seconds(2);
+    EXPECT_FLOAT_EQ(m.targetTime, 180);
+    EXPECT_TRUE(StaticVariables::Timecount);
+    EXPECT_FALSE(s.shown("joystick"));
+    s.press("OkObjectiveButton");
+    s.seconds(1);
+    EXPECT_NEAR(m.targetTime, 179, 1e-3);
+  }
+}
+
+// The ATM closed with under a second left: the completion falls due after the time-up panel
+// opened, and pays nothing until the player continues.
+TEST(MainScript, ALevelThatTimedOutDoesNotComplete) {
+  StoreLevel s(1);
+  s.seconds(0.5);
+  MainScript& m = controller(s);
+  s.press("OkObjectiveButton");
+  StaticVariables::tempcounter = 1;  // withdrawn
+  m.targetTime = 0.5f;
+  m.ATM2Close();
+  s.seconds(1.5);
+  EXPECT_TRUE(s.shown("timesupscreen"));
+  EXPECT_FALSE(s.shown("successcreen"));
+  EXPECT_EQ(s.session.save().getInt(kToatlEarning), 0);
+  EXPECT_TRUE(s.session.log().contains("the time is up; the level does not complete"));
 }
 
 }  // namespace
