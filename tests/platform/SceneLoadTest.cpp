@@ -1,0 +1,359 @@
+// Scene loads spread over frames: what the running scene sees while the next one is built,
+// what the swap keeps and ends, loads that fail or overlap, and the loading screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/LoadingScreen.h"
+#include "platform/Pointer.h"
+#include "platform/SceneLoad.h"
+#include "platform/Tweens.h"
+#include "platform/World.h"
+
+namespace {
+
+using sm::GameObject;
+using sm::Json;
+using sm::SceneLoad;
+using sm::World;
+
+std::vector<std::string> journal;
+
+class SceneLoadProbe : public sm::Component {
+  SM_COMPONENT(SceneLoadProbe)
+ public:
+  sm::ObjectRef partner;
+  std::string label;
+  int ticks = 0;  // not a field: what it did, not what the content said
+  void Update() { ++ticks; }
+  void Ping() { journal.push_back(gameObject().name() + " Ping"); }
+  void LoadSmall() { world().loadScene("Small"); }
+  sm::Routine Ticking() {
+    for (;;) {
+      co_await sm::WaitSeconds{0.1f};
+      journal.push_back(gameObject().name() + " routine");
+    }
+  }
+};
+SM_REGISTER(SceneLoadProbe) {
+  c.field("partner", &SceneLoadProbe::partner)
+      .field("label", &SceneLoadProbe::label)
+      .op("Ping", &SceneLoadProbe::Ping)
+      .op("LoadSmall", &SceneLoadProbe::LoadSmall);
+}
+
+// Its content check finds an object by name, as the store's check of scan pictures does.
+class SceneLoadNeeds : public sm::Component {
+  SM_COMPONENT(SceneLoadNeeds)
+ public:
+  std::string needs;
+  std::string CheckContent() {
+    return world().findAny(needs) ? std::string() : "no \"" + needs + "\" beside it";
+  }
+};
+SM_REGISTER(SceneLoadNeeds) {
+  c.field("needs", &SceneLoadNeeds::needs);
+}
+
+Json probe(Json fields = Json::object()) {
+  fields["class"] = "SceneLoadProbe";
+  return fields;
+}
+
+Json items(int from, int count, Json extra = Json()) {
+  Json list = Json::array();
+  for (int i = from; i < from + count; ++i)
+    list.push_back({{"name", "Item " + std::to_string(i)}, {"components", {probe()}}});
+  if (!extra.is_null()) list.push_back(extra);
+  return list;
+}
+
+// A scene of about 1200 objects whose first slice refers into its last, with a prefab that
+// straddles the end of the first build step.
+Json bigScene(Json rackExtra = Json(), std::string partner = "Rack/Item 698") {
+  return {
+      {"objects",
+       {{{"name", "Shelf"},
+         {"components",
+          {probe({{"partner", partner}}), {{"class", "SceneLoadNeeds"}, {"needs", "Rack/Item 0"}}}},
+         {"children", items(0, 497)}},
+        {{"name", "Crate"},
+         {"prefab", "crate.json"},
+         {"set", {{"Lid:SceneLoadProbe", {{"label", "set from the scene"}}}}}},
+        {{"name", "Rack"}, {"children", items(0, 700, rackExtra)}}}}};
+}
+
+class SceneLoadTest : public ::testing::Test {
+ protected:
+  static std::filesystem::path dir() {
+    return std::filesystem::temp_directory_path() / "sm-scene-load-test";
+  }
+  static void write(const std::string& file, const std::string& text) {
+    std::ofstream(dir() / file) << text;
+  }
+  static void SetUpTestSuite() {
+    std::filesystem::create_directories(dir());
+    Json crate = {{"object",
+                   {{"name", "Crate"},
+                    {"components", {probe({{"partner", "Lid"}})}},
+                    {"children",
+                     {{{"name", "Lid"}, {"components", {probe()}}},
+                      {{"name", "Side"}, {"components", {probe()}}},
+                      {{"name", "Base"}, {"components", {probe()}}}}}}}};
+    write("crate.json", crate.dump());
+    write("old.json",
+          Json{{"objects",
+                {{{"name", "Keeper"}, {"keepAcrossScenes", true}, {"components", {probe()}}},
+                 {{"name", "Old Probe"}, {"components", {probe()}}},
+                 {{"name", "Needed"}}}}}
+              .dump());
+    write("small.json",
+          Json{{"objects", {{{"name", "Small Probe"}, {"components", {probe()}}}}}}.dump());
+    write("big.json", bigScene().dump());
+    write("unknown_class.json",
+          bigScene({{"name", "Odd"}, {"components", {{{"class", "Sprite"}}}}}).dump());
+    write("bad_reference.json", bigScene(Json(), "Shelf/Item 9999").dump());
+    write("failing_check.json",
+          Json{{"objects",
+                {{{"name", "Checked"},
+                  {"components", {{{"class", "SceneLoadNeeds"}, {"needs", "Needed"}}}}}}}}
+              .dump());
+    write("not_json.json", "{\"objects\": [");
+    write("scenes.json", Json{{"scenes",
+                               {{"Old", "old.json"},
+                                {"Small", "small.json"},
+                                {"Big", "big.json"},
+                                {"Unknown Class", "unknown_class.json"},
+                                {"Bad Reference", "bad_reference.json"},
+                                {"Failing Check", "failing_check.json"},
+                                {"Not JSON", "not_json.json"}}}}
+                             .dump());
+  }
+
+  struct Game {
+    explicit Game(std::filesystem::path loadingScreen = {}) {
+      log.setEcho(false);
+      world = std::make_unique<World>(
+          sm::WorldSetup{dir(), save.get(), &log, nullptr, {1280.0f, 720.0f}, loadingScreen});
+      std::string error;
+      EXPECT_TRUE(world->loadSceneNow("Old", &error)) << error;
+      world->step(kFrame);
+    }
+    void frame() { world->step(kFrame); }
+    // Frames until the load is over; the count includes the frame of the swap.
+    int finish() {
+      int frames = 0;
+      while (world->isLoading() && frames < 100) {
+        frame();
+        ++frames;
+      }
+      return frames;
+    }
+    SceneLoadProbe* probe(const std::string& name) const {
+      GameObject* o = world->findAny(name);
+      return o ? o->get<SceneLoadProbe>() : nullptr;
+    }
+    // Objects of the scenes, the loading screen left out.
+    int objects() const {
+      int n = 0;
+      world->forEachObject([&](GameObject& o) { n += o.path().rfind("Loading Screen", 0) != 0; });
+      return n;
+    }
+    sm::Log log;
+    std::unique_ptr<sm::SaveStore> save = sm::SaveStore::openInMemory();
+    std::unique_ptr<World> world;
+  };
+
+  // Every object with its components and their fields, as content would write them.
+  static std::vector<std::string> dump(const World& world) {
+    std::vector<std::string> lines;
+    world.forEachObject([&](GameObject& o) {
+      std::string line = o.path() + (o.activeSelf() ? "" : " (hidden)");
+      for (const auto& c : o.components()) {
+        line += " " + c->info().name;
+        for (const sm::FieldInfo& f : c->info().fields)
+          line += " " + f.name + "=" + f.type->write(f.address(c.get())).dump();
+      }
+      lines.push_back(line);
+    });
+    return lines;
+  }
+
+  void SetUp() override { journal.clear(); }
+
+  static constexpr float kFrame = 1.0f / 60.0f;
+  static constexpr size_t kBigObjects = 1 + 497 + 4 + 1 + 700;
+  static constexpr size_t kBigFieldSets = 2 + 497 + 4 + 1 + 700;
+};
+
+TEST_F(SceneLoadTest, BuildsInFixedStepsOutOfSightWhileTheSceneRunsOn) {
+  Game g;
+  sm::ObjectRef old(g.world->find("Old Probe"));
+  const size_t roots = g.world->roots().size();
+  const size_t probes = g.world->all<SceneLoadProbe>().size();
+  g.world->loadScene("Big");
+  EXPECT_TRUE(g.world->isLoading());
+  EXPECT_EQ(g.world->loadingScene(), "Big");
+  EXPECT_EQ(g.world->loadProgress(), 0.0f);
+
+  std::vector<float> progress;
+  int ticks = g.probe("Old Probe")->ticks;
+  while (g.world->isLoading()) {
+    g.frame();
+    if (!g.world->isLoading()) break;
+    progress.push_back(g.world->loadProgress());
+    SCOPED_TRACE("step " + std::to_string(progress.size()));
+    ASSERT_TRUE(old) << "the old scene runs until the swap";
+    EXPECT_EQ(old->get<SceneLoadProbe>()->ticks, ++ticks);
+    EXPECT_EQ(g.world->find("Item 0"), nullptr);
+    EXPECT_EQ(g.world->findAny("Crate/Lid"), nullptr);
+    EXPECT_EQ(g.world->roots().size(), roots);
+    EXPECT_EQ(g.world->all<SceneLoadProbe>().size(), probes);
+    ASSERT_LT(progress.size(), 20u);
+  }
+  auto steps = [](size_t work, size_t perStep) { return (work + perStep - 1) / perStep; };
+  EXPECT_EQ(progress.size(), 1 + steps(kBigObjects, SceneLoad::kObjectsPerStep) +
+                                 steps(kBigFieldSets, SceneLoad::kFieldSetsPerStep) + 1)
+      << "read, build, fields, check; then the swap";
+  for (size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i], progress[i - 1]);
+  EXPECT_EQ(progress.back(), 1.0f) << "full on the last frame before the swap";
+
+  // The swap frame: the old scene gone, the new one awake and through its first Update.
+  ASSERT_EQ(g.world->sceneName(), "Big");
+  EXPECT_FALSE(old);
+  EXPECT_TRUE(g.log.contains("scene \"Big\" loaded"));
+  EXPECT_EQ(g.probe("Rack/Item 699")->ticks, 1);
+  EXPECT_EQ(g.probe("Keeper")->ticks, ticks + 1) << "kept across scenes";
+  // References across slices and inside the prefab copy, and the scene's prefab settings.
+  EXPECT_EQ(g.probe("Shelf")->partner.get(), g.world->find("Rack/Item 698"));
+  EXPECT_EQ(g.probe("Crate")->partner.get(), g.world->find("Crate/Lid"));
+  EXPECT_EQ(g.probe("Crate/Lid")->label, "set from the scene");
+}
+
+TEST_F(SceneLoadTest, MakesWhatALoadAtOnceMakesAndTheSameRunGivesTheSameLog) {
+  Game once, spread, again;
+  std::string error;
+  ASSERT_TRUE(once.world->loadSceneNow("Big", &error)) << error;
+  spread.world->loadScene("Big");
+  again.world->loadScene("Big");
+  const int frames = spread.finish();
+  EXPECT_EQ(again.finish(), frames);
+  EXPECT_EQ(dump(*spread.world), dump(*once.world));
+  EXPECT_EQ(dump(*spread.world), dump(*again.world));
+  EXPECT_EQ(spread.log.lines(), again.log.lines());
+}
+
+TEST_F(SceneLoadTest, WhatTheOldSceneStartedEndsWithItAndKeptObjectsGoOn) {
+  Game g;
+  SceneLoadProbe* old = g.probe("Old Probe");
+  old->Invoke("Ping", 1.0f);
+  old->StartRoutine(old->Ticking());
+  g.world->tweens().scale(old->gameObject(), sm::vec3(2.0f), 5.0f);
+  g.probe("Keeper")->Invoke("Ping", 1.0f);
+  g.world->loadScene("Small");
+  g.finish();
+  ASSERT_EQ(g.world->sceneName(), "Small");
+  journal.clear();
+  for (int i = 0; i < 90; ++i) g.frame();
+  EXPECT_EQ(journal, (std::vector<std::string>{"Keeper Ping"}));
+  EXPECT_EQ(g.world->tweens().count(), 0u);
+  EXPECT_EQ(g.world->all<SceneLoadProbe>().size(), 2u);  // the keeper and the new scene's
+}
+
+TEST_F(SceneLoadTest, ASecondLoadIsRefusedAndALoadAtOnceGivesTheLoadUp) {
+  Game g;
+  g.world->loadScene("Big");
+  g.frame();
+  g.frame();
+  const float progress = g.world->loadProgress();
+  g.world->loadScene("Small");
+  EXPECT_TRUE(g.log.contains("scene \"Small\" not loaded: \"Big\" is loading"));
+  EXPECT_EQ(g.world->loadingScene(), "Big");
+  EXPECT_EQ(g.world->loadProgress(), progress);
+  g.finish();
+  EXPECT_EQ(g.world->sceneName(), "Big");
+  EXPECT_FALSE(g.log.contains("scene \"Small\" loaded"));
+
+  // Half built, then the start-up load: nothing of the half-built scene is left over.
+  g.world->loadScene("Old");
+  g.frame();
+  g.frame();
+  std::string error;
+  ASSERT_TRUE(g.world->loadSceneNow("Small", &error)) << error;
+  EXPECT_FALSE(g.world->isLoading());
+  EXPECT_TRUE(g.log.contains("loading scene \"Old\" given up for \"Small\""));
+  for (int i = 0; i < 3; ++i) g.frame();
+  EXPECT_EQ(g.world->sceneName(), "Small");
+  EXPECT_EQ(g.objects(), 2) << "the keeper and the new scene's one object";
+}
+
+TEST_F(SceneLoadTest, AMissingOrBrokenSceneIsLoggedAndTheRunningOnePlaysOn) {
+  struct Case {
+    const char* scene;
+    std::vector<const char*> mentions;
+  };
+  // Each fails at another step: the scene index, the read, a late build slice, the fields,
+  // the content check (which must look at the new scene, not the one that has "Needed").
+  const Case cases[] = {
+      {"Nowhere", {"no scene \"Nowhere\""}},
+      {"Not JSON", {"not_json.json", "not valid JSON"}},
+      {"Unknown Class", {"unknown_class.json", "\"Rack/Odd\"", "unknown class \"Sprite\""}},
+      {"Bad Reference",
+       {"bad_reference.json", "\"Shelf\"", "field \"partner\"", "no object \"Shelf/Item 9999\""}},
+      {"Failing Check", {"failing_check.json", "SceneLoadNeeds", "no \"Needed\" beside it"}},
+  };
+  Game g(SM_TEST_CONTENT_DIR "/prefabs/loading_screen.json");
+  g.frame();
+  const int objects = g.objects();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    const int ticks = g.probe("Old Probe")->ticks;
+    g.world->loadScene(c.scene);
+    const int frames = g.finish();
+    g.frame();
+    for (const char* m : c.mentions)
+      EXPECT_TRUE(g.log.contains(m)) << m << " in: " << g.log.lines().back();
+    EXPECT_EQ(g.world->sceneName(), "Old");
+    EXPECT_EQ(g.probe("Old Probe")->ticks, ticks + frames + 1);
+    EXPECT_EQ(g.objects(), objects) << "nothing of the broken scene is left";
+    EXPECT_EQ(g.world->all<SceneLoadProbe>().size(), 2u);
+    EXPECT_FALSE(g.world->findAny("Loading Screen/Backdrop")->activeSelf());
+  }
+}
+
+TEST_F(SceneLoadTest, TheLoadingScreenShowsTheLoadAndTakesThePointer) {
+  Game g(SM_TEST_CONTENT_DIR "/prefabs/loading_screen.json");
+  EXPECT_EQ(g.world->findAny("Loading Screen"), nullptr) << "made by the first load";
+  g.world->loadScene("Big");
+  GameObject* backdrop = g.world->findAny("Loading Screen/Backdrop");
+  ASSERT_NE(backdrop, nullptr);
+  GameObject* screen = backdrop->parent();
+  auto* fill = g.world->findAny("Loading Screen/Backdrop/Bar/Fill")->get<sm::Image>();
+  EXPECT_TRUE(backdrop->activeInHierarchy()) << "shown on the frame of the press";
+  EXPECT_EQ(fill->fillAmount, 0.0f);
+  while (true) {
+    g.frame();
+    if (!g.world->isLoading()) break;
+    EXPECT_TRUE(backdrop->activeInHierarchy());
+    EXPECT_EQ(fill->fillAmount, g.world->loadProgress());
+    EXPECT_TRUE(sm::uiElementAt(*g.world, {640.0f, 360.0f})->isDescendantOf(*screen))
+        << "the scene behind it takes no presses";
+  }
+  EXPECT_EQ(fill->fillAmount, 1.0f) << "full on its last frame";
+  EXPECT_FALSE(backdrop->activeInHierarchy()) << "gone on the new scene's first frame";
+
+  // Kept across the swap and used again, also for a load that a delayed call asks for: it
+  // shows on the frame of the call.
+  EXPECT_EQ(g.world->findAny("Loading Screen/Backdrop"), backdrop);
+  g.probe("Shelf")->Invoke("LoadSmall", 0.5f);
+  while (!g.world->isLoading()) g.frame();
+  EXPECT_TRUE(backdrop->activeInHierarchy());
+  g.finish();
+  EXPECT_EQ(g.world->sceneName(), "Small");
+  EXPECT_EQ(g.world->all<sm::LoadingScreen>().size(), 1u);
+}
+
+}  // namespace
