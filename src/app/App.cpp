@@ -32,6 +32,10 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
   cli.add_flag("--autoplay", out->autoplay,
                "Play by itself: store levels (--level N, or --levels A-B one after another), "
                "or with --scene \"Cashier Mode\" a shift at the till");
+  auto* launchOpt = cli.add_flag(
+      "--from-launch", out->fromLaunch,
+      "With --autoplay: from the splash through the menus to level 1, home, the cart shop "
+      "(the first cart the money buys), then level 2 with that cart");
   auto* wrongOpt = cli.add_option("--wrong-every", out->wrongEvery,
                                   "At the till, autoplay types every K-th total wrong")
                        ->check(CLI::PositiveNumber);
@@ -68,23 +72,34 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
       std::cerr << "--autoplay plays by itself: leave out --script\n";
       return 2;
     }
-    if (out->scene.empty()) out->scene = kStoreScene;
-    if (out->scene == kCashierScene) {
-      if (*levelOpt || *levelsOpt) {
-        std::cerr << "the till has no levels: leave out --level and --levels\n";
+    if (out->fromLaunch) {
+      if (*levelOpt || *levelsOpt || !out->scene.empty()) {
+        std::cerr << "--from-launch starts at the splash: leave out --scene, --level and --levels\n";
         return 2;
       }
-      if (!*secondsOpt && !*wrongOpt && (out->headless || !out->screenshot.empty())) {
-        std::cerr << "give --seconds S or --wrong-every K: right totals keep the shift going\n";
-        return 2;
-      }
-    } else if (out->scene != kStoreScene) {
-      std::cerr << "--autoplay plays \"" << kStoreScene << "\" or \"" << kCashierScene << "\"\n";
-      return 2;
     } else {
-      if (!*levelsOpt) out->firstLevel = out->lastLevel = out->level.value_or(1);
-      out->level = out->firstLevel;
+      if (out->scene.empty()) out->scene = kStoreScene;
+      if (out->scene == kCashierScene) {
+        if (*levelOpt || *levelsOpt) {
+          std::cerr << "the till has no levels: leave out --level and --levels\n";
+          return 2;
+        }
+        if (!*secondsOpt && !*wrongOpt && (out->headless || !out->screenshot.empty())) {
+          std::cerr << "give --seconds S or --wrong-every K: right totals keep the shift going\n";
+          return 2;
+        }
+      } else if (out->scene != kStoreScene) {
+        std::cerr << "--autoplay plays \"" << kStoreScene << "\" or \"" << kCashierScene << "\"\n";
+        return 2;
+      } else {
+        if (!*levelsOpt) out->firstLevel = out->lastLevel = out->level.value_or(1);
+        out->level = out->firstLevel;
+      }
     }
+  }
+  if (*launchOpt && !out->autoplay) {
+    std::cerr << "--from-launch is for --autoplay\n";
+    return 2;
   }
   if (*wrongOpt && !(out->autoplay && out->scene == kCashierScene)) {
     std::cerr << "--wrong-every is for --autoplay --scene \"" << kCashierScene << "\"\n";

@@ -25,6 +25,7 @@ struct AppOptions {
   bool autoplay = false;       // the game plays the store levels by itself
   int firstLevel = 1, lastLevel = 1;  // the levels autoplay plays, in order
   int wrongEvery = 0;  // at the till, autoplay types every K-th total wrong (0: none)
+  bool fromLaunch = false;  // autoplay from the splash through the menus and the cart shop
 };
 
 // Parses the command line; returns an exit status to stop with, or nullopt to go on.

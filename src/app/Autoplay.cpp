@@ -51,6 +51,10 @@ std::string billKeys(float total) {
 int runAutoplay(GameSession& session, const AppOptions& options, std::function<bool()> frame,
                 std::ostream& out) {
   const float dt = static_cast<float>(options.frameSeconds);
+  if (options.fromLaunch) {
+    Autoplay launch(session, dt, std::move(frame));
+    return launch.runFromLaunch(out);
+  }
   if (options.scene == kCashierScene) {
     CashierAutoplay till(session, dt, std::move(frame), options.wrongEvery);
     return till.run(out);
@@ -122,12 +126,16 @@ int Autoplay::run(int first, int last, std::ostream& out) {
       out << "autoplay: stopped at level " << level << ", step \"" << step_ << "\"" << std::endl;
       return 1;
     }
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", world_.time() - start);
-    out << "autoplay: level " << level << " completed in " << seconds << " s, stars "
-        << stars(level) << std::endl;
+    report(level, start, out);
   }
   return 0;
+}
+
+void Autoplay::report(int level, double start, std::ostream& out) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", world_.time() - start);
+  out << "autoplay: level " << level << " completed in " << seconds << " s, stars "
+      << stars(level) << std::endl;
 }
 
 void Autoplay::playLevel(int level) {

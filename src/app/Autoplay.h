@@ -20,6 +20,10 @@ class Autoplay {
   // Plays levels first..last, the first already loaded; each next one through the
   // completion panel's next button. 0 when all completed, 1 when one did not.
   int run(int first, int last, std::ostream& out);
+  // From the splash as a player starts the game: through the menus to level 1, home, the
+  // cart shop (the first cart the money buys, else the one owned), then level 2 with that
+  // cart. 0 when both levels completed, 1 naming the step that stalled.
+  int runFromLaunch(std::ostream& out);
 
  private:
   struct Quit {};
@@ -29,6 +33,11 @@ class Autoplay {
   void waitFor(const std::function<bool()>& done, double timeout, const std::string& what);
   GameObject& shown(const std::string& name, double timeout);
   void playLevel(int level);
+  // Presses the named shown button, then waits for the scene it loads to start.
+  void go(const std::string& button, const std::string& scene);
+  void waitScene(const std::string& scene);
+  int buyCart(std::ostream& out);
+  void report(int level, double start, std::ostream& out);
   void playAtm();
   void playShopping();
   void unloadAndScan();

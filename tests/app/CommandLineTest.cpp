@@ -61,6 +61,8 @@ TEST_F(CommandLine, BadValuesAreNamedAndStopTheStart) {
       {"--headless --autoplay --scene \"Cashier Mode\" --level 3", "the till has no levels"},
       {"--headless --autoplay --scene \"Cashier Mode\"", "give --seconds S or --wrong-every K"},
       {"--headless --autoplay --scene \"Main Menu\"", "--autoplay plays"},
+      {"--headless --from-launch", "--from-launch is for --autoplay"},
+      {"--headless --autoplay --from-launch --level 2", "--from-launch starts at the splash"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
