@@ -320,7 +320,7 @@ TEST_F(SceneLoadTest, AMissingOrBrokenSceneIsLoggedAndTheRunningOnePlaysOn) {
     EXPECT_EQ(g.probe("Old Probe")->ticks, ticks + frames + 1);
     EXPECT_EQ(g.objects(), objects) << "nothing of the broken scene is left";
     EXPECT_EQ(g.world->all<SceneLoadProbe>().size(), 2u);
-    EXPECT_FALSE(g.world->findAny("Loading Screen/Backdrop")->activeSelf());
+    EXPECT_FALSE(g.world->findAny("Loading Screen/Loading Backdrop")->activeSelf());
   }
 }
 
@@ -328,10 +328,11 @@ TEST_F(SceneLoadTest, TheLoadingScreenShowsTheLoadAndTakesThePointer) {
   Game g(SM_TEST_CONTENT_DIR "/prefabs/loading_screen.json");
   EXPECT_EQ(g.world->findAny("Loading Screen"), nullptr) << "made by the first load";
   g.world->loadScene("Big");
-  GameObject* backdrop = g.world->findAny("Loading Screen/Backdrop");
+  GameObject* backdrop = g.world->findAny("Loading Screen/Loading Backdrop");
   ASSERT_NE(backdrop, nullptr);
   GameObject* screen = backdrop->parent();
-  auto* fill = g.world->findAny("Loading Screen/Backdrop/Bar/Fill")->get<sm::Image>();
+  auto* fill = g.world->findAny("Loading Screen/Loading Backdrop/Loading Bar/Loading Fill")
+                   ->get<sm::Image>();
   EXPECT_TRUE(backdrop->activeInHierarchy()) << "shown on the frame of the press";
   EXPECT_EQ(fill->fillAmount, 0.0f);
   while (true) {
@@ -347,7 +348,7 @@ TEST_F(SceneLoadTest, TheLoadingScreenShowsTheLoadAndTakesThePointer) {
 
   // Kept across the swap and used again, also for a load that a delayed call asks for: it
   // shows on the frame of the call.
-  EXPECT_EQ(g.world->findAny("Loading Screen/Backdrop"), backdrop);
+  EXPECT_EQ(g.world->findAny("Loading Screen/Loading Backdrop"), backdrop);
   g.probe("Shelf")->Invoke("LoadSmall", 0.5f);
   while (!g.world->isLoading()) g.frame();
   EXPECT_TRUE(backdrop->activeInHierarchy());
