@@ -2,10 +2,11 @@
 // what the swap keeps and ends, loads that fail or overlap, and the loading screen.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/LoadingScreen.h"
 #include "platform/Pointer.h"
@@ -88,8 +89,10 @@ Json bigScene(Json rackExtra = Json(), std::string partner = "Rack/Item 698") {
 
 class SceneLoadTest : public ::testing::Test {
  protected:
+  // One folder a process: CTest runs each test in a process of its own, side by side.
   static std::filesystem::path dir() {
-    return std::filesystem::temp_directory_path() / "sm-scene-load-test";
+    return std::filesystem::temp_directory_path() /
+           ("sm-scene-load-test-" + std::to_string(::getpid()));
   }
   static void write(const std::string& file, const std::string& text) {
     std::ofstream(dir() / file) << text;
@@ -182,6 +185,7 @@ class SceneLoadTest : public ::testing::Test {
     return lines;
   }
 
+  static void TearDownTestSuite() { std::filesystem::remove_all(dir()); }
   void SetUp() override { journal.clear(); }
 
   static constexpr float kFrame = 1.0f / 60.0f;
