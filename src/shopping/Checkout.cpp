@@ -22,14 +22,6 @@ std::array<std::string*, kBilledScans> priceSlots() {
   return {&SV::price1, &SV::price2, &SV::price3, &SV::price4, &SV::price5};
 }
 
-std::string_view trimmed(std::string_view s) {
-  const char* blanks = " \t\r\n";
-  size_t first = s.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  size_t last = s.find_last_not_of(blanks);
-  return s.substr(first, last - first + 1);
-}
-
 bool parsePrice(std::string_view text, float* value) {
   std::string_view t = trimmed(text);
   auto r = std::from_chars(t.data(), t.data() + t.size(), *value, std::chars_format::fixed);
@@ -37,6 +29,14 @@ bool parsePrice(std::string_view text, float* value) {
 }
 
 }  // namespace
+
+std::string_view trimmed(std::string_view s) {
+  const char* blanks = " \t\r\n";
+  size_t first = s.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  size_t last = s.find_last_not_of(blanks);
+  return s.substr(first, last - first + 1);
+}
 
 bool ItemGrip::grab(sm::World& world, const GameObject& item) {
   sm::Camera* cam = sm::mainCamera(world);

@@ -52,5 +52,7 @@ bool readsAsPrice(std::string_view text);
 float sumPrices(int count);
 // What is wrong with the scan picture of `good` for the content check, or empty.
 std::string scanPictureProblem(const sm::World& world, const std::string& good);
+// `text` without blanks (spaces, tabs, line ends) at either end.
+std::string_view trimmed(std::string_view text);
 // Shortest text that reads back as the same float, as the log shows totals.
 std::string floatText(float value);

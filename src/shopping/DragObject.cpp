@@ -22,18 +22,6 @@ SM_REGISTER(DragObject) {
       .op("falsedrag", &DragObject::falsedrag);
 }
 
-namespace {
-
-std::string_view trimmed(std::string_view s) {
-  const char* blanks = " \t\r\n";
-  size_t first = s.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  size_t last = s.find_last_not_of(blanks);
-  return s.substr(first, last - first + 1);
-}
-
-}  // namespace
-
 std::string DragObject::scanPictureName(const std::string& itemName) {
   static constexpr std::string_view kClone = "(Clone)";
   std::string name = itemName;
