@@ -1,6 +1,7 @@
 #include "shopping/CharacterCollisions.h"
 
 #include "audio/AudioManager.h"
+#include "menus/GameSettings.h"
 #include "platform/Camera.h"
 #include "platform/Physics.h"
 #include "platform/Scenery.h"
@@ -86,6 +87,9 @@ void CharacterCollisions::click() {
 }
 
 void CharacterCollisions::Start() {
+  // The card's PIN is a setting; the keypad checks against the card the player reads.
+  if (sm::Text* card = RequiredPin.get())
+    if (std::string pin = readGameSettings(world()).atmPin; !pin.empty()) card->text = pin;
   if (GameObject* holder = world().find("Script Holder"))
     _mainscript = sm::Ref<MainScript>(holder->get<MainScript>());
   one = sm::ObjectRef(world().findWithTag("Left Hand"));

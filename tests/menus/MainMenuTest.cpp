@@ -108,7 +108,7 @@ TEST(MainMenu, PanelsOpenAndCloseOnTheirOwn) {
 TEST(MainMenu, EachLinkButtonOpensItsSetting) {
   struct Case {
     const char* button;
-    const char* address;  // the tail of its setting in content/links.json
+    const char* address;  // the tail of its setting in content/settings.json
   };
   const Case cases[] = {
       {"RateUsButton", "id=org.example.supermarket"},
