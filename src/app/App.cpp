@@ -10,6 +10,7 @@
 #include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
 #include "app/WindowRun.h"
+#include "platform/AdSettings.h"
 
 namespace sm {
 
@@ -41,6 +42,18 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
                        ->check(CLI::PositiveNumber);
   std::string levels;
   auto* levelsOpt = cli.add_option("--levels", levels, "Levels to autoplay, A-B within 1-20");
+  cli.add_option("--ads", out->ads,
+                 "How the local ad service behaves: ok (as a network would), fail-init "
+                 "(initialisation fails), fail-load (every load fails), fail-show (every show "
+                 "fails) or skip (every rewarded ad is skipped before its end); default: "
+                 "content/ads.json")
+      ->check(
+          CLI::IsMember(std::vector<std::string>(kAdStandInModes.begin(), kAdStandInModes.end())));
+  cli.add_option("--review", out->review,
+                 "How the local review service behaves: ok (hands out a review sheet) or "
+                 "fail-request (every request answers with an error); default: content/ads.json")
+      ->check(CLI::IsMember(
+          std::vector<std::string>(kReviewStandInModes.begin(), kReviewStandInModes.end())));
   double fps = 60;
   cli.add_option("--fps", fps, "Frames a second when stepped headless")->check(CLI::Range(1.0, 1000.0));
   try {

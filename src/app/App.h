@@ -25,6 +25,8 @@ struct AppOptions {
   bool autoplay = false;       // the game plays the store levels by itself
   int firstLevel = 1, lastLevel = 1;  // the levels autoplay plays, in order
   int wrongEvery = 0;  // at the till, autoplay types every K-th total wrong (0: none)
+  std::string ads;     // the ad stand-in's mode over content/ads.json's; empty: the file's
+  std::string review;  // the review stand-in's likewise
   bool fromLaunch = false;  // autoplay from the splash through the menus and the cart shop
 };
 

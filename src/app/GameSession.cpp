@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "platform/AdStandIn.h"
+#include "platform/ReviewStandIn.h"
 #include "state/StaticVariables.h"
 
 namespace sm {
@@ -47,6 +49,10 @@ bool GameSession::start(const AppOptions& options, std::string* error) {
   if (!save_) return false;
 
   std::filesystem::path content = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
+  if (!services_) services_ = std::make_unique<HeadlessServices>(log_);
+  // The command line has the last word over the settings file; parseOptions checked the names.
+  if (auto mode = adStandInMode(options.ads)) services_->adStandIn().overrideMode(*mode);
+  if (auto mode = reviewStandInMode(options.review)) services_->reviewStandIn().overrideMode(*mode);
   world_ = std::make_unique<World>(WorldSetup{content, save_.get(), &log_, services_.get()});
 
   Json game;

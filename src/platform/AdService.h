@@ -1,13 +1,16 @@
 // The advertising service the game talks to: initialisation, full-screen and rewarded ad
 // units loaded and shown by id, and a banner. A phone build puts a network SDK behind it;
 // desktop and test builds a local stand-in that takes time and can be told to fail.
-// Every callback is delivered on the main thread between frames (at the start of a
-// World::step), never inside the caller's stack; a callback whose owner has gone since is
-// the owner's to check (capture a Ref and test it).
+// Every callback is delivered on the main thread between frames (at the delivery point that
+// opens each World::step), never inside the caller's stack; a callback whose owner has gone
+// since is the owner's to check (capture a Ref and test it). While a full-screen or rewarded
+// ad is on screen the world holds the game below it (World::holdScene).
 #pragma once
 
 #include <functional>
 #include <string>
+
+#include "platform/AdSettings.h"
 
 namespace sm {
 
@@ -38,6 +41,9 @@ struct AdShowCallbacks {
 class AdService {
  public:
   virtual ~AdService() = default;
+  // The ids this build asks for (game ids, test mode, banner placement, unit ids), read
+  // from content/ads.json once the world is there.
+  virtual const AdSettings& settings() = 0;
   virtual void initialize(const std::string& gameId, bool testMode, AdInitCallbacks callbacks) = 0;
   virtual void load(const std::string& unitId, AdLoadCallbacks callbacks) = 0;
   // Shows a loaded unit; a unit not loaded answers with `failed`.

@@ -3,12 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace sm {
 
 class Log;
+class World;
+class AdService;
+class ReviewService;
+class AdStandIn;
+class ReviewStandIn;
 
 class AudioOutput {
  public:
@@ -18,15 +24,31 @@ class AudioOutput {
   virtual void setVolume(uint64_t source, float volume) = 0;
   // Length of a clip in seconds; how long a non-looping source counts as playing.
   virtual float clipSeconds(const std::string& clip) const = 0;
+  // Everything sounding holds its place until let go (an ad screen over the game).
+  virtual void pause(bool paused) {}
 };
 
 class Services {
  public:
-  virtual ~Services() = default;
+  Services();
+  virtual ~Services();
   // Opens an address in the system browser or store, without a shell. False if it failed.
   virtual bool openUrl(std::string_view url) = 0;
   virtual std::string platformName() const = 0;
   virtual AudioOutput& audio() = 0;
+  // The advertising and in-app review services. Here the local stand-ins (AdStandIn.h,
+  // ReviewStandIn.h); a phone build returns its network library's instead.
+  virtual AdService& ads();
+  virtual ReviewService& review();
+  // The world these services answer through, as it starts and, with null, as it ends.
+  virtual void attach(World* world);
+
+  AdStandIn& adStandIn() { return *adStandIn_; }
+  ReviewStandIn& reviewStandIn() { return *reviewStandIn_; }
+
+ private:
+  std::unique_ptr<AdStandIn> adStandIn_;
+  std::unique_ptr<ReviewStandIn> reviewStandIn_;
 };
 
 // Headless: no sound, addresses are logged as "open address <url>".

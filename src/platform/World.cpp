@@ -4,7 +4,9 @@
 
 #include "platform/Navigation.h"
 #include "platform/Physics.h"
+#include "platform/Pointer.h"
 #include "platform/SceneLoad.h"
+#include "platform/Ui.h"
 
 namespace sm {
 
@@ -24,9 +26,13 @@ World::World(const WorldSetup& setup)
     ownServices_ = std::make_unique<HeadlessServices>(*log_);
     services_ = ownServices_.get();
   }
+  services_->attach(this);
 }
 
 World::~World() {
+  // First: what goes below may call a service, which must no longer reach into this world.
+  services_->attach(nullptr);
+  serviceEvents_.clear();
   abandonSceneLoad();
   // Everything goes, persistent objects too, with their OnDestroy hooks.
   for (ObjectId id : std::vector<ObjectId>(roots_))
@@ -327,6 +333,8 @@ void World::runHook(const HookList& list) const {
 }
 
 // The frame order. Every frame runs these steps, in this order:
+//   D. the delivery point: the outside services' due answers (ads, review), the only place
+//      their callbacks run; a screen they open holds the scene from here on;
 //   0. a step of the scene load under way, if it was asked for on an earlier frame; its
 //      last step swaps the scenes here, so the new scene starts in this same frame;
 //   1. start steps: Start of components shown and enabled since the last frame;
@@ -337,10 +345,23 @@ void World::runHook(const HookList& list) const {
 //   6. tweens;
 //   7. LateUpdate (cameras follow what moved);
 //   8. removals.
+// While the scene is held only D, 3 (which reaches only the overlays) and 8 run.
 void World::step(float frameSeconds) {
   ++frameCount_;
-  deltaTime_ = std::max(0.0f, frameSeconds) * timeScale;
-  time_ += deltaTime_;
+  const float frame = std::max(0.0f, frameSeconds) * timeScale;
+  time_ += frame;
+  deltaTime_ = 0.0f;  // the answers come between frames
+  serviceEvents_.deliver(time_);
+  if (holds_ > 0) {
+    keepPointerOnOverlays();
+    processPointer();
+    input_.backPressed = false;
+    input_.pointerDelta = vec2(0.0f);
+    flushRemovals();
+    return;
+  }
+  deltaTime_ = frame;
+  sceneTime_ += frame;
 
   if (load_ && frameCount_ > loadAskedFrame_) stepSceneLoad();
   runStarts();
@@ -379,7 +400,7 @@ void World::invoke(Component& owner, std::string_view op, float seconds) {
     return;
   }
   delayed_.push_back({owner.gameObject().id(), owner.serial(), std::string(op),
-                      time_ + std::max(0.0f, seconds), delayOrder_++});
+                      sceneTime_ + std::max(0.0f, seconds), delayOrder_++});
 }
 
 void World::cancelInvokes(const Component& owner) {
@@ -395,7 +416,11 @@ bool World::isInvoking(const Component& owner, std::string_view op) const {
 bool World::call(Component& target, std::string_view op, const Json& argument) {
   const OpInfo* info = target.info().findOp(op);
   std::string why;
-  if (!info) {
+  if (isHeld(target.gameObject())) {
+    // A press that reached past the screen over the game, or a tool: the game stands still.
+    info = nullptr;
+    why = "\"" + std::string(op) + "\" not run while the scene is held";
+  } else if (!info) {
     why = "no operation \"" + std::string(op) + "\"";
   } else if (!argumentFits(*info, argument, &why)) {
     info = nullptr;
@@ -411,7 +436,7 @@ bool World::call(Component& target, std::string_view op, const Json& argument) {
 void World::runDelayedCalls() {
   std::vector<DelayedCall> due;
   for (auto it = delayed_.begin(); it != delayed_.end();) {
-    if (it->due <= time_ + kTimeSlack) {
+    if (it->due <= sceneTime_ + kTimeSlack) {
       due.push_back(std::move(*it));
       it = delayed_.erase(it);
     } else {
@@ -431,7 +456,7 @@ void World::startRoutine(Component& owner, Routine routine) {
   h.resume();  // runs up to its first wait at once
   if (h.done()) return;
   RunningRoutine r{owner.gameObject().id(), owner.serial(), std::move(routine),
-                   time_ + h.promise().wait};
+                   sceneTime_ + h.promise().wait};
   (steppingRoutines_ ? startedRoutines_ : routines_).push_back(std::move(r));
 }
 
@@ -453,17 +478,83 @@ void World::runRoutines() {
     if (promise.until) {
       if (!promise.until()) continue;
       promise.until = nullptr;
-    } else if (r.wakeAt > time_ + kTimeSlack) {
+    } else if (r.wakeAt > sceneTime_ + kTimeSlack) {
       continue;
     }
     r.routine.handle().resume();
     if (!r.routine.done())
-      routines_[i].wakeAt = time_ + routines_[i].routine.handle().promise().wait;
+      routines_[i].wakeAt = sceneTime_ + routines_[i].routine.handle().promise().wait;
   }
   steppingRoutines_ = false;
   std::erase_if(routines_, [](const RunningRoutine& r) { return r.routine.done(); });
   for (auto& r : startedRoutines_) routines_.push_back(std::move(r));
   startedRoutines_.clear();
+}
+
+// ---- Holding the scene and the services' answers ------------------------------------------
+
+void World::holdScene(bool on) {
+  if (on) {
+    if (holds_++ > 0) return;
+    letGoOfPointer();
+    services_->audio().pause(true);
+  } else if (holds_ > 0 && --holds_ == 0) {
+    services_->audio().pause(false);
+  }
+}
+
+bool World::onOverlay(const GameObject& object) const {
+  for (const ObjectRef& ref : overlays_)
+    if (GameObject* root = ref.get(); root && (root == &object || object.isDescendantOf(*root)))
+      return true;
+  return false;
+}
+
+bool World::isHeld(const GameObject& object) const {
+  return holds_ > 0 && !onOverlay(object);
+}
+
+void World::letGoOfPointer() {
+  if (GameObject* j = get(input_.draggedJoystick_))
+    if (Joystick* stick = j->get<Joystick>()) stick->drag = vec2(0.0f);
+  GameObject* pressed = get(input_.pressedObject_);
+  input_.pressedObject_ = {};
+  input_.pressedButton_ = {};
+  input_.draggedJoystick_ = {};
+  // As a finger the phone took away: a drag under way must not stay half done.
+  if (!pressed) return;
+  for (size_t i = 0; i < pressed->components().size(); ++i) {
+    Component* c = pressed->components()[i].get();
+    if (auto fn = c->info().hooks.mouseUp; fn && c->isActiveAndEnabled()) fn(*c);
+  }
+}
+
+void World::keepPointerOnOverlays() {
+  std::erase_if(input_.queue_, [&](const PointerEvent& e) {
+    if (e.kind != PointerEvent::Kind::Down) return false;
+    GameObject* ui = uiElementAt(*this, e.position);
+    return !ui || !onOverlay(*ui);
+  });
+}
+
+GameObject* World::makeOverlay(const std::filesystem::path& relativeFile, std::string* error) {
+  std::vector<GameObject*> made;
+  if (!instantiateContent(relativeFile, &made, error)) return nullptr;
+  if (made.empty()) {
+    *error = relativeFile.string() + ": no objects";
+    return nullptr;
+  }
+  std::erase_if(overlays_, [](const ObjectRef& r) { return !r; });
+  for (GameObject* o : made) {
+    keepAcrossScenes(o);
+    overlays_.push_back(ObjectRef(o));
+  }
+  for (GameObject* o : made) awakeTree(*o);
+  return made.front();
+}
+
+void World::deliverLater(float seconds, std::function<void()> callback) {
+  serviceEvents_.post(seconds > 0 ? time_ + seconds : 0.0, std::move(callback));
 }
 
 // ---- Removal ----------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
+#include "platform/ServiceEvents.h"
 #include "platform/Services.h"
 #include "platform/Tweens.h"
 
@@ -85,10 +86,14 @@ class World {
   }
 
   // ---- Time ----
-  void step(float frameSeconds);  // one frame; see the frame order in World.cpp
-  float deltaTime() const { return deltaTime_; }
+  void step(float frameSeconds);                  // one frame; see the frame order in World.cpp
+  float deltaTime() const { return deltaTime_; }  // 0 while the scene is held
   float fixedDeltaTime() const { return kFixedStep; }
-  double time() const { return time_; }  // game seconds since the world started
+  // Seconds stepped since the world started, held frames too: the clock of tools, timeouts
+  // and the outside services.
+  double time() const { return time_; }
+  // Seconds the scene has run, held frames left out: delayed calls and routines wait in these.
+  double sceneTime() const { return sceneTime_; }
   uint64_t frameCount() const { return frameCount_; }
   float timeScale = 1.0f;  // scales frame time; the game keeps it at 1
 
@@ -119,6 +124,22 @@ class World {
                  std::string* error) const;
   const std::filesystem::path& contentDir() const { return contentDir_; }
 
+  // ---- Holding the scene ----
+  // A screen over the game (an ad, the review sheet) holds the scene below it: no scene-load
+  // step, Start, FixedUpdate, Update, LateUpdate, delayed call, routine or tween runs,
+  // deltaTime() is 0, sceneTime() stands still and the sound output is paused, while time()
+  // and the services' deliveries go on. The pointer reaches only the overlays, and an
+  // operation of a held object is refused when a button or a tool asks for it. A press under
+  // way is let go as the hold starts (its object gets its mouse-up, its button no click).
+  // Holds nest: the scene runs again when each hold is released. Asked at the delivery point
+  // it holds the rest of that frame; asked later, from the next frame on.
+  void holdScene(bool on);
+  bool sceneHeld() const { return holds_ > 0; }
+  bool isHeld(const GameObject& object) const;  // held, and part of no overlay
+  // Makes the objects of a content file into overlays: kept across scenes, awake, and not
+  // held. Returns the first of them; null with `error` naming file, object and field.
+  GameObject* makeOverlay(const std::filesystem::path& relativeFile, std::string* error);
+
   // ---- Services ----
   Log& log() const { return *log_; }
   SaveStore& prefs() const { return *save_; }
@@ -129,6 +150,10 @@ class World {
   NavSurface& navigation();  // the walkable surface of the current scene
   void setNavigation(std::unique_ptr<NavSurface> surface);
   Services& services() const { return *services_; }
+  // The outside services answer the game this way: `callback` runs at the delivery point of
+  // the first frame `seconds` of time() from now, and never before the next frame's. With 0,
+  // safe to call from any thread.
+  void deliverLater(float seconds, std::function<void()> callback);
   vec2 screenSize() const { return screenSize_; }
   void setScreenSize(vec2 s) { screenSize_ = s; }
 
@@ -179,6 +204,9 @@ class World {
   void runDelayedCalls();
   void runRoutines();
   void processPointer();
+  void keepPointerOnOverlays();  // while held: presses that would land below are dropped
+  void letGoOfPointer();
+  bool onOverlay(const GameObject& object) const;
   void flushRemovals();
   void removeNow(GameObject& o);
   void unlinkComponent(Component& c);
@@ -235,8 +263,12 @@ class World {
   uint64_t loadAskedFrame_ = 0;
   std::filesystem::path loadingScreenFile_;
   ObjectRef loadingScreen_;
+  ServiceEvents serviceEvents_;
+  int holds_ = 0;
+  std::vector<ObjectRef> overlays_;
   float deltaTime_ = 0;
   double time_ = 0;
+  double sceneTime_ = 0;
   double fixedAccumulator_ = 0;
   uint64_t frameCount_ = 0;
 

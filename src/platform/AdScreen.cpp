@@ -1,0 +1,50 @@
+#include "platform/AdScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/GameObject.h"
+
+namespace sm {
+
+SM_REGISTER(AdScreen) {
+  c.field("countdown", &AdScreen::countdown)
+      .field("closeButton", &AdScreen::closeButton)
+      .field("skipButton", &AdScreen::skipButton)
+      .field("progress", &AdScreen::progress)
+      .field("kind", &AdScreen::kind)
+      .op("Close", &AdScreen::Close)
+      .op("Skip", &AdScreen::Skip)
+      .op("Click", &AdScreen::Click);
+}
+
+// Frame times are summed in doubles from floats: a 5 s ad stepped at 1/60 s may close on
+// frame 300, not 301.
+static constexpr float kTimeSlack = 1e-4f;
+
+bool AdScreen::over(float played, float length) {
+  return played + kTimeSlack >= length;
+}
+
+void AdScreen::present(bool rewarded, float played, float length) {
+  const bool done = over(played, length);
+  // Whole seconds, counted down: "Close in 5" for the first second, "Close in 1" for the last.
+  const int left = std::max(1, int(std::ceil(length - played - kTimeSlack)));
+  if (Text* t = countdown.get()) {
+    if (rewarded)
+      t->text = done ? "Reward earned \u2713" : "Reward in " + std::to_string(left) + " s";
+    else
+      t->text = "Close in " + std::to_string(left);
+    // A full-screen ad's countdown gives way to its close button; a rewarded ad's stays to
+    // say the reward is earned.
+    t->gameObject().setActive(rewarded || !done);
+  }
+  if (Text* k = kind.get())
+    k->text = rewarded ? "Watch to the end to earn your reward" : "Sponsored";
+  if (GameObject* close = closeButton.get()) close->setActive(done);
+  if (GameObject* skip = skipButton.get()) skip->setActive(rewarded && !done);
+  if (Image* bar = progress.get())
+    bar->fillAmount = length <= 0 ? 1.0f : std::clamp(played / length, 0.0f, 1.0f);
+}
+
+}  // namespace sm
