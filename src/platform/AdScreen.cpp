@@ -13,6 +13,8 @@ SM_REGISTER(AdScreen) {
       .field("skipButton", &AdScreen::skipButton)
       .field("progress", &AdScreen::progress)
       .field("kind", &AdScreen::kind)
+      .field("plainColor", &AdScreen::plainColor)
+      .field("earnedColor", &AdScreen::earnedColor)
       .op("Close", &AdScreen::Close)
       .op("Skip", &AdScreen::Skip)
       .op("Click", &AdScreen::Click);
@@ -31,16 +33,17 @@ void AdScreen::present(bool rewarded, float played, float length) {
   // Whole seconds, counted down: "Close in 5" for the first second, "Close in 1" for the last.
   const int left = std::max(1, int(std::ceil(length - played - kTimeSlack)));
   if (Text* t = countdown.get()) {
-    if (rewarded)
-      t->text = done ? "Reward earned \u2713" : "Reward in " + std::to_string(left) + " s";
-    else
-      t->text = "Close in " + std::to_string(left);
-    // A full-screen ad's countdown gives way to its close button; a rewarded ad's stays to
-    // say the reward is earned.
-    t->gameObject().setActive(rewarded || !done);
+    t->text =
+        (rewarded ? "Reward in " : "Close in ") + std::to_string(left) + (rewarded ? " s" : "");
+    t->gameObject().setActive(!done);  // the close button takes its place
   }
-  if (Text* k = kind.get())
-    k->text = rewarded ? "Watch to the end to earn your reward" : "Sponsored";
+  if (Text* k = kind.get()) {
+    k->text = !rewarded ? "Sponsored"
+              : done    ? "Reward earned \u2713  Close the ad to collect it"
+                        : "Watch to the end to earn your reward";
+    k->color = rewarded && done ? earnedColor : plainColor;
+    k->bold = rewarded && done;
+  }
   if (GameObject* close = closeButton.get()) close->setActive(done);
   if (GameObject* skip = skipButton.get()) skip->setActive(rewarded && !done);
   if (Image* bar = progress.get())

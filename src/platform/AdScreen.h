@@ -14,11 +14,13 @@ namespace sm {
 class AdScreen : public Component {
   SM_COMPONENT(AdScreen)
  public:
-  Ref<Text> countdown;  // "Close in 5", "Reward in 5 s", then "Reward earned"
+  Ref<Text> countdown;  // "Close in 5" or "Reward in 5 s"; gone once the ad may close
   ObjectRef closeButton;
   ObjectRef skipButton;
   Ref<Image> progress;  // its fill is the share of the ad played
-  Ref<Text> kind;       // optional: what the ad offers ("Watch to the end for your reward")
+  Ref<Text> kind;       // what the ad is: "Sponsored", or a rewarded ad's terms, then its reward
+  vec4 plainColor{0.39f, 0.43f, 0.45f, 1.0f};
+  vec4 earnedColor{0.13f, 0.75f, 0.42f, 1.0f};
 
   enum class Press { Close, Skip, Click };
   std::function<void(Press)> onPress;  // the stand-in's; not content

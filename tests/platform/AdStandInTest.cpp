@@ -282,7 +282,9 @@ TEST(AdStandInTest, RewardedAdEndsCompletedWhenWatchedAndSkippedWhenSkipped) {
     } else {
       rig.seconds(5.0);
       if (c.mode == AdStandInMode::Ok) {
-        EXPECT_EQ(rig.text("AdScreen/Countdown"), "Reward earned \u2713");
+        EXPECT_EQ(rig.text("AdScreen/Creative/Kind"),
+                  "Reward earned \u2713  Close the ad to collect it");
+        EXPECT_FALSE(rig.shown("AdScreen/Countdown"));
         EXPECT_FALSE(rig.shown("AdScreen/Skip"));
         ASSERT_TRUE(rig.press("AdScreen/Close"));
         rig.frames(1);

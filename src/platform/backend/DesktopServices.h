@@ -1,5 +1,7 @@
 // The services of a desktop (or phone) build: the system browser, the platform's name and
-// the sound output it is given (OpenAlAudio, or SilentAudio when no device opens).
+// the sound output it is given (OpenAlAudio, or SilentAudio when no device opens). Ads and
+// the review sheet are the local stand-ins every Services has; a phone build overrides
+// ads() and review() with its network library's.
 #pragma once
 
 #include <memory>
