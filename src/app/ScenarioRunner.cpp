@@ -223,14 +223,14 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
     while (world_.isLoading() || world_.sceneName() != name) {
       sawLoad = sawLoad || world_.loadingScene() == name;
       if (sawLoad && !world_.isLoading())
-        throw Stop{1, "wait scene \"" + name + "\": its load failed and \"" +
-                          world_.sceneName() + "\" runs on (the log says why)"};
+        throw Stop{1, "wait scene \"" + name + "\": its load failed and \"" + world_.sceneName() +
+                          "\" runs on (the log says why)"};
       if (world_.time() >= until - 1e-9)
-        throw Stop{1, "wait scene \"" + name + "\": not in after " +
-                          std::to_string(int(kSceneWaitSeconds)) + " s; \"" +
-                          world_.sceneName() + "\" runs" +
-                          (world_.isLoading() ? ", \"" + world_.loadingScene() + "\" loads"
-                                              : std::string())};
+        throw Stop{
+            1,
+            "wait scene \"" + name + "\": not in after " + std::to_string(int(kSceneWaitSeconds)) +
+                " s; \"" + world_.sceneName() + "\" runs" +
+                (world_.isLoading() ? ", \"" + world_.loadingScene() + "\" loads" : std::string())};
       if (!frame()) break;
     }
   } else if (cmd == "wait") {
