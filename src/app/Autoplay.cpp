@@ -72,6 +72,7 @@ Autoplay::Autoplay(GameSession& session, float frameSeconds, std::function<bool(
 
 bool Autoplay::frame() {
   if (!frame_()) throw Quit{};
+  inputs_.dismissServiceScreens();
   if (MainScript* main = mainScript(world_); main && isShown(main->timesupscreen))
     throw PlayerInputs::Failure{1, "the time-up panel is shown"};
   return true;

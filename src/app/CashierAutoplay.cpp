@@ -38,6 +38,7 @@ CashierAutoplay::CashierAutoplay(GameSession& session, float frameSeconds,
 
 bool CashierAutoplay::frame() {
   if (!frame_()) throw Stop{};
+  inputs_.dismissServiceScreens();
   // The bar can empty in the middle of a customer: the game-over panel then covers the till.
   if (shiftOver()) throw Stop{};
   return true;

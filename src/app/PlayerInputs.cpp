@@ -89,6 +89,15 @@ void PlayerInputs::key(const std::string& caption) {
   found->press();
 }
 
+bool PlayerInputs::dismissServiceScreens() {
+  for (const char* name : {"AdScreen/Close", "ReviewSheet/NotNow"}) {
+    GameObject* o = world_.find(name);
+    Button* b = o ? o->get<Button>() : nullptr;
+    if (b && b->interactable && b->press()) return true;
+  }
+  return false;
+}
+
 void PlayerInputs::drag(const std::string& fromName, const std::string& toName) {
   GameObject* from = world_.find(fromName);
   if (!from) throw Failure{2, "no shown object \"" + fromName + "\""};

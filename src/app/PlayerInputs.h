@@ -32,6 +32,9 @@ class PlayerInputs {
   void drag(GameObject& from, GameObject& to);
   void walk(const std::string& name, double timeoutSeconds = kWalkTimeout);
   void walk(GameObject& target, double timeoutSeconds = kWalkTimeout);
+  // Closes a full-screen ad once it may be closed, and turns down the review sheet, as a
+  // player in a hurry does; true when it pressed something.
+  bool dismissServiceScreens();
 
   // Longer than any aisle of the store.
   static constexpr double kWalkTimeout = 60.0;
