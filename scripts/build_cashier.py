@@ -362,6 +362,17 @@ INSTRUCTIONS = ("Take each good from the cart onto the counter.\n"
                 "Right totals keep the customers happy.")
 
 
+def keep_going():
+    """On the game-over panel: a completed rewarded ad fills the bar a little, closes the
+    panel and the shift goes on. Shut until its ad has loaded, when the ad behaviour gives
+    it its press action."""
+    path = "Canvas/Reputationscreen/WatchAdButton"
+    return button("WatchAdButton", "Watch an ad to keep going", (0.5, 0.5), (0, 76), [],
+                  size=(440, 84), color="#e67e22",
+                  components=[{"class": "RewardedAdsButton", "_showAdButton": path}],
+                  **{"Button": {"interactable": False}, "Label:Text": {"fontSize": 30}})
+
+
 def panels():
     instructions = panel("instructionsBG", "Working the till", (800, 500), [
         ui("Message", (0.5, 0.5), (0, -10), (750, 240), text(INSTRUCTIONS, 28)),
@@ -394,6 +405,7 @@ def panels():
            text("The customers have had enough of waiting. Your earnings are kept.", 32)),
         scene_button("Restart", "Restart", (-140, -70), SCENE_NAME),
         scene_button("HomeButton", "Home", (140, -70), "Main Menu"),
+        keep_going(),
     ])
     # The rating question comes up with the end of the shift, in front of it.
     return [instructions, pause, settings, over, rate]

@@ -459,6 +459,16 @@ def store_complete():
     ])
 
 
+def watch_ad_for_time():
+    """On the time-up panel: a completed rewarded ad puts 30 s on the clock. Shut until its
+    ad has loaded, when the ad behaviour gives it its press action."""
+    path = "Canvas/timesupscreen/WatchAdButton"
+    return button("WatchAdButton", "Watch an ad: +30 s", (0.5, 0.5), (0, 60), [],
+                  size=(380, 84), color="#e67e22",
+                  components=[{"class": "RewardedAdsButton", "_showAdButton": path}],
+                  **{"Button": {"interactable": False}, "Label:Text": {"fontSize": 30}})
+
+
 # ---- shoppers ------------------------------------------------------------------------------
 
 # Where the four shoppers start, in the aisles, and which character each wears.
@@ -607,6 +617,8 @@ def build(scene, with_cart_behaviour=True):
                      [pickup_button(), scan_pictures()] + atm_ui() + [try_again(), store_complete()],
                      before="Objectivescreen")
     place_calculator(find(canvas["children"], "pricestext"))
+    replace_children(find(canvas["children"], "timesupscreen"), ["WatchAdButton"],
+                     [watch_ad_for_time()])
 
     player = find(objects, "Player")
     replace_children(player, PLAYER_OWNED, player_parts())
@@ -648,6 +660,7 @@ def build(scene, with_cart_behaviour=True):
         "arrow": "Player/Ani_Arrow",
         "Tryagain": "Canvas/Tryagain",
         "storecompletescreen": "Canvas/storecompletescreen",
+        "watchadbutton": "Canvas/timesupscreen/WatchAdButton",
         "Walker1": "Walkers/Walker1", "walker2": "Walkers/walker2",
         "walker3": "Walkers/walker3", "walker4": "Walkers/walker4",
     })

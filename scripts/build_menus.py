@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the menu scenes from scratch and lists them in the scene index:
 
-  content/scenes/splash.json          "Splash": the artwork for three seconds
-  content/scenes/main_menu.json       "Main Menu": money, play, settings, shop, links;
-                                      holds the sound controller
+  content/scenes/splash.json          "Splash": the artwork for three seconds; makes
+                                      the ads object, which lives on from there
+  content/scenes/main_menu.json       "Main Menu": money, play, settings, shop, links,
+                                      a watch-ad button; holds the sound controller and
+                                      the review prompt, which counts the menu's starts
   content/scenes/mode_selection.json  "Mode Selection": the store levels or the till
   content/scenes/level_selection.json "Level Selection": twenty levels, locks and stars
 
@@ -60,6 +62,20 @@ def call(controller, op, argument=None):
 
 def loads(scene):
     return {"class": "SceneLoadAction", "sceneName": scene}
+
+
+ADS_MANAGER = {"name": "AdsManager", "prefab": "prefabs/ads_manager.json"}
+
+
+def rewarded(button_path):
+    """The rewarded ad behind a watch-ad button. The button starts shut and takes its press
+    action from the behaviour once the ad has loaded, so the content gives it none."""
+    return {"class": "RewardedAdsButton", "_showAdButton": button_path}
+
+
+def watch_ad_button(name, label, anchor, pos, path, size=(260, 80), colour=None, **kw):
+    return button(name, label, anchor, pos, [], size=size, color=colour or GREEN,
+                  components=[rewarded(path)], **{"Button": {"interactable": False}}, **kw)
 
 
 def canvas(children):
@@ -141,8 +157,11 @@ def splash():
            text("Shop the list, work the till", 34, "#ffffff", True)),
         ui("Loading", (0.5, 1), (0, -56), (400, 44), text("Loading...", 28, "#ffffff", True)),
     ]
+    # The first scene of every run makes the ads object; started anywhere else, the game
+    # makes it first (game.json's survivors).
     return {"objects": [
         obj(HOLDER, components=[{"class": "Splash"}]),
+        ADS_MANAGER,
         camera((0, 1.75, -3.6), (14, 0, 0), "#ff9f43", 50),
         floor, obj("Props", children=props), canvas(children)]}
 
@@ -240,13 +259,17 @@ def main_menu():
         button("RateUsButton", "Rate us", (0.5, 1), (180, -100), call("MainMenu", "RateUsButton"),
                size=(210, 84), color=PINK),
     ]
-    ui_children = (title("SUPERMARKET", "Shop, scan and pay", size=50) + [money_pill(), play] + row +
+    watch = watch_ad_button("WatchAdButton", "Watch ad: +$50", (0, 0), (174, 196),
+                            "Canvas/WatchAdButton", size=(300, 84), colour=ORANGE,
+                            **{"Label:Text": {"fontSize": 30}})
+    ui_children = (title("SUPERMARKET", "Shop, scan and pay", size=50) + [money_pill(), watch, play] + row +
                    promoted_column() + [settings_panel(), shop_panel()])
     people = [standing("Shopper", "character_2", (-2.3, 0, -12.6), 160),
               standing("Cart", "cart_3", (-1.2, 0, -12.9), 215)]
     return {"objects": [
         obj(HOLDER, components=[controller]),
         {"name": "Sound Controller", "prefab": "prefabs/sound_controller.json"},
+        obj("Review Prompt", components=[{"class": "Testing"}]),
         camera((0.4, 1.55, -16.3), (6, 0, 0)),
     ] + backdrop(people) + [canvas(ui_children)]}
 
@@ -265,8 +288,9 @@ def watch_ad_lock(x):
     controller keeps the card's button shut while it is shown."""
     caption = ui("Caption", (0.5, 0.5), (0, 40), (360, 90),
                  text("Watch an ad to unlock the till", 30, "#ffffff", True))
-    watch = button("WatchAdButton", "Watch ad", (0.5, 0.5), (0, 122),
-                   call("ModeSelection", "HideWatchAdLock"), size=(260, 80), color=GREEN)
+    # A completed ad hides the lock by its name; the button has no other press.
+    watch = watch_ad_button("WatchAdButton", "Watch ad", (0.5, 0.5), (0, 122),
+                            "Canvas/Modes/WatchAdLock/WatchAdButton")
     return ui("WatchAdLock", (0.5, 0.5), (x, 20), (400, 360), image("#1e272e", 24, True),
               children=[padlock(-80, 1.3), caption, watch])
 
@@ -342,10 +366,9 @@ def level_selection():
                size=(200, 76), color=GREY, components=[loads("Mode Selection")]),
         button("Tarvessa", "Play Tarvessa", (0.5, 1), (0, -56), call("LevelSelection", "Tarvessa"),
                size=(280, 76), color=PURPLE),
-        # The rewarded ad that unlocks a level brings this to life; until its ad has loaded
-        # it takes no press.
-        button("WatchAd", "Watch ad: +1 level", (1, 1), (-170, -56), [], size=(300, 76),
-               color=GREEN, **{"Button": {"interactable": False}, "Label:Text": {"fontSize": 26}}),
+        # Unlocks one more level; the controller shuts it once its reward is spent.
+        watch_ad_button("WatchAd", "Watch ad: +1 level", (1, 1), (-170, -56), "Canvas/WatchAd",
+                        size=(300, 76), **{"Label:Text": {"fontSize": 26}}),
     ]
     controller = {
         "class": "LevelSelection",
@@ -420,9 +443,11 @@ def write_index(content):
         game = json.load(f)
     game["firstScene"] = "Splash"
     survivors = game.setdefault("survivors", {})
-    # The splash leads straight to the menu, which makes the sound controller itself.
-    survivors["madeByScenes"] = ["Splash", "Main Menu"]
-    survivors.setdefault("files", ["prefabs/sound_controller.json"])
+    # The splash makes the ads object and leads straight to the menu, which makes the sound
+    # controller. Started in the menu, the game makes both, and the menu's own sound
+    # controller gives way, as when the menu is reached from a shop.
+    survivors["madeByScenes"] = ["Splash"]
+    survivors["files"] = ["prefabs/sound_controller.json", "prefabs/ads_manager.json"]
     with open(path, "w") as f:
         f.write(json.dumps(game, indent=2) + "\n")
 

@@ -209,6 +209,15 @@ def promo(controller, name, colour, glyph, pos):
     return b
 
 
+def watch_ad():
+    """Fifty more to spend. Shut until its rewarded ad has loaded, when the ad behaviour
+    gives it its press action."""
+    return button("WatchAdButton", "Watch ad: +$50", (1, 1), (-170, -88), [], size=(280, 84),
+                  color="#e67e22",
+                  components=[{"class": "RewardedAdsButton", "_showAdButton": "Canvas/WatchAdButton"}],
+                  **{"Button": {"interactable": False}, "Label:Text": {"fontSize": 28}})
+
+
 def dialogs(controller, item):
     """The not-enough-money dialog and the buying dialog, each over a dimmed screen that
     keeps touches from the buttons behind it."""
@@ -253,7 +262,7 @@ def canvas(controller, heading, item, promos, lock_at):
                components=[{"class": "SceneLoadAction", "sceneName": SELECT_LEADS_TO}],
                **{"Label:Text": {"fontSize": 40}}),
     ] + [promo(controller, name, colour, glyph, (84 + 124 * i, -96))
-         for i, (name, colour, glyph) in enumerate(promos)] + dialogs(controller, item)
+         for i, (name, colour, glyph) in enumerate(promos)] + [watch_ad()] + dialogs(controller, item)
     return obj("Canvas", components=[{"class": "Canvas", "referenceSize": list(CANVAS)}],
                children=children)
 

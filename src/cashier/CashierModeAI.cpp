@@ -45,6 +45,7 @@ SM_REGISTER(CashierModeAI) {
       .field("pricetext", &CashierModeAI::pricetext)
       .field("EarningText", &CashierModeAI::EarningText);
   c.op("Gameover", &CashierModeAI::Gameover)
+      .op("ContinueAfterGameOver", &CashierModeAI::ContinueAfterGameOver)
       .op("popupinstruction", &CashierModeAI::popupinstruction)
       .op("moneyparticles", &CashierModeAI::moneyparticles)
       .op("resetvariables", &CashierModeAI::resetvariables)
@@ -215,6 +216,13 @@ void CashierModeAI::Gameover() {
   if (world().prefs().getInt(kRateclicked) == 0) sm::popOpen(rateusdialogue.get());
   requestFullScreenAd(world());
   sm::popOpen(Reputationscreen.get());
+}
+
+void CashierModeAI::ContinueAfterGameOver() {
+  addToFill(kRewardedContinueGain);
+  gameOver_ = false;
+  sm::popClose(Reputationscreen.get());
+  releaseClock();
 }
 
 void CashierModeAI::releaseClock() {

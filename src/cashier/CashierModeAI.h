@@ -23,6 +23,7 @@ class CashierModeAI : public sm::Component, public CheckoutReactions {
   static constexpr float kRightTotalGain = 0.3f;
   static constexpr float kWrongTotalLoss = 0.35f;
   static constexpr float kCustomerFieldOfView = 75.0f;
+  static constexpr float kRewardedContinueGain = 0.3f;
 
   sm::Ref<Collisionscript> _collisionscript;  // the customer at the till
   sm::ObjectRef pooremoji;
@@ -53,6 +54,9 @@ class CashierModeAI : public sm::Component, public CheckoutReactions {
   std::string CheckContent();
 
   void Gameover();
+  // A rewarded ad watched after the shift ended: the bar gains kRewardedContinueGain, the
+  // game-over panel closes and the bar runs again, so the shift can end once more later.
+  void ContinueAfterGameOver();
   void popupinstruction();
   void moneyparticles();
   void resetvariables();

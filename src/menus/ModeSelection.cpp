@@ -14,8 +14,7 @@ SM_REGISTER(ModeSelection) {
       .op("GenericButtonforcashiermode", &ModeSelection::GenericButtonforcashiermode)
       .op("BackButton", &ModeSelection::BackButton)
       .op("RateUsButton", &ModeSelection::RateUsButton)
-      .op("Tarvessa", &ModeSelection::Tarvessa)
-      .op("HideWatchAdLock", &ModeSelection::HideWatchAdLock);
+      .op("Tarvessa", &ModeSelection::Tarvessa);
 }
 
 void ModeSelection::click() {
@@ -67,10 +66,4 @@ void ModeSelection::RateUsButton() {
 void ModeSelection::Tarvessa() {
   click();
   openLink(world(), Link::PromotedApp1);
-}
-
-void ModeSelection::HideWatchAdLock() {
-  click();
-  if (sm::GameObject* lock = watchadlock.get()) lock->setActive(false);
-  Update();
 }

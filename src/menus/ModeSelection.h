@@ -28,9 +28,6 @@ class ModeSelection : public sm::Component {
   void BackButton();  // the click, then the sound controller goes; the main menu makes one
   void RateUsButton();
   void Tarvessa();
-  // Hides the lock for the rest of this visit: a completed rewarded ad's reward, and what
-  // the lock's own button does while the game has no rewarded ads to show.
-  void HideWatchAdLock();
 
  private:
   void click();

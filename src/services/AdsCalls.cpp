@@ -1,16 +1,27 @@
 #include "services/AdsCalls.h"
 
 #include "platform/World.h"
+#include "services/AdsInitializer.h"
+#include "services/InterstitialAdController.h"
 
-static void callOnAdsManager(sm::World& world, const char* cls, const char* op) {
-  sm::GameObject* ads = world.find("AdsManager");
-  if (!ads) return;
-  if (sm::Component* c = ads->get(std::string_view(cls)); c && c->info().findOp(op))
-    world.call(*c, op);
+template <class T>
+static T* onAdsManager(sm::World& world) {
+  sm::GameObject* ads = world.find(kAdsManagerName);
+  return ads ? ads->get<T>() : nullptr;
 }
 
 void requestFullScreenAd(sm::World& world) {
-  callOnAdsManager(world, "InterstitialAdController", "ShowInterstitialAd");
+  if (auto* front = onAdsManager<InterstitialAdController>(world)) front->ShowInterstitialAd();
 }
-void showBannerAd(sm::World& world) { callOnAdsManager(world, "AdsInitializer", "ShowBannerAd"); }
-void hideBannerAd(sm::World& world) { callOnAdsManager(world, "AdsInitializer", "HideBannerAd"); }
+
+void showBannerAd(sm::World& world) {
+  if (auto* init = onAdsManager<AdsInitializer>(world)) init->ShowBannerAd();
+}
+
+void hideBannerAd(sm::World& world) {
+  if (auto* init = onAdsManager<AdsInitializer>(world)) init->HideBannerAd();
+}
+
+bool runsOnIOS(const sm::World& world) {
+  return world.services().platformName() == "iOS";
+}

@@ -185,7 +185,8 @@ TEST(MenuRoutes, OneSoundControllerAfterEveryWayHomeAndBack) {
   uint64_t serial = m.soundControllers()[0]->serial();
   for (const Step& s : steps) {
     SCOPED_TRACE(std::string(s.button) + " in " + m.world().sceneName());
-    ASSERT_TRUE(m.press(s.button));
+    const bool watchAd = std::string(s.button).find("WatchAd") != std::string::npos;
+    ASSERT_TRUE(watchAd ? m.watchAd(s.button) : m.press(s.button));
     if (!s.scene) {
       m.seconds(0.3);
       continue;

@@ -1,67 +1,33 @@
-// The menu scenes started as the game starts them, from the real content, with stand-ins for
-// the ads object that count what the menus ask of it.
+// The menu scenes started as the game starts them, from the real content, on scripted ad
+// services that count what the menus ask of the ads object.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <map>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/AudioManager.h"
 #include "platform/World.h"
+#include "support/ScriptedServices.h"
 #include "support/StoreLevel.h"
 
 namespace sm::test {
 
-// A component answering to the class name the game calls the ads object by, counting each
-// operation instead of showing an ad. Never put in the class table, so the real ads classes
-// are left alone.
-template <class Tag>
-class Counting : public Component {
- public:
-  static const ClassInfo& staticInfo() {
-    static const ClassInfo* info = [] {
-      auto* i = new ClassInfo;
-      i->name = Tag::kName;
-      i->create = []() -> std::unique_ptr<Component> { return std::make_unique<Counting>(); };
-      i->clone = [](const Component&) -> std::unique_ptr<Component> {
-        return std::make_unique<Counting>();
-      };
-      for (const char* op : Tag::kOps)
-        i->ops.push_back({op, OpArgument::None, [op](Component& c, const Json&) {
-                            ++static_cast<Counting&>(c).calls[op];
-                          }});
-      return i;
-    }();
-    return *info;
-  }
-  const ClassInfo& info() const override { return staticInfo(); }
-  std::map<std::string, int> calls;
-};
-
-struct InterstitialTag {
-  static constexpr const char* kName = "InterstitialAdController";
-  static constexpr std::array kOps{"ShowInterstitialAd"};
-};
-struct InitializerTag {
-  static constexpr const char* kName = "AdsInitializer";
-  static constexpr std::array kOps{"ShowBannerAd", "HideBannerAd"};
-};
-
-// "AdsManager", kept across scenes as the real one is.
+// What the menus ask of the ads object "AdsManager", counted at the scripted ad service the
+// rig runs on, from the moment this is made.
 struct FakeAds {
-  explicit FakeAds(World& world) {
-    GameObject& o = world.createObject("AdsManager");
-    world.keepAcrossScenes(&o);
-    full = o.add<Counting<InterstitialTag>>();
-    banner = o.add<Counting<InitializerTag>>();
+  explicit FakeAds(World& world) : ads(ScriptedServices::of(world)->ads_) {
+    fullBefore = ads.count(kFullScreen);
+    bannersBefore = ads.count(kBanner);
   }
-  int fullScreen() const { return full->calls["ShowInterstitialAd"]; }
-  int bannersShown() const { return banner->calls["ShowBannerAd"]; }
-  Counting<InterstitialTag>* full;
-  Counting<InitializerTag>* banner;
+  int fullScreen() const { return ads.count(kFullScreen) - fullBefore; }
+  int bannersShown() const { return ads.count(kBanner) - bannersBefore; }
+
+  static constexpr const char* kFullScreen = "show Interstitial_Android";
+  static constexpr const char* kBanner = "banner Banner_Android";
+  ScriptedAds& ads;
+  int fullBefore = 0, bannersBefore = 0;
 };
 
 class Menus : public StoreLevel {
@@ -85,6 +51,13 @@ class Menus : public StoreLevel {
     return press(button) && until(scene);
   }
   std::vector<AudioManager*> soundControllers() { return world().all<AudioManager>(); }
+  // Watches the rewarded ad behind a watch-ad button to its end: its load answered, the
+  // button pressed, the ad completed.
+  bool watchAd(const std::string& button) {
+    ScriptedAds& ads = ScriptedServices::of(world())->ads_;
+    return ads.answerLoad("Rewarded_Android") && press(button) &&
+           ads.answerShow(AdCompletion::Completed);
+  }
   int clicks() {
     AudioManager* audio = world().findObjectOfType<AudioManager>();
     AudioSource* click = audio ? audio->buttonclick.get() : nullptr;

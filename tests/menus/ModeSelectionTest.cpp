@@ -17,8 +17,8 @@ bool tillOpen(Menus& m) {
   return m.find("Canvas/Modes/CashierButton")->get<sm::Button>()->interactable;
 }
 
-// However the lock went on the last visit (its own button, or the reward hiding it by name),
-// it is back on the next.
+// However the lock went on the last visit (the rewarded ad behind its button, or anything
+// else hiding it by name), it is back on the next.
 TEST(ModeSelection, TheLockIsBackOnEveryEntryAndShutsTheTillWhileShown) {
   Menus m("Mode Selection");
   m.seconds(0.1);
@@ -33,7 +33,8 @@ TEST(ModeSelection, TheLockIsBackOnEveryEntryAndShutsTheTillWhileShown) {
       m.world().find("WatchAdLock")->setActive(false);  // as a completed rewarded ad does
       m.seconds(1.0 / 60);
     } else {
-      EXPECT_TRUE(m.press("WatchAdLock/WatchAdButton"));
+      EXPECT_TRUE(m.watchAd("WatchAdLock/WatchAdButton"));
+      m.seconds(1.0 / 60);  // the till's button follows the lock on its next frame
     }
     EXPECT_FALSE(m.shown(kLock));
     EXPECT_TRUE(tillOpen(m));
@@ -49,12 +50,13 @@ TEST(ModeSelection, WithButtonSoundsOffEveryButtonIsSilent) {
     m.session.save().setInt(kSoundactive, sound);
     m.seconds(0.1);
     sm::AudioSource* click = m.world().findObjectOfType<AudioManager>()->buttonclick.get();
+    // The watch-ad button clicks as it starts its ad; the ad watched, the till is open.
+    int presses = m.watchAd("WatchAdLock/WatchAdButton") ? 1 : 0;
+    m.seconds(1.0 / 60);
     // Each press that loads a scene asks before the frame ends; the first asked is the one
     // loaded, so the order does not matter for the clicks. Back goes last: it sends the
     // sound controller away.
-    int presses = 0;
-    for (const char* b : {"WatchAdLock/WatchAdButton", "StoreButton", "CashierButton", "Tarvessa",
-                          "RateUsButton", "BackButton"})
+    for (const char* b : {"StoreButton", "CashierButton", "Tarvessa", "RateUsButton", "BackButton"})
       presses += m.press(b) ? 1 : 0;
     EXPECT_EQ(presses, 6);
     EXPECT_EQ(click->playCount, sound == 1 ? 0 : 6);

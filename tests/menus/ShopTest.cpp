@@ -15,6 +15,8 @@
 #include "platform/Camera.h"
 #include "platform/Tweens.h"
 #include "platform/World.h"
+#include "services/InterstitialAdController.h"
+#include "services/InterstitialAds.h"
 #include "state/StaticVariables.h"
 #include "support/TestWorld.h"
 
@@ -336,35 +338,19 @@ TEST(CartShop, BrowsingShowsOnlyTheModelOfTheCartShown) {
   EXPECT_EQ(models(), "00000000010");
 }
 
-// The ads object as the cart shop reaches it: a component whose class reads
-// "InterstitialAdController", counting the full-screen ads asked of it. The class is not
-// entered in the class table, so the game's own ads controller is left alone.
-class AdCounter : public sm::Component {
- public:
-  static const sm::ClassInfo& kind() {
-    static const sm::ClassInfo info = [] {
-      sm::ClassInfo i;
-      i.name = "InterstitialAdController";
-      i.create = [] { return std::unique_ptr<sm::Component>(new AdCounter); };
-      i.ops.push_back(
-          {"ShowInterstitialAd", sm::OpArgument::None,
-           [](sm::Component& c, const sm::Json&) { ++static_cast<AdCounter&>(c).shown; }});
-      return i;
-    }();
-    return info;
-  }
-  const sm::ClassInfo& info() const override { return kind(); }
-  int shown = 0;
-};
-
+// The ads object as the cart shop reaches it, by its name; each full-screen request its unit
+// passes on is logged as it goes to the service.
 TEST(CartShop, SelectAsksForExactlyOneFullScreenAd) {
   ShopRig<CartSelection> rig;
-  auto* ads =
-      static_cast<AdCounter*>(rig.world.createObject("AdsManager").addComponent(AdCounter::kind()));
+  GameObject& ads = rig.world.createObject("AdsManager");
+  ads.add<InterstitialAdController>();
+  ads.add<InterstitialAds>();
   rig.browseTo(0);
   rig.shop->Select();
   rig.frames(10);
-  EXPECT_EQ(ads->shown, 1);
+  EXPECT_EQ(std::count_if(rig.log.lines().begin(), rig.log.lines().end(),
+                          [](const std::string& l) { return l.rfind("Showing Ad: ", 0) == 0; }),
+            1);
 }
 
 }  // namespace

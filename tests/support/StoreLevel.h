@@ -1,20 +1,31 @@
 // The store level started the way the game starts it, with a fresh save in a temp folder.
+// Its ad and review services answer only when a test tells them to (ScriptedServices.h), so
+// no ad screen holds a test that is about something else.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "app/GameSession.h"
 #include "platform/Ui.h"
 #include "state/StaticVariables.h"
+#include "support/ScriptedServices.h"
 
 namespace sm::test {
 
 class StoreLevel {
  public:
-  explicit StoreLevel(int level, std::string scene = "Customer Mode") {
+  // Makes the services the game runs on, given the session's log.
+  using MakeServices = std::function<std::unique_ptr<Services>(Log&)>;
+
+  explicit StoreLevel(int level, std::string scene = "Customer Mode",
+                      const MakeServices& make = {}) {
     restoreInitialValues();
+    session.useServices(make ? make(session.log())
+                             : std::make_unique<ScriptedServices>(session.log()));
     AppOptions o;
     o.headless = true;
     o.scene = std::move(scene);

@@ -1,0 +1,156 @@
+#include "services/RewardedAdsButton.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "audio/AudioManager.h"
+#include "cashier/CashierModeAI.h"
+#include "menus/LevelSelection.h"
+#include "menus/ModeSelection.h"
+#include "platform/World.h"
+#include "services/AdsCalls.h"
+#include "shopping/MainScript.h"
+#include "state/LevelProgress.h"
+#include "state/PrefKeys.h"
+#include "state/StaticVariables.h"
+
+using sm::GameObject;
+
+SM_REGISTER(RewardedAdsButton) {
+  c.field("_showAdButton", &RewardedAdsButton::_showAdButton)
+      .field("_androidAdUnitId", &RewardedAdsButton::_androidAdUnitId)
+      .field("_iOSAdUnitId", &RewardedAdsButton::_iOSAdUnitId)
+      .field("_adUnitId", &RewardedAdsButton::_adUnitId)
+      .field("_mainscript", &RewardedAdsButton::_mainscript)
+      .field("_levelselection", &RewardedAdsButton::_levelselection)
+      .field("buttons", &RewardedAdsButton::buttons);
+  c.op("LoadAd", &RewardedAdsButton::LoadAd).op("ShowAd", &RewardedAdsButton::ShowAd);
+}
+
+namespace {
+
+constexpr std::string_view kModeScene = "Mode Selection";
+constexpr std::string_view kLevelsScene = "Level Selection";
+constexpr std::string_view kStoreScene = "Customer Mode";
+constexpr std::string_view kTillScene = "Cashier Mode";
+constexpr std::string_view kMoneyScenes[] = {"Main Menu", "Cart Selection", "Character Selection",
+                                             kStoreScene, kTillScene};
+constexpr const char* kLevelController = "Script Holder";
+
+template <class T>
+T* levelController(const sm::World& world) {
+  GameObject* holder = world.find(kLevelController);
+  return holder ? holder->get<T>() : nullptr;
+}
+
+}  // namespace
+
+void RewardedAdsButton::Awake() {
+  const sm::AdSettings& settings = world().services().ads().settings();
+  fillFromSetting(_androidAdUnitId, settings.androidRewardedUnitId);
+  fillFromSetting(_iOSAdUnitId, settings.iosRewardedUnitId);
+  // The iOS id is chosen on iOS: an Android unit asked for there never loads.
+  _adUnitId = runsOnIOS(world()) ? _iOSAdUnitId : _androidAdUnitId;
+  if (sm::Button* b = _showAdButton.get()) b->interactable = false;
+}
+
+void RewardedAdsButton::Start() {
+  LoadAd();
+}
+
+bool RewardedAdsButton::pressCallsShowAd(const sm::ButtonCall& call) const {
+  return call.object.get() == &gameObject() && call.className == staticInfo().name &&
+         call.op == "ShowAd";
+}
+
+// Only its own press action goes: the content's own actions on the button are not this
+// component's to take away.
+void RewardedAdsButton::OnDestroy() {
+  if (sm::Button* b = _showAdButton.get())
+    std::erase_if(b->onClick, [this](const sm::ButtonCall& c) { return pressCallsShowAd(c); });
+}
+
+void RewardedAdsButton::LoadAd() {
+  world().log().line("Loading Ad: " + _adUnitId);
+  sm::Log* log = &world().log();  // outlives the services that hold the callbacks
+  sm::Ref<RewardedAdsButton> self(this);
+  sm::AdLoadCallbacks callbacks;
+  callbacks.loaded = [self](const std::string& unit) {
+    if (RewardedAdsButton* b = self.get()) b->onAdLoaded(unit);
+  };
+  callbacks.failed = [log](const std::string& unit, const std::string& error,
+                           const std::string& message) {
+    log->line("Error loading Ad Unit " + unit + ": " + error + " - " + message);
+  };
+  world().services().ads().load(_adUnitId, std::move(callbacks));
+}
+
+void RewardedAdsButton::onAdLoaded(const std::string& unit) {
+  world().log().line("Ad Loaded: " + unit);
+  if (unit != _adUnitId || spent_) return;
+  sm::Button* b = _showAdButton.get();
+  if (!b) return;
+  // Each completed ad loads the next: one press action, or one press would show two ads.
+  if (std::none_of(b->onClick.begin(), b->onClick.end(),
+                   [this](const sm::ButtonCall& c) { return pressCallsShowAd(c); }))
+    b->onClick.push_back({sm::ObjectRef(&gameObject()), staticInfo().name, "ShowAd", {}});
+  b->interactable = true;
+}
+
+void RewardedAdsButton::ShowAd() {
+  if (AudioManager* audio = world().findObjectOfType<AudioManager>()) audio->ButtonClick();
+  if (sm::Button* b = _showAdButton.get()) b->interactable = false;
+  sm::Log* log = &world().log();
+  sm::Ref<RewardedAdsButton> self(this);
+  sm::AdShowCallbacks callbacks;
+  callbacks.failed = [log](const std::string& unit, const std::string& error,
+                           const std::string& message) {
+    log->line("Error showing Ad Unit " + unit + ": " + error + " - " + message);
+  };
+  callbacks.started = [](const std::string&) {};
+  callbacks.clicked = [](const std::string&) {};
+  callbacks.complete = [self](const std::string& unit, sm::AdCompletion state) {
+    if (RewardedAdsButton* b = self.get()) b->onShowComplete(unit, state);
+  };
+  world().services().ads().show(_adUnitId, std::move(callbacks));
+}
+
+void RewardedAdsButton::onShowComplete(const std::string& unit, sm::AdCompletion state) {
+  if (unit != _adUnitId || state != sm::AdCompletion::Completed) return;
+  world().log().line("Rewarded ad completed: " + unit);
+  grantReward();
+  LoadAd();
+}
+
+void RewardedAdsButton::grantReward() {
+  const std::string& scene = world().sceneName();
+  if (scene == kModeScene)
+    if (GameObject* lock = world().find(ModeSelection::kLockName)) lock->setActive(false);
+  if (scene == kLevelsScene) unlockOneMoreLevel();
+  if (std::find(std::begin(kMoneyScenes), std::end(kMoneyScenes), scene) != std::end(kMoneyScenes))
+    addMoney(world().prefs(), kMoneyReward);
+  if (scene == kStoreScene) {
+    _mainscript = levelController<MainScript>(world());
+    if (MainScript* level = _mainscript.get()) level->ContinueAfterTimeUp();
+  }
+  if (scene == kTillScene)
+    if (CashierModeAI* till = levelController<CashierModeAI>(world()))
+      till->ContinueAfterGameOver();
+}
+
+// One more level only when the one last chosen is the highest open: watched at any other
+// time, the ad opens nothing. Either way the button is spent for this visit.
+void RewardedAdsButton::unlockOneMoreLevel() {
+  _levelselection = world().findObjectOfType<LevelSelection>();
+  LevelSelection* levels = _levelselection.get();
+  if (!levels) return;
+  sm::SaveStore& prefs = world().prefs();
+  const int unlocked = prefs.getInt(kUnlockedLevels);
+  if (unlocked == StaticVariables::LevelCounter && unlocked <= kLevelCount)
+    prefs.setInt(kUnlockedLevels, unlocked + 1);
+  levels->SetLocks();
+  if (sm::Button* watch = levels->WatchAd.get()) {
+    watch->interactable = false;
+    if (watch == _showAdButton.get()) spent_ = true;
+  }
+}
