@@ -12,6 +12,6 @@ scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DSM_SANITIZE=ON -DSM_BUILD_BENCH=OFF
-# The twenty-level autoplay runs in the plain build only: under the sanitizers it takes
-# minutes and covers nothing the single-level autoplays do not.
-(cd build-asan && ctest --output-on-failure -j "$jobs" -E '^autoplay\.levels_1-20$')
+# The twenty-level autoplay and the till's two rounds of its ring run in the plain build
+# only: under the sanitizers they take minutes and cover nothing the shorter runs do not.
+(cd build-asan && ctest --output-on-failure -j "$jobs" -E '^autoplay\.(levels_1-20|cashier_two_rings)$')
