@@ -1,5 +1,6 @@
 // Plays the game from a script, one command a line, through the inputs a player uses:
-//   wait S | press NAME | pointer down|move|up X Y | joystick X Y S | walk NAME
+//   wait S | wait scene NAME (loaded and started; up to 10 s, a failed load stops the script)
+//   press NAME | pointer down|move|up X Y | joystick X Y S | walk NAME
 //   pickup (the shown pick-up button) | key C (the shown calculator key whose caption
 //   starts with C) | drag NAME to NAME (press on the first object through the main camera,
 //   move onto the second in a few frames, release)
