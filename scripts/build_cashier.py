@@ -367,8 +367,8 @@ def keep_going():
     panel and the shift goes on. Shut until its ad has loaded, when the ad behaviour gives
     it its press action."""
     path = "Canvas/Reputationscreen/WatchAdButton"
-    return button("WatchAdButton", "Watch an ad to keep going", (0.5, 0.5), (0, 76), [],
-                  size=(440, 84), color="#e67e22",
+    return button("WatchAdButton", "Watch an ad to keep going", (0.5, 0.5), (0, 60), [],
+                  size=(520, 76), color="#e67e22",
                   components=[{"class": "RewardedAdsButton", "_showAdButton": path}],
                   **{"Button": {"interactable": False}, "Label:Text": {"fontSize": 30}})
 
@@ -401,7 +401,7 @@ def panels():
         button("RateLater", "Later", (0.5, 1), (140, -70), call("RateLater"), color=off),
     ])
     over = panel("Reputationscreen", "Shift over", (760, 460), [
-        ui("Message", (0.5, 0.5), (0, -30), (680, 120),
+        ui("Message", (0.5, 0.5), (0, -50), (680, 120),
            text("The customers have had enough of waiting. Your earnings are kept.", 32)),
         scene_button("Restart", "Restart", (-140, -70), SCENE_NAME),
         scene_button("HomeButton", "Home", (140, -70), "Main Menu"),

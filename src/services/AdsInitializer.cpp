@@ -51,15 +51,17 @@ void AdsInitializer::onInitializationFailed(const std::string& error, const std:
 
 sm::Routine AdsInitializer::showBannerSoon() {
   co_await sm::WaitSeconds{kBannerDelaySeconds};
-  ShowBannerAd();
+  if (!bannerHidden_) ShowBannerAd();
 }
 
 void AdsInitializer::ShowBannerAd() {
+  bannerHidden_ = false;
   sm::AdService& ads = world().services().ads();
   ads.setBannerPosition(sm::BannerPosition::TopCenter);
   ads.showBanner(placementId);
 }
 
 void AdsInitializer::HideBannerAd() {
+  bannerHidden_ = true;
   world().services().ads().hideBanner();
 }

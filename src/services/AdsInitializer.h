@@ -1,6 +1,7 @@
 // The ad service's initialiser on "AdsManager": initialises the service once when the
 // object is made; once the service is ready, fetches the first full-screen ad and shows
-// the banner at the top centre half a second later. Also the banner's show and hide.
+// the banner at the top centre half a second later, unless a scene has hidden it in the
+// meantime. Also the banner's show and hide.
 #pragma once
 
 #include <string>
@@ -31,4 +32,7 @@ class AdsInitializer : public sm::Component {
   void onInitializationComplete();
   void onInitializationFailed(const std::string& error, const std::string& message);
   sm::Routine showBannerSoon();
+  // The last request of a scene was a hide: a service that starts late must not put the
+  // banner back over a level that hid it.
+  bool bannerHidden_ = false;
 };

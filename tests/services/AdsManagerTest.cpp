@@ -61,6 +61,25 @@ TEST(AdsManager, InitialisesOnceWithThePlatformsIdsThenLoadsAndShowsTheBannerHal
   }
 }
 
+// A service that starts after a scene hid the banner leaves it hidden; one that starts
+// after a show, or with no request yet, shows it.
+TEST(AdsManager, TheBannerAfterALateStartFollowsTheScenesLastRequest) {
+  struct Case {
+    const char* scene;
+    bool shown;
+  };
+  const Case cases[] = {{"Customer Mode", false}, {"Cashier Mode", false}, {"Main Menu", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    AdsGame g(c.scene, 2);
+    g.seconds(1.0);
+    const int before = g.ads->count("banner Banner_Android");
+    g.adsReady();
+    g.seconds(0.6);
+    EXPECT_EQ(g.ads->count("banner Banner_Android"), before + (c.shown ? 1 : 0));
+  }
+}
+
 TEST(AdsManager, FailedInitialisationShowsNoBannerLoadsNothingButFullScreenRequestsStillGoThrough) {
   AdsGame g(kQuietScene);
   ASSERT_EQ(g.ads->inits.size(), 1u);
