@@ -65,7 +65,9 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-// Resume on the first frame at which `condition` holds (checked once a frame).
+// Resume on the first frame at which `condition` holds (checked once a frame). Name it
+// before awaiting it (`sm::WaitUntil ready{...}; co_await ready;`): GCC 12 destroys a
+// temporary awaiter that holds a std::function twice.
 struct WaitUntil {
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }
