@@ -1,6 +1,7 @@
 #include "platform/SaveStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace sm {
 namespace {
@@ -21,6 +23,11 @@ constexpr int kSchemaVersion = 1;
 // Long enough to ride out another copy of the game committing a write, short enough that a
 // copy holding the file for good does not look like a hang at start-up.
 constexpr int kBusyTimeoutMs = 2000;
+// A write during play waits this long for the lock and is then kept pending: enough for
+// another copy's commit to pass, well under a frame.
+constexpr int kWriteWaitMs = 4;
+// A log line names this many dropped rows at most; a file full of bad rows says how many more.
+constexpr size_t kNamedRows = 8;
 
 std::string quoted(const fs::path& p) {
   return "\"" + p.string() + "\"";
@@ -46,6 +53,7 @@ struct Opened {
   sqlite3* db = nullptr;
   sqlite3_stmt* upsert = nullptr;
   std::map<std::string, int, std::less<>> values;
+  std::vector<std::string> dropped;  // rows that are not ours, described
 };
 
 std::string sqliteReason(sqlite3* db, int rc) {
@@ -125,32 +133,51 @@ Attempt checkColumns(sqlite3* db) {
   return {};
 }
 
-Attempt loadRows(sqlite3* db, std::map<std::string, int, std::less<>>* values) {
+std::string describeDropped(const std::vector<std::string>& dropped) {
+  std::string text;
+  for (size_t i = 0; i < dropped.size() && i < kNamedRows; ++i)
+    text += (i ? "; " : "") + dropped[i];
+  if (dropped.size() > kNamedRows)
+    text += "; and " + std::to_string(dropped.size() - kNamedRows) + " more rows like these";
+  return text;
+}
+
+// A bad row spoils only itself: the well-formed rows stay in `values` for the fresh store,
+// while the file as a whole still counts as corrupt and goes aside with its bytes intact.
+Attempt loadRows(sqlite3* db, std::map<std::string, int, std::less<>>* values,
+                 std::vector<std::string>* dropped) {
   Stmt stmt;
   if (Attempt a = prepare(db, "SELECT key, value FROM progress", &stmt); a.verdict != Verdict::kOk)
     return a;
   int rc;
   while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     // A TEXT PRIMARY KEY still admits NULL and blobs; neither is a key we could have written.
-    if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT)
-      return {Verdict::kCorrupt, "a row has a key that is not text"};
+    if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) {
+      dropped->push_back("a row with a key that is not text");
+      continue;
+    }
     std::string key(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)),
                     static_cast<size_t>(sqlite3_column_bytes(stmt.get(), 0)));
-    if (sqlite3_column_type(stmt.get(), 1) != SQLITE_INTEGER)
-      return {Verdict::kCorrupt, "the value of \"" + key + "\" is not an integer"};
+    if (sqlite3_column_type(stmt.get(), 1) != SQLITE_INTEGER) {
+      dropped->push_back("the value of \"" + key + "\" is not an integer");
+      continue;
+    }
     const sqlite3_int64 v = sqlite3_column_int64(stmt.get(), 1);
     if (v < INT32_MIN || v > INT32_MAX) {
-      return {Verdict::kCorrupt,
-              "the value of \"" + key + "\" (" + std::to_string(v) + ") is outside 32 bits"};
+      dropped->push_back("the value of \"" + key + "\" (" + std::to_string(v) +
+                         ") is outside 32 bits");
+      continue;
     }
     values->emplace(std::move(key), static_cast<int>(v));
   }
-  return rc == SQLITE_DONE ? Attempt{} : classify(db, rc);
+  if (rc != SQLITE_DONE) return classify(db, rc);
+  if (!dropped->empty()) return {Verdict::kCorrupt, describeDropped(*dropped)};
+  return {};
 }
 
 // Everything here only reads: a file that turns out not to be ours must leave with the bytes
 // it came with, so switching it to WAL waits until it has passed.
-Attempt readExisting(sqlite3* db, bool* fresh, std::map<std::string, int, std::less<>>* values) {
+Attempt readExisting(sqlite3* db, bool* fresh, Opened* out) {
   std::string text;
   if (Attempt a = queryOne(db, "PRAGMA integrity_check(1)", &text); a.verdict != Verdict::kOk)
     return a;
@@ -178,7 +205,7 @@ Attempt readExisting(sqlite3* db, bool* fresh, std::map<std::string, int, std::l
   }
   if (version < 0) return {Verdict::kCorrupt, "its schema mark is " + text};
   if (Attempt a = checkColumns(db); a.verdict != Verdict::kOk) return a;
-  return loadRows(db, values);
+  return loadRows(db, &out->values, &out->dropped);
 }
 
 Attempt openFile(const fs::path& path, Opened* out) {
@@ -195,7 +222,7 @@ Attempt openFile(const fs::path& path, Opened* out) {
 
   bool fresh = false;
   if (Attempt a = exec(db, "BEGIN"); a.verdict != Verdict::kOk) return a;
-  Attempt read = readExisting(db, &fresh, &out->values);
+  Attempt read = readExisting(db, &fresh, out);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   if (read.verdict != Verdict::kOk) return read;
 
@@ -239,6 +266,7 @@ void closeOpened(Opened* o, bool keepWal) {
   sqlite3_close_v2(o->db);
   o->db = nullptr;
   o->values.clear();
+  o->dropped.clear();
 }
 
 fs::path withSuffix(const fs::path& p, const char* suffix) {
@@ -292,53 +320,81 @@ bool moveAside(const fs::path& path, fs::path* moved, std::string* reason) {
   return true;
 }
 
-}  // namespace
+bool fileIdentity(const fs::path& path, unsigned long long* dev, unsigned long long* ino) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  *dev = static_cast<unsigned long long>(st.st_dev);
+  *ino = static_cast<unsigned long long>(st.st_ino);
+  return true;
+}
 
-std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& path, const LogFn& log,
-                                           std::string* error) {
-  auto fail = [&](const std::string& reason) -> std::unique_ptr<SaveStore> {
-    if (error) *error = "could not open saved progress at " + quoted(path) + ": " + reason;
-    return nullptr;
-  };
-  auto say = [&](const std::string& line) {
-    if (log) log(line);
-  };
-
+// Opens the store at `path`, moving a bad file aside first. The well-formed rows of such a
+// file are left in `kept` for the fresh store; `say` gets the one line about the move.
+bool openPath(const fs::path& path, const std::function<void(const std::string&)>& say,
+              Opened* opened, std::map<std::string, int, std::less<>>* kept, std::string* reason) {
   if (path.has_parent_path()) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    if (ec)
-      return fail("could not create the folder " + quoted(path.parent_path()) + ": " +
-                  ec.message());
+    if (ec) {
+      *reason = "could not create the folder " + quoted(path.parent_path()) + ": " + ec.message();
+      return false;
+    }
   }
   // WAL keeps two files beside the store, so a folder we cannot write is fatal even when the
   // store itself is writable, and SQLite's own message for it names the wrong cause.
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   if (access(folder.c_str(), W_OK) != 0) {
-    return fail("the folder " + quoted(folder) + " cannot be written (" + std::strerror(errno) +
-                ")");
+    *reason = "the folder " + quoted(folder) + " cannot be written (" + std::strerror(errno) + ")";
+    return false;
   }
 
-  Opened opened;
-  Attempt a = openFile(path, &opened);
+  Attempt a = openFile(path, opened);
   if (a.verdict == Verdict::kCorrupt) {
-    closeOpened(&opened, /*keepWal=*/true);
+    *kept = std::move(opened->values);
+    const size_t dropped = opened->dropped.size();
+    closeOpened(opened, /*keepWal=*/true);
     fs::path moved;
     std::string why;
-    if (!moveAside(path, &moved, &why))
-      return fail("it could not be read (" + a.reason + ") and " + why);
+    if (!moveAside(path, &moved, &why)) {
+      *reason = "it could not be read (" + a.reason + ") and " + why;
+      return false;
+    }
     const std::string head = "saved progress at " + quoted(path) + " could not be read (" +
                              a.reason + "); moved it aside to " + quoted(moved);
-    Attempt again = openFile(path, &opened);
+    Attempt again = openFile(path, opened);
     if (again.verdict != Verdict::kOk) {
-      closeOpened(&opened, /*keepWal=*/false);
+      closeOpened(opened, /*keepWal=*/false);
       say(head + " but could not start a fresh store");
-      return fail(again.reason);
+      *reason = again.reason;
+      return false;
     }
-    say(head + " and started a fresh store");
+    std::string carried;
+    if (dropped > 0) {
+      carried = ", carrying over the " + std::to_string(kept->size()) + " other row" +
+                (kept->size() == 1 ? "" : "s") + " and dropping " + std::to_string(dropped);
+    }
+    say(head + " and started a fresh store" + carried);
   } else if (a.verdict == Verdict::kFailed) {
-    closeOpened(&opened, /*keepWal=*/false);
-    return fail(a.reason);
+    closeOpened(opened, /*keepWal=*/false);
+    *reason = a.reason;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& path, const LogFn& log,
+                                           std::string* error) {
+  auto say = [&](const std::string& line) {
+    if (log) log(line);
+  };
+  Opened opened;
+  std::map<std::string, int, std::less<>> kept;
+  std::string reason;
+  if (!openPath(path, say, &opened, &kept, &reason)) {
+    if (error) *error = "could not open saved progress at " + quoted(path) + ": " + reason;
+    return nullptr;
   }
 
   std::unique_ptr<SaveStore> store(new SaveStore());
@@ -347,6 +403,12 @@ std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& path, co
   store->upsert_ = opened.upsert;
   store->values_ = std::move(opened.values);
   store->log_ = log;
+  fileIdentity(path, &store->fileDev_, &store->fileIno_);
+  if (!kept.empty()) {
+    store->values_ = kept;
+    store->pending_ = std::move(kept);
+    store->writeOrKeep(kBusyTimeoutMs, "could not carry the readable rows into the fresh store");
+  }
   return store;
 }
 
@@ -374,23 +436,87 @@ bool SaveStore::setInt(std::string_view key, int value) {
   } else {
     values_.emplace(std::string(key), value);
   }
-  if (!upsert_) return true;  // in memory only
+  if (path_.empty()) return true;  // in memory only
+  pending_.insert_or_assign(std::string(key), value);
+  return writeOrKeep(kWriteWaitMs,
+                     "could not save \"" + std::string(key) + "\" = " + std::to_string(value));
+}
 
-  // An empty view may carry a null pointer, which SQLite would bind as NULL rather than "";
-  // the next start would then find a keyless row and move the whole save aside.
-  const char* text = key.data() ? key.data() : "";
-  sqlite3_bind_text(upsert_, 1, text, static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_int(upsert_, 2, value);
-  const int rc = sqlite3_step(upsert_);
-  std::string message;
-  if (rc != SQLITE_DONE) message = sqlite3_errmsg(db_);
-  sqlite3_reset(upsert_);
-  sqlite3_clear_bindings(upsert_);  // the key's buffer belongs to the caller
-  if (rc == SQLITE_DONE) return true;
-  if (log_) {
-    log_("could not save \"" + std::string(key) + "\" = " + std::to_string(value) + ": " + message);
+bool SaveStore::flush(int waitMs) {
+  if (pending_.empty()) return true;
+  return writeOrKeep(waitMs, "could not save " + std::to_string(pending_.size()) + " change" +
+                                 (pending_.size() == 1 ? "" : "s"));
+}
+
+// One line when saving stops working and one when it works again: a write a frame while
+// the lock is held must not flood the log.
+bool SaveStore::writeOrKeep(int waitMs, const std::string& what) {
+  std::string reason;
+  if (followFile(&reason) && commitPending(waitMs, &reason)) {
+    if (failing_ && log_) log_("saved progress at " + quoted(path_) + " is being saved again");
+    failing_ = false;
+    return true;
   }
+  if (!failing_ && log_) {
+    log_(what + ": " + reason + "; progress is not being saved, it is kept and tried again " +
+         "with the next save and when the game ends");
+  }
+  failing_ = true;
   return false;
+}
+
+// A connection keeps writing to the file it opened, even once that file is unlinked; the
+// player's progress would then vanish at exit. So the name is checked before each commit.
+bool SaveStore::followFile(std::string* reason) {
+  unsigned long long dev = 0, ino = 0;
+  const bool there = fileIdentity(path_, &dev, &ino);
+  if (db_ && there && dev == fileDev_ && ino == fileIno_) return true;
+  if (db_) {
+    sqlite3_finalize(upsert_);
+    sqlite3_close_v2(db_);
+    upsert_ = nullptr;
+    db_ = nullptr;
+    if (log_) {
+      log_("saved progress at " + quoted(path_) +
+           (there ? " was replaced by another file" : " was removed") +
+           " while the game ran; writing the progress in memory to it again");
+    }
+  }
+  Opened opened;
+  std::map<std::string, int, std::less<>> kept;
+  auto say = [this](const std::string& line) {
+    if (log_) log_(line);
+  };
+  if (!openPath(path_, say, &opened, &kept, reason)) return false;
+  db_ = opened.db;
+  upsert_ = opened.upsert;
+  fileIdentity(path_, &fileDev_, &fileIno_);
+  // What the game holds wins: it is what the player sees and has played on.
+  pending_ = values_;
+  return true;
+}
+
+bool SaveStore::commitPending(int waitMs, std::string* reason) {
+  sqlite3_busy_timeout(db_, waitMs);
+  auto failed = [&](int rc) {
+    *reason = classify(db_, rc).reason;
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  };
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failed(rc);
+  for (const auto& [key, value] : pending_) {
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert_, 2, value);
+    rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_DONE) return failed(rc);
+  }
+  rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failed(rc);
+  pending_.clear();
+  return true;
 }
 
 std::filesystem::path defaultSavePath() {

@@ -1,7 +1,10 @@
 // Saved progress: integers under text keys, kept in one SQLite file (WAL).
 // Reads come from memory; every write is committed before it returns, so a kill at any
-// moment loses nothing written before it. A file that is not a readable store is never
-// replaced in place: it is moved aside under a name that says so and a fresh store starts.
+// moment loses nothing written before it. A write that cannot be committed (another process
+// holds the lock, the disk is full) is kept pending and tried again with the next write and
+// at flush(), so nothing is dropped and no frame waits long on the lock. A file that is not a
+// readable store is never replaced in place: it is moved aside under a name that says so and
+// a fresh store starts with whatever rows of it were well-formed.
 #pragma once
 
 #include <filesystem>
@@ -22,7 +25,8 @@ class SaveStore {
  public:
   // Opens or creates the store at `path` (parent folders are created). A corrupt or
   // unreadable file is renamed to "<path>.corrupt-<UTC timestamp>" (with its -wal and -shm
-  // beside it), `log` says so in one line, and a fresh store starts. Returns null with
+  // beside it), `log` says so in one line, and a fresh store starts, holding the rows of the
+  // old file that were well-formed (the line names those dropped). Returns null with
   // `error` set only when no store can be had at that path at all (for example, the folder
   // cannot be created); the caller then decides whether to run on an in-memory store.
   static std::unique_ptr<SaveStore> open(const std::filesystem::path& path, const LogFn& log,
@@ -36,19 +40,33 @@ class SaveStore {
 
   int getInt(std::string_view key) const;  // 0 for a key never written
   bool hasKey(std::string_view key) const;
-  // Stores and commits at once. A failed write (disk full, file gone) keeps the value in
-  // memory, logs one line naming the key, and returns false.
+  // Stores and commits at once, with whatever earlier writes are still pending. A failed
+  // write keeps the value in memory and pending and returns false; the first failure of a
+  // run of them logs one line saying progress is not being saved, and the first success
+  // after says it is again. A save file removed (or replaced) since it was opened is made
+  // again from the values in memory, and the log says so.
   bool setInt(std::string_view key, int value);
+  // Tries the pending writes again, waiting up to `waitMs` for another process's lock (at
+  // exit or between scenes, where a wait is no stall). True when nothing is left pending.
+  bool flush(int waitMs = kExitWaitMs);
+  size_t unsaved() const { return pending_.size(); }  // values not yet on disk
+  static constexpr int kExitWaitMs = 1000;
   const std::map<std::string, int, std::less<>>& all() const { return values_; }  // by key
-  const std::filesystem::path& path() const { return path_; }  // empty in memory
+  const std::filesystem::path& path() const { return path_; }                     // empty in memory
 
  private:
   SaveStore() = default;
+  bool commitPending(int waitMs, std::string* reason);
+  bool followFile(std::string* reason);
+  bool writeOrKeep(int waitMs, const std::string& what);
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   LogFn log_;
   std::map<std::string, int, std::less<>> values_;
+  std::map<std::string, int, std::less<>> pending_;  // in values_, not yet committed
+  bool failing_ = false;                             // the log has said progress is not being saved
+  unsigned long long fileDev_ = 0, fileIno_ = 0;     // the file the connection has open
 };
 
 // "$XDG_DATA_HOME/supermarket/progress.db", falling back to "~/.local/share/supermarket/...".

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -229,14 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                   rawExec(p,
                           "CREATE TABLE inventory(item TEXT); INSERT INTO inventory VALUES('x');");
                 }},
-        BadFile{"ValueOutside32Bits",
-                [](SaveStoreTest*, const fs::path& p) {
-                  rawExec(p,
-                          "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                          "INSERT INTO progress VALUES('ok', 1), ('coins', 2147483648);"
-                          "PRAGMA user_version=1;");
-                }},
-        BadFile{"ValueNotAnInteger",
+        BadFile{"OnlyBadRows",
                 [](SaveStoreTest*, const fs::path& p) {
                   rawExec(p,
                           "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
@@ -355,7 +349,119 @@ TEST_F(SaveStoreTest, FailedWriteKeepsTheValueAndSaysWhich) {
   EXPECT_EQ(store->getInt("coins"), 77);
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_EQ(log_[0].rfind("could not save \"coins\" = 77: ", 0), 0u) << log_[0];
+  EXPECT_NE(log_[0].find("another copy of the game"), std::string::npos) << log_[0];
   EXPECT_TRUE(store->setInt("gems", 2));  // the store recovers once the file is free
+}
+
+TEST_F(SaveStoreTest, OneBadRowKeepsTheOthers) {
+  struct Case {
+    const char* name;
+    const char* row;   // the bad row's VALUES
+    const char* says;  // in the log line
+  };
+  const Case cases[] = {
+      {"text value", "('coins', 'lots')", "the value of \"coins\" is not an integer"},
+      {"real value", "('coins', 2.5)", "the value of \"coins\" is not an integer"},
+      {"beyond 32 bits", "('coins', 2147483648)", "(2147483648) is outside 32 bits"},
+      {"below 32 bits", "('coins', -2147483649)", "(-2147483649) is outside 32 bits"},
+      {"null key", "(NULL, 5)", "a key that is not text"},
+      {"blob key", "(x'00ff', 5)", "a key that is not text"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / ("case" + std::to_string(++n));
+    fs::create_directory(folder);
+    const fs::path p = folder / "progress.db";
+    rawExec(p, (std::string("CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                            "INSERT INTO progress VALUES('level', 3), ") +
+                c.row + ", ('gems', -7); PRAGMA user_version=1;")
+                   .c_str());
+    const std::string original = readBytes(p);
+    log_.clear();
+    open(p).reset();
+    const std::map<std::string, int, std::less<>> kept = {{"level", 3}, {"gems", -7}};
+    auto store = open(p);  // the fresh file holds them, not just the first store's memory
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->all(), kept);
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find(c.says), std::string::npos) << log_[0];
+    EXPECT_NE(log_[0].find("carrying over the 2 other rows and dropping 1"), std::string::npos)
+        << log_[0];
+    const auto moved = movedAside(folder);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(readBytes(moved[0]), original);
+  }
+}
+
+// Another process holds the write lock (a second connection is one, as far as the lock
+// goes) while the game saves; it lets go before the game ends.
+TEST_F(SaveStoreTest, WritesUnderAHeldLockArePendingUntilItIsReleased) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->setInt("coins", 1));
+  {
+    ExclusiveHolder other(path_, "BEGIN IMMEDIATE;");
+    EXPECT_FALSE(store->setInt("coins", 250));
+    EXPECT_FALSE(store->setInt("Level1Star1", 1));
+    EXPECT_FALSE(store->flush(0));
+    EXPECT_EQ(store->unsaved(), 2u);
+  }
+  ASSERT_EQ(log_.size(), 1u) << "one line however many writes fail";
+  EXPECT_NE(log_[0].find("progress is not being saved"), std::string::npos) << log_[0];
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(store->unsaved(), 0u);
+  ASSERT_EQ(log_.size(), 2u);
+  EXPECT_NE(log_[1].find("is being saved again"), std::string::npos) << log_[1];
+  store.reset();
+  const std::map<std::string, int, std::less<>> want = {{"coins", 250}, {"Level1Star1", 1}};
+  EXPECT_EQ(open()->all(), want);
+}
+
+TEST_F(SaveStoreTest, AFullDiskKeepsWritesPending) {
+  {
+    auto store = open();
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(store->setInt("k" + std::to_string(i), i));
+  }
+  // The child may not grow any file: what a full disk looks like to SQLite.
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    auto store = SaveStore::open(path_, nullptr, nullptr);
+    if (!store) _exit(4);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    getrlimit(RLIMIT_FSIZE, &was);
+    rlimit none = was;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+    std::string big(20000, 'x');
+    if (store->setInt(big, 1)) _exit(1);
+    if (store->unsaved() != 1) _exit(2);
+    setrlimit(RLIMIT_FSIZE, &was);
+    if (!store->flush()) _exit(3);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  EXPECT_EQ(open()->getInt(std::string(20000, 'x')), 1);
+}
+
+TEST_F(SaveStoreTest, ARemovedFileIsMadeAgainFromMemory) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->setInt("coins", 40));
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_.string() + suffix);
+  ASSERT_TRUE(store->setInt("level", 2));
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("was removed while the game ran"), std::string::npos) << log_[0];
+  fs::remove_all(dir_);  // the folder too
+  ASSERT_TRUE(store->setInt("gems", 1));
+  store.reset();
+  const std::map<std::string, int, std::less<>> want = {{"coins", 40}, {"level", 2}, {"gems", 1}};
+  EXPECT_EQ(open()->all(), want);
 }
 
 TEST(DefaultSavePath, FollowsXdgThenHomeThenWorkingFolder) {
