@@ -26,7 +26,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
   cli.add_option("--script", out->script, "Scenario to play, one command a line (- for stdin)");
   cli.add_option("--screenshot", out->screenshot,
                  "Play offscreen like --headless, then save the last frame as this PNG (1280x720)");
-  cli.add_option("--save", out->savePath, "Saved-progress file (default: in the user's data folder)");
+  auto* saveOpt = cli.add_option("--save", out->savePath, "Saved-progress file (default: in the user's data folder)");
   cli.add_flag("--fresh-save", out->freshSave, "Start from empty saved progress (removes --save's file)");
   cli.add_option("--log", out->logFile, "Also write the game's log to this file");
   cli.add_option("--content", out->contentDir, "Content folder")->check(CLI::ExistingDirectory);
@@ -120,6 +120,10 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
   }
   if (*secondsOpt) out->seconds = seconds;
   out->frameSeconds = 1.0 / fps;
+  if (*saveOpt && out->savePath.empty()) {
+    std::cerr << "--save needs a file: an empty path would use the player's own progress\n";
+    return 2;
+  }
   if (out->freshSave && out->savePath.empty()) {
     std::cerr << "--fresh-save needs --save PATH: it would otherwise wipe the player's progress\n";
     return 2;
@@ -147,7 +151,7 @@ bool parseLevelRange(const std::string& text, int* first, int* last, std::string
   return true;
 }
 
-int runGame(const AppOptions& options) {
+static int runSession(const AppOptions& options) {
   if (!options.screenshot.empty()) return runScreenshot(options);
   if (!options.headless) return runWindow(options);
   GameSession session;
@@ -157,6 +161,13 @@ int runGame(const AppOptions& options) {
     return 2;
   }
   return stepFixed(session, options);
+}
+
+int runGame(const AppOptions& options) {
+  const int status = runSession(options);
+  // Checked once the session has ended, as its end is the last chance to write.
+  if (status == 0 && GameSession::progressLost()) return kExitUnsaved;
+  return status;
 }
 
 int stepFixed(GameSession& session, const AppOptions& options) {

@@ -17,8 +17,51 @@ std::string defaultContentDir() {
 
 GameSession::GameSession() = default;
 
+namespace {
+
+bool lostProgress = false;
+
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  // Neither need exist yet: the log is made by opening it.
+  const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ec);
+  if (ec) return false;
+  return ca == std::filesystem::weakly_canonical(b, ec) && !ec;
+}
+
+// The log is truncated when opened and the picture written over whatever is there, so either
+// pointed at the save (or a companion SQLite keeps beside it) would wipe the progress.
+bool outputsClearOfSave(const AppOptions& options, const std::filesystem::path& save,
+                        std::string* error) {
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--log", &options.logFile}, {"--screenshot", &options.screenshot}};
+  for (const auto& [flag, out] : outputs) {
+    if (out->empty()) continue;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      const std::filesystem::path companion = save.string() + suffix;
+      if (!sameFile(*out, companion)) continue;
+      *error = std::string(flag) + " " + *out + " is the saved-progress file \"" +
+               companion.string() + "\": writing to it would wipe the progress";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool GameSession::progressLost() {
+  return lostProgress;
+}
+
 GameSession::~GameSession() {
   world_.reset();  // before the store and the log it writes to
+  if (save_ && !save_->flush()) {
+    log_.line("saved progress at \"" + save_->path().string() + "\": " +
+              std::to_string(save_->unsaved()) + " change(s) could not be saved and are lost");
+    lostProgress = true;
+  }
 }
 
 static bool readGameFile(const std::filesystem::path& dir, Json* out, std::string* error) {
@@ -37,18 +80,34 @@ static bool readGameFile(const std::filesystem::path& dir, Json* out, std::strin
 }
 
 bool GameSession::start(const AppOptions& options, std::string* error) {
-  if (!options.logFile.empty() && !log_.openFile(options.logFile, error)) return false;
   std::filesystem::path savePath =
       options.savePath.empty() ? defaultSavePath() : std::filesystem::path(options.savePath);
+  if (!outputsClearOfSave(options, savePath, error)) return false;
+  if (!options.logFile.empty() && !log_.openFile(options.logFile, error)) return false;
   if (options.freshSave) {
+    // Only a save file and its companions go; anything else at those names is not ours.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      const std::filesystem::path p = savePath.string() + suffix;
+      std::error_code ec;
+      const auto type = std::filesystem::symlink_status(p, ec).type();
+      // A link goes, not what it points at.
+      if (type != std::filesystem::file_type::not_found &&
+          type != std::filesystem::file_type::regular &&
+          type != std::filesystem::file_type::symlink) {
+        *error = "--fresh-save removes a save file, and \"" + p.string() + "\" is not one";
+        return false;
+      }
+    }
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm"})
       std::filesystem::remove(savePath.string() + suffix, ec);
   }
-  save_ = SaveStore::open(savePath, [this](std::string_view l) { log_.line(l); }, error);
+  save_ = SaveStore::open(
+      savePath, [this](std::string_view l) { log_.line(l); }, error);
   if (!save_) return false;
 
-  std::filesystem::path content = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
+  std::filesystem::path content =
+      options.contentDir.empty() ? defaultContentDir() : options.contentDir;
   if (!services_) services_ = std::make_unique<HeadlessServices>(log_);
   // The command line has the last word over the settings file; parseOptions checked the names.
   if (auto mode = adStandInMode(options.ads)) services_->adStandIn().overrideMode(*mode);

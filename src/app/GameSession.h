@@ -23,6 +23,9 @@ class GameSession {
   World& world() { return *world_; }
   Log& log() { return log_; }
   SaveStore& save() { return *save_; }
+  // Some session of this process ended with progress it could not write, even after a last
+  // wait at its end (logged); the executable then exits with kExitUnsaved.
+  static bool progressLost();
 
  private:
   bool makeSurvivors(const std::string& startScene, std::string* error);
@@ -31,6 +34,8 @@ class GameSession {
   std::unique_ptr<Services> services_;  // outlives the world, which plays sound through it
   std::unique_ptr<World> world_;
 };
+
+inline constexpr int kExitUnsaved = 3;
 
 // The content folder the game was built with (or beside the executable when installed).
 std::string defaultContentDir();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/RunCommand.h"
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -153,6 +155,84 @@ TEST_F(CommandLine, BrokenContentIsNamed) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find("scenes/customer_mode.json: object \"X\": unknown class \"Nope\""),
             std::string::npos) << r.output;
+}
+
+}  // namespace
+
+namespace {
+
+std::string fileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(CommandLine, OutputsThatWouldWipeTheSaveAreRefused) {
+  ASSERT_EQ(run(game("--script -"), "pref ToatlEarning 250\n").status, 0);
+  fs::create_directory(dir / "folder");
+  struct Case {
+    std::string args, mention;
+  };
+  const Case cases[] = {
+      {game("--seconds 0.1 --log " + save), "is the saved-progress file"},
+      {game("--seconds 0.1 --log " + save + "-wal"), "is the saved-progress file"},
+      {game("--seconds 0.1 --log " + save + "-shm"), "is the saved-progress file"},
+      {game("--seconds 0.1 --log " + (dir / "." / "progress.db").string()),
+       "is the saved-progress file"},
+      {"--scene \"Customer Mode\" --seconds 0.1 --save " + save + " --screenshot " + save,
+       "is the saved-progress file"},
+      {"--headless --seconds 0.1 --save \"\"", "--save needs a file"},
+      {"--headless --seconds 0.1 --fresh-save --save " + (dir / "folder").string(), "is not one"},
+  };
+  const std::string before = fileBytes(save);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find(c.mention), std::string::npos) << r.output;
+  }
+  EXPECT_EQ(fileBytes(save), before);
+  EXPECT_TRUE(fs::is_directory(dir / "folder"));
+  EXPECT_EQ(run(game("--script -"), "expect pref ToatlEarning 250\n").status, 0);
+}
+
+// Another copy of the game (a second connection, to the lock) holds the save's write lock
+// while this one saves, and lets go before this one ends.
+TEST_F(CommandLine, ProgressSavedUnderAHeldLockIsOnDiskAfterExit) {
+  ASSERT_EQ(run(game("--script -"), "pref coins 1\n").status, 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(save.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  const fs::path out = dir / "out.fifo";
+  ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
+  FILE* script = popen(
+      (std::string(SM_BINARY) + " " + game("--script -") + " > " + out.string() + " 2>&1").c_str(),
+      "w");
+  ASSERT_TRUE(script);
+  std::fputs("pref ToatlEarning 250\ndump\n", script);
+  std::fflush(script);
+  std::ifstream output(out);  // the game's output, read as it comes
+  std::string line, seen;
+  while (std::getline(output, line) && line.find("\"ToatlEarning\":250") == std::string::npos)
+    seen += line + "\n";
+  sqlite3_close(other);  // the dump came after the write: it is pending now
+  const int raw = pclose(script);
+  while (std::getline(output, line)) seen += line + "\n";
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << seen;
+  EXPECT_NE(seen.find("progress is not being saved"), std::string::npos) << seen;
+  Outcome reread = run(game("--script -"), "expect pref ToatlEarning 250\n");
+  EXPECT_EQ(reread.status, 0) << reread.output;
+}
+
+TEST_F(CommandLine, ProgressThatCouldNotBeSavedFailsTheExit) {
+  ASSERT_EQ(run(game("--script -"), "pref coins 1\n").status, 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(save.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Outcome r = run(game("--script -"), "pref ToatlEarning 250\n");
+  sqlite3_close(other);
+  EXPECT_EQ(r.status, 3) << r.output;
+  EXPECT_NE(r.output.find("could not be saved and are lost"), std::string::npos) << r.output;
 }
 
 }  // namespace
