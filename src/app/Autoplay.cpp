@@ -29,10 +29,6 @@ MainScript* mainScript(World& world) {
   return holder ? holder->get<MainScript>() : nullptr;
 }
 
-bool isShown(const ObjectRef& ref) {
-  const GameObject* o = ref.get();
-  return o && o->activeInHierarchy();
-}
 }  // namespace
 
 std::string billKeys(float total) {
@@ -135,8 +131,8 @@ int Autoplay::run(int first, int last, std::ostream& out) {
 void Autoplay::report(int level, double start, std::ostream& out) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", world_.time() - start);
-  out << "autoplay: level " << level << " completed in " << seconds << " s, stars "
-      << stars(level) << std::endl;
+  out << "autoplay: level " << level << " completed in " << seconds << " s, stars " << stars(level)
+      << std::endl;
 }
 
 void Autoplay::playLevel(int level) {

@@ -15,10 +15,6 @@ namespace {
 // The splash's three seconds and a load behind the loading screen, with room to spare.
 constexpr double kSceneTimeout = 15.0;
 
-bool isShown(const ObjectRef& ref) {
-  const GameObject* o = ref.get();
-  return o && o->activeInHierarchy();
-}
 }  // namespace
 
 void Autoplay::waitScene(const std::string& scene) {

@@ -21,10 +21,6 @@ constexpr double kArrivalTimeout = 60.0;
 constexpr double kStepTimeout = 10.0;
 constexpr int kTries = 3;
 
-bool isShown(const ObjectRef& ref) {
-  const GameObject* o = ref.get();
-  return o && o->activeInHierarchy();
-}
 }  // namespace
 
 CashierAutoplay::CashierAutoplay(GameSession& session, float frameSeconds,

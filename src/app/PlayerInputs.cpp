@@ -42,6 +42,11 @@ bool touchPoint(World& world, Camera& cam, GameObject& o, vec3* screen) {
 }
 }  // namespace
 
+bool isShown(const ObjectRef& ref) {
+  const GameObject* o = ref.get();
+  return o && o->activeInHierarchy();
+}
+
 vec3 aimPoint(const GameObject& o) {
   if (const auto* box = o.get<BoxCollider>()) return o.transformPoint(box->center);
   return o.position();

@@ -44,6 +44,9 @@ class PlayerInputs {
   std::function<bool()> frame_;
 };
 
+// Whether the object still exists and is shown, as the player would see it.
+bool isShown(const ObjectRef& ref);
+
 // Where an object is aimed at: the middle of its box collider when it has one (a good's
 // pivot is at its foot), else its position.
 vec3 aimPoint(const GameObject& o);

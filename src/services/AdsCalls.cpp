@@ -25,3 +25,15 @@ void hideBannerAd(sm::World& world) {
 bool runsOnIOS(const sm::World& world) {
   return world.services().platformName() == "iOS";
 }
+
+sm::AdShowCallbacks loggedShowCallbacks(sm::World& world) {
+  sm::Log* log = &world.log();
+  sm::AdShowCallbacks callbacks;
+  callbacks.failed = [log](const std::string& unit, const std::string& error,
+                           const std::string& message) {
+    log->line("Error showing Ad Unit " + unit + ": " + error + " - " + message);
+  };
+  callbacks.started = [](const std::string&) {};
+  callbacks.clicked = [](const std::string&) {};
+  return callbacks;
+}

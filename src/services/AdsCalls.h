@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/AdService.h"
+
 namespace sm {
 class World;
 }
@@ -14,6 +16,10 @@ inline constexpr const char* kAdsManagerName = "AdsManager";
 void requestFullScreenAd(sm::World& world);  // InterstitialAdController::ShowInterstitialAd
 void showBannerAd(sm::World& world);         // AdsInitializer::ShowBannerAd
 void hideBannerAd(sm::World& world);         // AdsInitializer::HideBannerAd
+
+// Show callbacks that log a failure as "Error showing Ad Unit U: E - M" and ignore the start
+// and the click; the caller sets `complete`.
+sm::AdShowCallbacks loggedShowCallbacks(sm::World& world);
 
 // Whether the game runs on iOS, where the service's iOS ids apply.
 bool runsOnIOS(const sm::World& world);

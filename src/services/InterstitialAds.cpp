@@ -32,15 +32,8 @@ void InterstitialAds::LoadAd() {
 
 void InterstitialAds::ShowAd() {
   world().log().line("Showing Ad: " + _adUnitId);
-  sm::Log* log = &world().log();
   sm::Ref<InterstitialAds> self(this);
-  sm::AdShowCallbacks callbacks;
-  callbacks.failed = [log](const std::string& unit, const std::string& error,
-                           const std::string& message) {
-    log->line("Error showing Ad Unit " + unit + ": " + error + " - " + message);
-  };
-  callbacks.started = [](const std::string&) {};
-  callbacks.clicked = [](const std::string&) {};
+  sm::AdShowCallbacks callbacks = loggedShowCallbacks(world());
   // Skipped or watched, the next full-screen ad is fetched.
   callbacks.complete = [self](const std::string&, sm::AdCompletion) {
     if (InterstitialAds* ads = self.get()) ads->onShowComplete();

@@ -100,15 +100,8 @@ void RewardedAdsButton::onAdLoaded(const std::string& unit) {
 void RewardedAdsButton::ShowAd() {
   if (AudioManager* audio = world().findObjectOfType<AudioManager>()) audio->ButtonClick();
   if (sm::Button* b = _showAdButton.get()) b->interactable = false;
-  sm::Log* log = &world().log();
   sm::Ref<RewardedAdsButton> self(this);
-  sm::AdShowCallbacks callbacks;
-  callbacks.failed = [log](const std::string& unit, const std::string& error,
-                           const std::string& message) {
-    log->line("Error showing Ad Unit " + unit + ": " + error + " - " + message);
-  };
-  callbacks.started = [](const std::string&) {};
-  callbacks.clicked = [](const std::string&) {};
+  sm::AdShowCallbacks callbacks = loggedShowCallbacks(world());
   callbacks.complete = [self](const std::string& unit, sm::AdCompletion state) {
     if (RewardedAdsButton* b = self.get()) b->onShowComplete(unit, state);
   };
