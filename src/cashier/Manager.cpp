@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "cashier/Buttonn.h"
 #include "cashier/CashierModeAI.h"
 #include "platform/Scenery.h"
 #include "platform/World.h"
 #include "shopping/CharacterCollisions.h"
+#include "shopping/Checkout.h"
 #include "state/StaticVariables.h"
 
 using sm::GameObject;
@@ -21,10 +23,10 @@ constexpr size_t kLongestEntry = 15;
 constexpr char16_t kPlusMinus = u'\u00B1';
 constexpr char16_t kDivide = u'\u00F7';
 constexpr char16_t kUnreadable = u'\uFFFD';
-// The bill is a single-precision sum of up to five prices formed price by price, so it can
-// sit a few steps of float spacing away from the decimal total the player types (17.51 +
-// 44.94 sums to 62.4499969, while "62.45" reads as 62.4500008). Eight steps cover that
-// rounding; at shop-sized bills they are far below a cent, and a bill of 0 still takes 0 only.
+// A bill whose price texts are not plain decimals is only known as a single-precision sum of
+// up to five prices formed price by price, so it can sit a few steps of float spacing away
+// from the decimal total the player types (17.51 + 44.94 sums to 62.4499969, while "62.45"
+// reads as 62.4500008). Eight steps cover that rounding; a bill of 0 still takes 0 only.
 constexpr double kBillSlackSteps = 8;
 
 // The first character of UTF-8 text as one 16-bit unit; false for empty text.
@@ -94,10 +96,60 @@ bool readNumber(const std::string& text, T* value) {
   return error == std::errc() && end == last;
 }
 
-bool matchesBill(float entered, float bill) {
+bool matchesBill(double entered, float bill) {
   const double magnitude = std::fabs(static_cast<double>(bill));
   const double step = std::nextafter(static_cast<float>(magnitude), INFINITY) - magnitude;
-  return std::fabs(static_cast<double>(entered) - bill) <= kBillSlackSteps * step;
+  return std::fabs(entered - bill) <= kBillSlackSteps * step;
+}
+
+// A display text ("62.45", "-3", "1E+15", "9.99999999999997E+44") read as an exact decimal
+// in whole cents; none when it is no number, not a whole number of cents ("62.449"), or far
+// beyond any bill.
+std::optional<long long> exactCents(const std::string& text) {
+  size_t i = 0;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  std::string digits;
+  long long scale = 2;  // cents are the value times 10^scale
+  bool point = false, any = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      any = true;
+      if (point) --scale;
+      if (!digits.empty() || c != '0') digits += c;
+    } else {
+      break;
+    }
+  }
+  if (!any) return std::nullopt;
+  if (i < text.size()) {
+    if (text[i] != 'E' && text[i] != 'e') return std::nullopt;
+    ++i;
+    bool down = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) down = text[i++] == '-';
+    if (i == text.size()) return std::nullopt;
+    long long exponent = 0;
+    for (; i < text.size(); ++i) {
+      if (text[i] < '0' || text[i] > '9') return std::nullopt;
+      exponent = std::min(exponent * 10 + (text[i] - '0'), 100000LL);
+    }
+    scale += down ? -exponent : exponent;
+  }
+  if (digits.empty()) return 0;
+  while (scale < 0 && digits.back() == '0') {
+    digits.pop_back();
+    ++scale;
+  }
+  constexpr long long kLongestCents = 18;  // digits that fit a long long
+  if (scale < 0 || static_cast<long long>(digits.size()) + scale > kLongestCents)
+    return std::nullopt;
+  long long cents = 0;
+  for (char c : digits) cents = cents * 10 + (c - '0');
+  for (long long k = 0; k < scale; ++k) cents *= 10;
+  return negative ? -cents : cents;
 }
 
 void setShown(const sm::ObjectRef& ref, bool on) {
@@ -170,6 +222,7 @@ void Manager::OnDestroy() {
 void Manager::buttonTapped(std::string caption) {
   char16_t key = 0;
   if (keysHeld_ || !firstCharacter(caption, &key)) return;
+  typedSinceVerdict_ = true;
   if (errorDisplayed) clearCalc();
 
   if ((key >= u'0' && key <= u'9') || key == u'.') {
@@ -266,9 +319,13 @@ void Manager::updateDigitLabel() {
 }
 
 void Manager::judgeBill() {
-  float shown = 0;
-  if (!readNumber(textOf(totalamountlabel), &shown)) return;
-  if (matchesBill(shown, StaticVariables::Totalprice))
+  const std::string shown = textOf(totalamountlabel);
+  double value = 0;
+  if (!readNumber(shown, &value)) return;
+  const std::optional<long long> bill = billCents();
+  const bool right =
+      bill ? exactCents(shown) == bill : matchesBill(value, StaticVariables::Totalprice);
+  if (right)
     billPaid();
   else if (storedOperator != u'+')
     wrongAnswer();
@@ -284,6 +341,7 @@ void Manager::billPaid() {
 }
 
 void Manager::wrongAnswer() {
+  typedSinceVerdict_ = false;
   if (CheckoutReactions* level = reactions()) keysHeld_ = level->wrongTotal(*this);
 }
 
@@ -310,7 +368,8 @@ void Manager::Closetryagain() {
   // A total paid meanwhile stays on the display while the level acts on it.
   if (paid_) return;
   keysHeld_ = false;
-  clearCalc();
+  // What the player typed under the notice is a new try, not the judged total.
+  if (!typedSinceVerdict_) clearCalc();
 }
 
 void Manager::closeemoji() {

@@ -1,6 +1,7 @@
 // The register calculator of both level scenes: the store level's checkout and the cashier
-// level's till. Every result it shows is judged against the bill `Totalprice`; a match pays
-// the bill, a mismatch (unless the player is still adding with "+") is a wrong answer.
+// level's till. Every result it shows is judged against the bill (in exact cents when the
+// scanned price texts give them, else `Totalprice`); a match pays the bill, a mismatch
+// (unless the player is still adding with "+") is a wrong answer.
 #pragma once
 
 #include <string>
@@ -62,5 +63,6 @@ class Manager : public sm::Component {
   // its end, the cashier level's drawer or the customer's departure): judging again would
   // pay twice or send the same customer off twice.
   bool keysHeld_ = false;
-  bool paid_ = false;  // a right total whose display stays until the drawer closes
+  bool paid_ = false;               // a right total whose display stays until the drawer closes
+  bool typedSinceVerdict_ = false;  // a key taken since the last wrong total
 };

@@ -1,5 +1,6 @@
 #include "shopping/Checkout.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <system_error>
@@ -26,6 +27,31 @@ bool parsePrice(std::string_view text, float* value) {
   std::string_view t = trimmed(text);
   auto r = std::from_chars(t.data(), t.data() + t.size(), *value, std::chars_format::fixed);
   return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
+// A plain decimal ("12", "-0.5", "17.51", "2.500") in whole cents; none for anything else,
+// a fraction of a cent, or a value too large to sum safely.
+std::optional<long long> plainCents(std::string_view text) {
+  std::string_view t = trimmed(text);
+  bool negative = !t.empty() && t[0] == '-';
+  if (negative) t.remove_prefix(1);
+  const size_t point = t.find('.');
+  std::string_view whole = t.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? "" : t.substr(point + 1);
+  constexpr size_t kLongestWhole = 13;
+  if (whole.empty() || whole.size() > kLongestWhole) return std::nullopt;
+  if (point != std::string_view::npos && fraction.empty()) return std::nullopt;
+  long long cents = 0;
+  for (char c : whole) {
+    if (c < '0' || c > '9') return std::nullopt;
+    cents = cents * 10 + (c - '0');
+  }
+  for (size_t i = 0; i < fraction.size(); ++i) {
+    const char c = fraction[i];
+    if (c < '0' || c > '9' || (i >= 2 && c != '0')) return std::nullopt;
+  }
+  for (size_t i = 0; i < 2; ++i) cents = cents * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  return negative ? -cents : cents;
 }
 
 }  // namespace
@@ -123,6 +149,19 @@ float sumPrices(int count) {
   float total = 0.0f;
   for (int i = 0; i < count && i < kBilledScans; ++i) total += readPrice(*slots[i]);
   return total;
+}
+
+std::optional<long long> billCents() {
+  const int count = std::clamp(SV::Pricecheckcount, 0, kBilledScans);
+  if (sumPrices(count) != SV::Totalprice) return std::nullopt;
+  auto slots = priceSlots();
+  long long cents = 0;
+  for (int i = 0; i < count; ++i) {
+    std::optional<long long> price = plainCents(*slots[i]);
+    if (!price) return std::nullopt;
+    cents += *price;
+  }
+  return cents;
 }
 
 std::string scanPictureProblem(const sm::World& world, const std::string& good) {

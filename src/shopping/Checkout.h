@@ -2,6 +2,7 @@
 // the plane of the screen, the glides, the scan picture and the bill of up to five prices.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,11 @@ float readPrice(std::string_view text, sm::Log* log = nullptr);
 bool readsAsPrice(std::string_view text);
 // The sum of the first `count` (at most five) stored price texts, in scan order.
 float sumPrices(int count);
+// The bill `Totalprice` in exact cents, summed from the stored price texts: the float bill
+// drifts from the decimal sum (17.51 + 44.94 is 62.4499969) and its spacing passes a cent
+// near 10^5. None when a price text is no plain decimal of whole cents, or when
+// `Totalprice` is not the sum of those texts (set some other way).
+std::optional<long long> billCents();
 // What is wrong with the scan picture of `good` for the content check, or empty.
 std::string scanPictureProblem(const sm::World& world, const std::string& good);
 // `text` without blanks (spaces, tabs, line ends) at either end.

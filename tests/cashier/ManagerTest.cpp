@@ -5,10 +5,12 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "cashier/RegisterWorld.h"
 #include "cashier/TillWorld.h"
 #include "shopping/CharacterCollisions.h"
+#include "shopping/Checkout.h"
 #include "shopping/MainScript.h"
 #include "state/PrefKeys.h"
 
@@ -167,34 +169,59 @@ struct StoreRegister : RegisterWorld {
 TEST(CalculatorStore, EachResultIsJudgedAgainstTheBill) {
   enum Verdict { None, Paid, Wrong };
   struct Case {
-    const char* keys;
-    float bill;
-    Verdict last;  // what the last key brought
+    std::string keys;
+    std::vector<const char*> prices;  // scanned in turn
+    Verdict last;                     // what the last key brought
+    bool billOnly = false;  // the bill set without price texts: judged in single precision
   };
-  const float bigBill = billOf({"17.51", "44.94"});  // 62.4499969 in single precision
+  const std::string huge = "999999999999999x999999999999999x999999999999999";  // 1E+45
   const Case cases[] = {
-      {"12+5=", 17, Paid},
-      {"12+5", 17, None},
-      {"12+", 17, None},  // still adding
-      {"12-", 17, Wrong},
-      {"12+", 12, Paid},  // a partial sum that is the bill pays at once
-      {"17=", 17, Paid},
-      {"12+5==", 99, Wrong},
-      {"%", 0, Paid},  // nothing scanned yet: 0 is the bill
-      {"7÷", 5, Wrong},
-      {"7÷0=", 5, Wrong},
-      {"0.1+0.2=", billOf({"0.1", "0.2"}), Paid},
-      {"17.51+44.94=", bigBill, Paid},
-      {"62.45=", bigBill, Paid},
-      {"62.44=", bigBill, Wrong},
-      {"62.46=", bigBill, Wrong},
-      {"0.0000001=", 0, Wrong},
+      {"12+5=", {"12", "5"}, Paid},
+      {"12+5", {"17"}, None},
+      {"12+", {"17"}, None},  // still adding
+      {"12-", {"17"}, Wrong},
+      {"12+", {"12"}, Paid},  // a partial sum that is the bill pays at once
+      {"17=", {"17"}, Paid},
+      {"12+5==", {"99"}, Wrong},
+      {"%", {}, Paid},  // nothing scanned yet: 0 is the bill
+      {"7÷", {"5"}, Wrong},
+      {"7÷0=", {"5"}, Wrong},
+      {"5=", {"5"}, Paid},
+      {"5.00=", {"5"}, Paid},
+      {"5.01=", {"5"}, Wrong},
+      {"4.99=", {"5"}, Wrong},
+      {"0.1+0.2=", {"0.1", "0.2"}, Paid},
+      {"17.51+44.94=", {"17.51", "44.94"}, Paid},
+      {"62.45=", {"17.51", "44.94"}, Paid},
+      {"62.44=", {"17.51", "44.94"}, Wrong},
+      {"62.46=", {"17.51", "44.94"}, Wrong},
+      {"62.449=", {"17.51", "44.94"}, Wrong},  // not a whole number of cents
+      {"62.4500001=", {"17.51", "44.94"}, Wrong},
+      {"20000=", {"20000"}, Paid},
+      {"20000.01=", {"20000"}, Wrong},
+      {"19999.99=", {"20000"}, Wrong},
+      {"20000.01=", {"19999.99", "0.02"}, Paid},
+      {"0.0000001=", {}, Wrong},
+      {"2.5+1=", {" 2.50 ", "1"}, Paid},
+      {"1.255=", {"1.255"}, Paid},  // no whole cents: the single-precision bill
+      {"1.26=", {"1.255"}, Wrong},
+      {"17=", {"17"}, Paid, true},
+      {"17.01=", {"17"}, Wrong, true},
+      {huge + "=", {"5"}, Wrong},  // beyond single precision, judged all the same
+      {huge + "=", {"5"}, Wrong, true},
+      {huge + "+", {"5"}, None},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
+    SCOPED_TRACE(c.keys + (c.billOnly ? " (bill only)" : ""));
     StoreRegister s;
-    StaticVariables::Totalprice = c.bill;
-    std::string keys = c.keys;
+    if (c.billOnly) {
+      float bill = 0;
+      for (const char* p : c.prices) bill += readPrice(p);
+      StaticVariables::Totalprice = bill;
+    } else {
+      for (const char* p : c.prices) billScan(p, s.log);
+    }
+    const std::string& keys = c.keys;
     size_t last = keys.size() - 1;
     while (last > 0 && (keys[last] & 0xC0) == 0x80) --last;
     s.keys(keys.substr(0, last));
@@ -232,21 +259,34 @@ TEST(CalculatorStore, RightTotalHoldsTheClockAndPaysOnce) {
 }
 
 TEST(CalculatorStore, WrongTotalShowsTheTryAgainNoticeForThreeSeconds) {
-  StoreRegister s;
-  StaticVariables::Totalprice = 17;
-  s.keys("12-");
-  EXPECT_TRUE(s.tryAgain->activeSelf());
-  EXPECT_EQ(s.audio->Gameover->playCount, 1);
-  EXPECT_FALSE(StaticVariables::Timecount);
-  s.seconds(2.9);
-  s.keys("4");  // the player may type on under the notice
-  EXPECT_EQ(s.entry(), "4");
-  s.seconds(0.2);
-  EXPECT_FALSE(s.tryAgain->activeSelf());
-  EXPECT_EQ(s.entry(), "0");
-  EXPECT_EQ(s.result(), "0");
-  EXPECT_EQ(s.op(), "");
-  EXPECT_FALSE(s.drawerOpen());
+  struct Case {
+    const char* typedUnder;  // keys typed while the notice is up
+    const char* entry;       // the displays once it has closed
+    const char* result;
+    const char* op;
+  };
+  const Case cases[] = {
+      {"", "0", "0", ""},     // the judged total is cleared
+      {"4", "4", "12", "-"},  // a new try is kept
+      {"c3", "3", "0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typedUnder);
+    StoreRegister s;
+    StaticVariables::Totalprice = 17;
+    s.keys("12-");
+    EXPECT_TRUE(s.tryAgain->activeSelf());
+    EXPECT_EQ(s.audio->Gameover->playCount, 1);
+    EXPECT_FALSE(StaticVariables::Timecount);
+    s.seconds(2.9);
+    s.keys(c.typedUnder);  // the player may type on under the notice
+    s.seconds(0.2);
+    EXPECT_FALSE(s.tryAgain->activeSelf());
+    EXPECT_EQ(s.entry(), c.entry);
+    EXPECT_EQ(s.result(), c.result);
+    EXPECT_EQ(s.op(), c.op);
+    EXPECT_FALSE(s.drawerOpen());
+  }
 }
 
 TEST(CalculatorStore, TotalPaidUnderTheNoticeStaysShown) {
