@@ -566,6 +566,24 @@ def handler():
             "counterdrawer": "Store/Checkout Counter/Register/Drawer"}
 
 
+# ---- the walking view ----------------------------------------------------------------------
+
+# High and back, looking a little past the player, and never turning: a push goes where it
+# points on screen because the view it is read against stays put.
+FOLLOW_CAMERA = {"distance": 4.5, "height": 7.0, "heightDamping": 2, "rotationDamping": 0,
+                 "lookAhead": 2.5, "pullIn": True, "eyeHeight": 0.5,
+                 "wallProbe": 3.0}
+
+
+def main_camera(cam):
+    cam["rotation"] = [45, 0, 0]
+    for c in cam["components"]:
+        if c["class"] == "SmoothFollowCS":
+            c.update(FOLLOW_CAMERA)
+        if c["class"] == "Camera":
+            c["fieldOfView"] = 55
+
+
 # ---- putting it together -------------------------------------------------------------------
 
 CANVAS_OWNED = ["ATMBG", "ATMScreen", "ATMScreen2", "PickupButton", "Scan Images", "Tryagain",
@@ -636,6 +654,8 @@ def build(scene, with_cart_behaviour=True):
     arrow["position"] = [0, 2.2, 0]
     set_component(arrow, "ArrowScript", {"class": "ArrowScript"})
     player["children"].append(arrow)
+
+    main_camera(find(objects, "Main Camera"))
 
     templates = obj("Templates", children=[template(g, with_cart_behaviour) for g in PRICES])
     new_top = [templates, checkout_places()] + cameras() + [walkers()]

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Physics.h"
 #include "platform/World.h"
 
 SM_REGISTER(SmoothFollowCS) {
@@ -10,7 +11,12 @@ SM_REGISTER(SmoothFollowCS) {
       .field("distance", &SmoothFollowCS::distance)
       .field("height", &SmoothFollowCS::height)
       .field("heightDamping", &SmoothFollowCS::heightDamping)
-      .field("rotationDamping", &SmoothFollowCS::rotationDamping);
+      .field("rotationDamping", &SmoothFollowCS::rotationDamping)
+      .field("lookAhead", &SmoothFollowCS::lookAhead)
+      .field("pullIn", &SmoothFollowCS::pullIn)
+      .field("eyeHeight", &SmoothFollowCS::eyeHeight)
+      .field("pullOutDamping", &SmoothFollowCS::pullOutDamping)
+      .field("wallProbe", &SmoothFollowCS::wallProbe);
 }
 
 namespace {
@@ -22,6 +28,18 @@ float lerpAngle(float from, float to, float t) {
   if (d < 0.0f) d += 360.0f;
   if (d > 180.0f) d -= 360.0f;
   return from + d * t;
+}
+
+// Walls and shelves: solid colliders that never move. The player with its cart, the
+// shoppers walking about and the trigger volumes of the markers do not hide the view.
+bool hidesThePlayer(const sm::GameObject& o) {
+  for (const sm::GameObject* p = &o; p; p = p->parent()) {
+    if (p->tag() == "Player" || p->get<sm::Rigidbody>() || p->get<sm::CharacterController>())
+      return false;
+  }
+  const auto* box = o.get<sm::BoxCollider>();
+  const auto* sphere = o.get<sm::SphereCollider>();
+  return (box && !box->isTrigger) || (sphere && !sphere->isTrigger);
 }
 
 }  // namespace
@@ -40,13 +58,46 @@ void SmoothFollowCS::LateUpdate() {
   const float dt = world().deltaTime();
   const float yaw =
       lerpAngle(self.eulerAngles().y, wantedYaw, std::min(1.0f, rotationDamping * dt));
-  const float currentHeight = self.position().y;
+  const float currentHeight = pulled_ ? followHeight_ : self.position().y;
   const float h =
       currentHeight + (wantedHeight - currentHeight) * std::min(1.0f, heightDamping * dt);
+  followHeight_ = h;
 
   const float w = glm::radians(yaw);
-  sm::vec3 position = targetPosition - distance * sm::vec3(std::sin(w), 0.0f, std::cos(w));
+  const sm::vec3 heading(std::sin(w), 0.0f, std::cos(w));
+  sm::vec3 position = targetPosition - distance * heading;
   position.y = h;
+  const sm::vec3 lookAt = targetPosition + lookAhead * heading;
+
+  pulled_ = false;
+  if (pullIn) {
+    const sm::vec3 eye = targetPosition + sm::vec3(0.0f, eyeHeight, 0.0f);
+    const sm::vec3 toCamera = position - eye;
+    const float free = glm::length(toCamera);
+    if (free > 1e-4f) {
+      const sm::vec3 dir = toCamera / free;
+      float allowed = 1.0f;
+      sm::RaycastHit hit;
+      // A little short of the wall, so the near plane does not cut into it.
+      if (world().physics().raycast(eye, dir, free, &hit, hidesThePlayer))
+        allowed = std::max(0.0f, hit.distance - 0.3f) / free;
+      const sm::vec3 across(toCamera.x, 0.0f, toCamera.z);
+      const float away = glm::length(across);
+      if (wallProbe > 0.0f && away > 1e-4f &&
+          world().physics().raycast(targetPosition + sm::vec3(0.0f, wallProbe, 0.0f), across / away,
+                                    away, &hit, hidesThePlayer))
+        allowed = std::min(allowed, std::max(0.0f, hit.distance - 0.3f) / away);
+      if (allowed < reach_)
+        reach_ = allowed;
+      else
+        reach_ += (allowed - reach_) * std::min(1.0f, pullOutDamping * dt);
+      if (reach_ > 0.9999f) reach_ = 1.0f;
+      if (reach_ < 1.0f) {
+        position = eye + toCamera * reach_;
+        pulled_ = true;
+      }
+    }
+  }
   self.setPosition(position);
-  self.setRotation(sm::lookRotation(targetPosition - position));
+  self.setRotation(sm::lookRotation(lookAt - position));
 }

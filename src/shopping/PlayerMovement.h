@@ -8,8 +8,8 @@
 class PlayerMovement : public sm::Component {
   SM_COMPONENT(PlayerMovement)
  public:
-  float speed = 3.5f;         // metres a second at full stick
-  float turnSpeed = 720.0f;   // degrees a second
+  float speed = 3.5f;        // metres a second at full stick
+  float turnSpeed = 720.0f;  // degrees a second
   sm::Ref<sm::Joystick> joystick;
   void Update();
 };

@@ -5,9 +5,10 @@
 #include <cmath>
 
 #include "platform/Camera.h"
+#include "platform/Physics.h"
 #include "platform/World.h"
-#include "support/TestWorld.h"
 #include "support/StoreLevel.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -116,9 +117,9 @@ TEST(SmoothFollowCS, KeepsExactHorizontalDistanceEveryFrame) {
   }
 }
 
-// The store's south wall stands 3 m behind the start points: a camera set further back would
-// look at the wall's outside instead of the player. The player stands upright in view, feet
-// to head, and the camera stays inside the room.
+// The store's south wall stands 3 m behind the start points, nearer than the camera's
+// distance: the camera comes in front of it rather than look over its top from outside. The
+// player stands upright in view, feet to head, and the camera stays inside the room.
 TEST(SmoothFollowCS, FramesThePlayerInsideTheStoreAtLevelStart) {
   for (int level : {1, 2}) {
     SCOPED_TRACE(level);
@@ -134,7 +135,6 @@ TEST(SmoothFollowCS, FramesThePlayerInsideTheStoreAtLevelStart) {
     const sm::vec3 at = camera->gameObject().position();
     EXPECT_LT(std::abs(at.x), 12.0f);
     EXPECT_LT(std::abs(at.z), 18.0f);
-    EXPECT_LT(at.y, 4.5f);  // below the top of the walls
     const sm::vec2 screen = store.world().screenSize();
     for (float up : {0.0f, 1.84f}) {
       const sm::vec3 p = camera->worldToScreen(player->position() + sm::vec3(0, up, 0));
@@ -142,6 +142,43 @@ TEST(SmoothFollowCS, FramesThePlayerInsideTheStoreAtLevelStart) {
       EXPECT_GT(p.y, 0.1f * screen.y) << up;
       EXPECT_LT(p.y, 0.9f * screen.y) << up;
     }
+  }
+}
+
+// A wall between the player and the camera's place: the camera comes in front of it at once,
+// keeps its heading, and eases back out once the player walks clear of it. With the wall
+// under the line of sight, only the probe above the player's head keeps the camera inside.
+TEST(SmoothFollowCS, PulledInFrontOfAWallThatHidesThePlayer) {
+  struct Case {
+    float wallHeight, wallProbe;
+    bool pulled;
+  };
+  const Case cases[] = {{6, 0, true}, {3, 0, false}, {3, 2.5f, true}, {1, 2.5f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.wallHeight << " m wall, probe " << c.wallProbe);
+    Rig rig;
+    rig.follow->rotationDamping = 0;
+    rig.follow->distance = 4;
+    rig.follow->height = 6;
+    rig.follow->wallProbe = c.wallProbe;
+    rig.follow->eyeHeight = 0.5f;
+    rig.camera.setEulerAngles({45, 0, 0});
+    sm::GameObject& wall = rig.world.createObject("Wall");
+    wall.setPosition({0, c.wallHeight / 2, -2});
+    wall.add<sm::BoxCollider>()->size = {10, c.wallHeight, 0.2f};
+    sm::GameObject& player = rig.addPlayer({0, 0, 0}, 0);
+    rig.world.step(0.5f);
+    const sm::vec3 at = rig.camera.position();
+    EXPECT_NEAR(at.x, 0, 1e-4f);
+    if (c.pulled) {
+      EXPECT_GT(at.z, -1.9f);  // on the player's side of the wall
+    } else {
+      EXPECT_NEAR(at.z, -4, 1e-4f);
+    }
+    // Walking away from the wall, the camera goes back to its whole distance.
+    player.setPosition({0, 0, 5});
+    for (int i = 0; i < 240; ++i) rig.world.step(1.0f / 60);
+    EXPECT_NEAR(rig.camera.position().z, 1, 1e-3f);
   }
 }
 
