@@ -8,6 +8,7 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "app/KeyBindings.h"
 #include "platform/Ui.h"
 #include "platform/backend/DesktopServices.h"
 #include "platform/backend/OpenAlAudio.h"
@@ -23,13 +24,6 @@ constexpr glm::ivec2 kScreenshotSize{1280, 720};
 
 std::filesystem::path contentDirOf(const AppOptions& options) {
   return options.contentDir.empty() ? defaultContentDir() : options.contentDir;
-}
-
-// Escape does what the on-screen pause button does, when the game shows one.
-void pressPauseButton(World& world) {
-  GameObject* o = world.find("PauseButton");
-  Button* b = o ? o->get<Button>() : nullptr;
-  if (b && b->interactable) b->press();
 }
 
 }  // namespace
@@ -83,7 +77,7 @@ int runWindow(const AppOptions& options) {
     return runAutoplay(session, options, frame, std::cout);
   }
   while (window.pollEvents(world)) {
-    if (window.backPressedThisFrame()) pressPauseButton(world);
+    pressBoundButtons(world);
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = float(std::clamp((now - last) / ticks, 0.0, 0.1));
     last = now;

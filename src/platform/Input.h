@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "platform/Handle.h"
 #include "platform/Math.h"
@@ -27,6 +29,10 @@ class Input {
   vec2 stick{0.0f};
   // The back key (Escape, a phone's back button); true for the one frame it was pressed.
   bool backPressed = false;
+  // Keys and gamepad buttons pressed this frame, by name ("E", "Space", "Enter", "Backspace",
+  // "Back", "PadA", and typed "0".."9", "+", "-", ".", "*", "/"); the backend fills it each
+  // frame and the app turns it into presses of the buttons shown (app/KeyBindings).
+  std::vector<std::string> keysPressed;
   // The secondary pointer button (right mouse button, or a two-finger hold) is down.
   bool secondaryHeld = false;
   // How far the pointer moved this frame, in pixels, x right and y up; the backend sets it
@@ -38,9 +44,9 @@ class Input {
   std::deque<PointerEvent> queue_;
   vec2 pointer_{0.0f};
   bool held_ = false;
-  ObjectId pressedObject_;       // 3D object under the press, gets drag and release
-  ObjectId pressedButton_;       // UI button under the press, clicked on release over it
-  ObjectId draggedJoystick_;     // on-screen joystick being dragged
+  ObjectId pressedObject_;    // 3D object under the press, gets drag and release
+  ObjectId pressedButton_;    // UI button under the press, clicked on release over it
+  ObjectId draggedJoystick_;  // on-screen joystick being dragged
 };
 
 }  // namespace sm

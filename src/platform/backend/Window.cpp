@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/World.h"
 
@@ -129,6 +130,7 @@ void Window::swap() {
 
 bool Window::pollEvents(World& world) {
   back_ = false;
+  world.input().keysPressed.clear();
   SDL_Event e;
   bool open = true;
   // Minimised, nothing is drawn: wait for the window to come back rather than spin.
@@ -186,11 +188,28 @@ void Window::handle(const SDL_Event& e, World& world) {
           break;
       }
       break;
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
       if (e.key.repeat) break;
-      if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) back_ = true;
+      const SDL_Keycode k = e.key.keysym.sym;
+      if (k == SDLK_F11) toggleFullscreen();
+      if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+        back_ = true;
+        input.keysPressed.push_back("Back");
+      }
+      if (k == SDLK_e) input.keysPressed.push_back("E");
+      if (k == SDLK_SPACE) input.keysPressed.push_back("Space");
+      if (k == SDLK_RETURN || k == SDLK_KP_ENTER) input.keysPressed.push_back("Enter");
+      if (k == SDLK_BACKSPACE || k == SDLK_DELETE) input.keysPressed.push_back("Backspace");
       break;
+    }
+    case SDL_TEXTINPUT: {
+      // Typed characters, so "+" is "+" whatever the keyboard's layout and the keypad's
+      // digits come once.
+      const char c = e.text.text[0];
+      if (c && !e.text.text[1] && std::strchr("0123456789+-.*/", c))
+        input.keysPressed.push_back(std::string(1, c));
+      break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
@@ -245,8 +264,12 @@ void Window::handle(const SDL_Event& e, World& world) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START ||
-          e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+          e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK ||
+          e.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
         back_ = true;
+        input.keysPressed.push_back("Back");
+      }
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.keysPressed.push_back("PadA");
       break;
   }
 }
