@@ -701,6 +701,8 @@ void World::stepSceneLoad() {
 }
 
 void World::switchScene() {
+  // Between scenes a short wait is no stall: progress a held lock kept pending goes now.
+  if (save_->unsaved() > 0) save_->flush(kSceneChangeSaveWaitMs);
   // The load is over before anything of the new scene wakes, so its Awake may load another.
   std::unique_ptr<SceneLoad> load = std::move(load_);
   const ContentLoader& content = *load->content();
