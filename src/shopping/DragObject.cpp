@@ -140,6 +140,9 @@ void DragObject::handOnTo(int index) {
 
 void DragObject::OnTriggerEnter(GameObject& other) {
   if (other.name() != "Scanning Glow") return;
+  // Goods dropped over the scanner while the cart is being unloaded are not on the bill yet:
+  // billing them then would bill them again when they are scanned.
+  if (SV::Phaseone != 1) return;
   // A good that slips out of the glow and back in before it locks would be billed twice.
   if (IsInvoking("falsedrag")) return;
   lightScanner(world(), other);

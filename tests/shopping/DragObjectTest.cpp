@@ -258,6 +258,39 @@ TEST(DragObject, ScanShowsThePictureLocksSoundsThenHidesAndGlidesOn) {
   EXPECT_FALSE(sm::samePosition(c.good(0).position(), c.glow->position()));
 }
 
+TEST(DragObject, OnlyTheScanningPhaseBillsAGoodOverTheScanner) {
+  struct Case {
+    int phase;  // 0 unloading the cart, 1 scanning, 2 the calculator
+    bool billed;
+  };
+  for (Case k : {Case{0, false}, Case{1, true}, Case{2, false}}) {
+    SCOPED_TRACE(k.phase);
+    Checkout c({{"Fish", "2"}});
+    DragObject* d = c.good(0).add<DragObject>();
+    SV::Phaseone = k.phase;
+    SV::gameplayindicatorscount = 1;
+    d->OnTriggerEnter(*c.glow);
+    EXPECT_EQ(SV::Pricecheckcount, k.billed ? 1 : 0);
+    EXPECT_FLOAT_EQ(SV::Totalprice, k.billed ? 2.0f : 0.0f);
+    EXPECT_EQ(SV::gameplayindicatorscount, k.billed ? 2 : 1);
+    EXPECT_EQ(c.picture("Fish").get<sm::Image>()->enabled(), k.billed);
+  }
+}
+
+TEST(DragObject, AGoodDroppedOnTheScannerWhileUnloadingIsBilledOnlyWhenScanned) {
+  Checkout c({{"Fish", "4.75"}});
+  c.startUnloading();
+  c.good(0).setPosition(c.glow->position());  // dropped right on the scanner's glow
+  c.t.frames(2);
+  c.drag(0)->OnMouseUp();
+  c.t.seconds(4.5);  // lands on the counter; the scanning view takes over
+  ASSERT_EQ(SV::Phaseone, 1);
+  EXPECT_EQ(SV::Pricecheckcount, 0);
+  c.drag(0)->OnTriggerEnter(*c.glow);
+  EXPECT_EQ(SV::Pricecheckcount, 1);
+  EXPECT_FLOAT_EQ(SV::Totalprice, 4.75f);
+}
+
 TEST(DragObject, SlippingBackIntoTheGlowBeforeTheScanEndsBillsOnce) {
   Checkout c({{"Fish", "2"}});
   DragObject* d = c.good(0).add<DragObject>();
