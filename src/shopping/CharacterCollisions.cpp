@@ -1,5 +1,7 @@
 #include "shopping/CharacterCollisions.h"
 
+#include <algorithm>
+
 #include "audio/AudioManager.h"
 #include "menus/GameSettings.h"
 #include "platform/Camera.h"
@@ -132,6 +134,11 @@ void CharacterCollisions::OnTriggerEnter(GameObject& other) {
     Invoke("ObjectivescreenCall", 0.3f);
   }
   if (isContactName(other.name())) {
+    forgetHiddenMarkers();
+    auto at = std::ranges::find_if(
+        goodsContacts_, [&](const MarkerContact& c) { return c.marker.get() == &other; });
+    if (at == goodsContacts_.end()) at = goodsContacts_.insert(at, {sm::ObjectRef(&other), 0});
+    ++at->colliders;
     colitemname = other.name();
     setShown(PickupButton, true);
   }
@@ -149,8 +156,28 @@ void CharacterCollisions::OnTriggerEnter(GameObject& other) {
 
 void CharacterCollisions::OnTriggerExit(GameObject& other) {
   if (!isContactName(other.name())) return;
-  colitemname.clear();
-  setShown(PickupButton, false);
+  auto at = std::ranges::find_if(goodsContacts_,
+                                 [&](const MarkerContact& c) { return c.marker.get() == &other; });
+  if (at != goodsContacts_.end()) {
+    if (--at->colliders > 0) return;
+    goodsContacts_.erase(at);
+  }
+  forgetHiddenMarkers();
+  if (goodsContacts_.empty()) {
+    colitemname.clear();
+    setShown(PickupButton, false);
+  } else if (colitemname == other.name()) {
+    // Still standing in another goods marker: that one is on offer now.
+    colitemname = goodsContacts_.back().marker->name();
+  }
+}
+
+void CharacterCollisions::forgetHiddenMarkers() {
+  // A marker hidden at a pick-up ends its contacts without telling us.
+  std::erase_if(goodsContacts_, [](const MarkerContact& c) {
+    GameObject* marker = c.marker.get();
+    return !marker || !marker->activeInHierarchy();
+  });
 }
 
 void CharacterCollisions::ObjectivescreenCall() {

@@ -86,6 +86,15 @@ class CharacterCollisions : public sm::Component, public CheckoutReactions {
   bool targetMarker(int index, bool showFirstChild);
   void showStars(int count);
 
+  // Goods markers the player stands in, with how many of its colliders (its capsule, the
+  // carried goods) each holds: one collider leaving is not the player leaving.
+  struct MarkerContact {
+    sm::ObjectRef marker;
+    int colliders = 0;
+  };
+  std::vector<MarkerContact> goodsContacts_;
+  void forgetHiddenMarkers();
+
   bool completed_ = false;
   int pendingCounts_ = 0;  // `counter` calls scheduled and not yet run
   int staleCounts_ = 0;    // of those, the ones scheduled before the last Clear

@@ -81,11 +81,60 @@ TEST(CharacterCollisions, GoodsContactsOfferThePickupAndAnyLeaveWithdrawsIt) {
   EXPECT_EQ(cc.colitemname, "");
   EXPECT_FALSE(rig.shown(cc.PickupButton));
 
-  // A, then B, then leaving A: the offer goes although the player still stands in B.
+  // A, then B, then leaving A: still standing in B, B stays on offer.
   cc.OnTriggerEnter(redTea);
   cc.OnTriggerEnter(fish);
   EXPECT_EQ(cc.colitemname, "Fish");
+  cc.OnTriggerExit(fish);
+  EXPECT_EQ(cc.colitemname, "Red Tea");
+  EXPECT_TRUE(rig.shown(cc.PickupButton));
+  cc.OnTriggerEnter(fish);
   cc.OnTriggerExit(redTea);
+  EXPECT_EQ(cc.colitemname, "Fish");
+  EXPECT_TRUE(rig.shown(cc.PickupButton));
+  cc.OnTriggerExit(fish);
+  EXPECT_EQ(cc.colitemname, "");
+  EXPECT_FALSE(rig.shown(cc.PickupButton));
+}
+
+TEST(CharacterCollisions, TheOfferStaysUntilThePlayersLastColliderLeavesTheMarker) {
+  struct Case {
+    const char* first;  // the collider that leaves first
+    float z;            // where the player stands with only the other one in the marker
+  };
+  for (Case k : {Case{"the carried good", 9.6f}, Case{"the player's capsule", 11.1f}}) {
+    SCOPED_TRACE(k.first);
+    StoreRig rig(2, {"Red Tea", "Fish"});
+    GameObject& marker = *rig.markers[0];  // 1 x 1 x 1 around (0, 0.5, 10)
+    marker.get<sm::BoxCollider>()->setEnabled(true);
+    GameObject& carried = rig.world->createObject("carried", rig.player);
+    carried.setLocalPosition(sm::vec3(0, 0.5f, -0.7f));
+    carried.add<sm::BoxCollider>()->size = sm::vec3(0.3f);
+    auto standAt = [&](float z) {
+      rig.player->setPosition(sm::vec3(marker.position().x, 0, z));
+      rig.frames(2);
+    };
+    standAt(10.4f);  // both in
+    EXPECT_TRUE(rig.world->physics().touching(carried, marker));
+    EXPECT_TRUE(rig.shown(rig.cc->PickupButton));
+    standAt(k.z);
+    EXPECT_EQ(rig.world->physics().touching(carried, marker), k.z > 10.0f);
+    EXPECT_TRUE(rig.shown(rig.cc->PickupButton));
+    EXPECT_EQ(rig.cc->colitemname, "Red Tea");
+    standAt(12.0f);
+    EXPECT_FALSE(rig.shown(rig.cc->PickupButton));
+    EXPECT_EQ(rig.cc->colitemname, "");
+  }
+}
+
+TEST(CharacterCollisions, APickedMarkerNoLongerHoldsTheOfferOfTheNext) {
+  // The picked marker hides with the player in it, so its contacts end without an exit.
+  StoreRig rig(2, {"Red Tea", "Fish"});
+  auto& cc = rig.handler();
+  rig.touchAndPick("Red Tea");
+  GameObject& fish = *rig.markers[1];
+  cc.OnTriggerEnter(fish);
+  cc.OnTriggerExit(fish);
   EXPECT_EQ(cc.colitemname, "");
   EXPECT_FALSE(rig.shown(cc.PickupButton));
 }
