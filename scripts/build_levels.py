@@ -12,6 +12,7 @@ Owns and rebuilds, leaving every other object of the scene as it is:
   - the register calculator (under "Canvas/pricestext", so it shows with the priced list
     in the register view) and the try-again notice;
   - four wandering shoppers ("Walkers");
+  - the start points of levels 2-20 ("Positions/Level N"), clear of every cart marker;
   - the player's CharacterCollisions, the arrow's ArrowScript, the floor colliders of the
     pushed carts, and the fields of the level controller that point at all of these.
 Run it again after changing a list here: it replaces what it made before.
@@ -584,6 +585,35 @@ def main_camera(cam):
             c["fieldOfView"] = 55
 
 
+# ---- where each level starts ---------------------------------------------------------------
+
+# Levels 2-20 start a step in front of the row of cart markers, spread a little across it;
+# standing on a marker at the start would take the cart under the briefing.
+START_X = [0, 1, -2, -1]
+START_Z = -14.0
+PLAYER_RADIUS = 0.35
+START_CLEARANCE = 0.3   # between the player's capsule and the nearest cart marker
+
+
+def start_points(objects):
+    markers = []
+    for m in find(objects, "CartIndicators")["children"]:
+        x, _y, z = m["position"]
+        sx, _sy, sz = m.get("scale", [1, 1, 1])
+        size = next(c.get("size", [1, 1, 1]) for c in m["components"]
+                    if c["class"] == "BoxCollider")
+        markers.append((x, z, sx * size[0] / 2, sz * size[2] / 2))
+    for start in find(objects, "Positions")["children"]:
+        level = int(start["name"].split()[-1])
+        if level < 2:
+            continue
+        start["position"] = [START_X[(level - 2) % len(START_X)], 0, START_Z]
+        px, _py, pz = start["position"]
+        for x, z, hx, hz in markers:
+            gap = max(abs(px - x) - hx, abs(pz - z) - hz) - PLAYER_RADIUS
+            assert gap >= START_CLEARANCE, "level %d starts on a cart marker" % level
+
+
 # ---- putting it together -------------------------------------------------------------------
 
 CANVAS_OWNED = ["ATMBG", "ATMScreen", "ATMScreen2", "PickupButton", "Scan Images", "Tryagain",
@@ -656,6 +686,7 @@ def build(scene, with_cart_behaviour=True):
     player["children"].append(arrow)
 
     main_camera(find(objects, "Main Camera"))
+    start_points(objects)
 
     templates = obj("Templates", children=[template(g, with_cart_behaviour) for g in PRICES])
     new_top = [templates, checkout_places()] + cameras() + [walkers()]

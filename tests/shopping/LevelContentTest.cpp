@@ -66,6 +66,30 @@ TEST(LevelContent, EveryShoppingLevelListsGoodsInOrderThenTheCheckout) {
   }
 }
 
+TEST(LevelContent, NoLevelStartsOnACartMarkerWhicheverCartIsChosen) {
+  // A start on the marker takes the cart during the briefing, and its step is never seen.
+  for (int level = 2; level <= 20; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    StoreLevel s(level);
+    s.seconds(0.1);
+    MainScript& m = controller(s);
+    ASSERT_GE(m.Positions.size(), size_t(level));
+    GameObject* player = m.Player.get();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(sm::samePosition(player->position(), m.Positions[level - 1]->position()));
+    ASSERT_EQ(m.CartIndicators.size(), 11u);
+    for (const sm::ObjectRef& marker : m.CartIndicators) marker->setActive(false);
+    for (size_t cart = 0; cart < m.CartIndicators.size(); ++cart) {
+      SCOPED_TRACE("cart " + std::to_string(cart));
+      GameObject& marker = *m.CartIndicators[cart].get();
+      marker.setActive(true);
+      s.seconds(0.05);
+      EXPECT_TRUE(marker.activeSelf()) << "taken at the start";
+      marker.setActive(false);
+    }
+  }
+}
+
 TEST(LevelContent, TemplatesScanPicturesAndCheckoutPiecesAreWired) {
   StoreLevel s(2);
   s.seconds(0.1);
