@@ -199,7 +199,12 @@ def store():
         goods.append(obj(category, children=goods_of(number, names, primary, counts)))
     signs = obj("Signs", children=[sign(n, c, col, icon) for n, c, col, icon, *_ in AISLES])
     register = obj("Register", (1.05, 0.95, -0.3), (0, 180, 0), [model("register")],
-                   [obj("Drawer", (0, 0, 0), None, [model("register_drawer")])])
+                   [obj("Drawer", (0, 0, 0), None,
+                        # Still until a right total enables it. The register is turned to
+                        # face the player, so the slide runs backwards to come out first.
+                        [model("register_drawer"),
+                         {"class": "Animator", "clip": "slide", "speed": -1,
+                          "enabled": False}])])
     checkout = obj("Checkout Counter", (6, 0, -11), None,
                    [model("checkout_counter"),
                     {"class": "BoxCollider", "center": [0, 0.5, 0], "size": [4, 1, 1.2]}],

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "cashier/Manager.h"
 #include "platform/Camera.h"
 #include "platform/Physics.h"
 #include "platform/Scenery.h"
@@ -128,6 +129,26 @@ TEST(LevelContent, TemplatesScanPicturesAndCheckoutPiecesAreWired) {
   EXPECT_EQ(m.MoneyButtons.size(), 3u);
   EXPECT_NE(m._timer.get(), nullptr);
   EXPECT_FALSE(m._timer->showMilliseconds);
+}
+
+TEST(LevelContent, ARightTotalSetsTheStoresCashDrawerMoving) {
+  StoreLevel s(2);
+  s.seconds(0.1);
+  auto* cc = controller(s).Player->get<CharacterCollisions>();
+  ASSERT_NE(cc, nullptr);
+  GameObject* drawer = cc->counterdrawer.get();
+  ASSERT_NE(drawer, nullptr);
+  EXPECT_EQ(drawer->path(), "Store/Checkout Counter/Register/Drawer");
+  auto* motion = drawer->getInChildren<sm::Animator>(true);
+  ASSERT_NE(motion, nullptr) << "the drawer has no motion";
+  EXPECT_FALSE(motion->playing());
+  GameObject* register_ = s.find("Register Calculator");
+  Manager* calculator = register_ ? register_->get<Manager>() : nullptr;
+  ASSERT_NE(calculator, nullptr);
+  cc->billPaid(*calculator);
+  s.seconds(0.5);
+  EXPECT_TRUE(motion->playing());
+  EXPECT_GT(motion->phase, 0.0f);
 }
 
 }  // namespace
