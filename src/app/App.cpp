@@ -1,10 +1,15 @@
 #include "app/App.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
@@ -14,20 +19,57 @@
 
 namespace sm {
 
+namespace {
+
+// One status for every usage error, whatever part of the command line found it, so a
+// script starting the game can tell a bad command line from a failed run.
+constexpr int kUsageError = 2;
+constexpr double kLongestRun = 24 * 60 * 60;  // seconds
+
+template <class... Parts>
+int usageError(const Parts&... parts) {
+  std::ostringstream message;
+  (message << ... << parts);
+  std::cerr << clipLongWords(message.str()) << "\n";
+  return kUsageError;
+}
+
+// The range checks let "nan" through (no comparison with it holds) and "inf" runs for ever.
+const CLI::Validator kFinite(
+    [](std::string& text) -> std::string {
+      double v = 0;
+      const char* last = text.data() + text.size();
+      auto [end, error] = std::from_chars(text.data(), last, v, std::chars_format::general);
+      if (error == std::errc() && end == last && std::isfinite(v)) return {};
+      return "\"" + text + "\" is not a finite number";
+    },
+    "FINITE");
+
+}  // namespace
+
 std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
   CLI::App cli{"A supermarket game: shop from a list in twenty store levels, or work the till."};
+  cli.footer(
+      "Exit status: 0 when the run ends as asked; 1 when a scenario's expect or an autoplay "
+      "fails; 2 for a usage error (a bad option or value, a bad scenario line or content); 3 "
+      "when progress could not be saved.");
   cli.add_flag("--headless", out->headless, "Run without a window (the game's log goes to stderr)");
   cli.add_option("--scene", out->scene, "Start in this scene, e.g. \"Customer Mode\"");
   int level = 0;
-  auto* levelOpt = cli.add_option("--level", level, "Level to play, 1 to 20")->check(CLI::Range(1, 20));
+  auto* levelOpt =
+      cli.add_option("--level", level, "Level to play, 1 to 20")->check(CLI::Range(1, 20));
   double seconds = 0;
   auto* secondsOpt = cli.add_option("--seconds", seconds, "Stop after this many game seconds")
-                         ->check(CLI::PositiveNumber);
+                         ->check(kFinite)
+                         ->check(CLI::PositiveNumber)
+                         ->check(CLI::Range(0.0, kLongestRun));
   cli.add_option("--script", out->script, "Scenario to play, one command a line (- for stdin)");
   cli.add_option("--screenshot", out->screenshot,
                  "Play offscreen like --headless, then save the last frame as this PNG (1280x720)");
-  auto* saveOpt = cli.add_option("--save", out->savePath, "Saved-progress file (default: in the user's data folder)");
-  cli.add_flag("--fresh-save", out->freshSave, "Start from empty saved progress (removes --save's file)");
+  auto* saveOpt = cli.add_option("--save", out->savePath,
+                                 "Saved-progress file (default: in the user's data folder)");
+  cli.add_flag("--fresh-save", out->freshSave,
+               "Start from empty saved progress (removes --save's file)");
   cli.add_option("--log", out->logFile, "Also write the game's log to this file");
   cli.add_option("--content", out->contentDir, "Content folder")->check(CLI::ExistingDirectory);
   cli.add_flag("--autoplay", out->autoplay,
@@ -55,55 +97,52 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
       ->check(CLI::IsMember(
           std::vector<std::string>(kReviewStandInModes.begin(), kReviewStandInModes.end())));
   double fps = 60;
-  cli.add_option("--fps", fps, "Frames a second when stepped headless")->check(CLI::Range(1.0, 1000.0));
+  cli.add_option("--fps", fps, "Frames a second when stepped headless")
+      ->check(kFinite)
+      ->check(CLI::Range(1.0, 1000.0));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return cli.exit(e);
+    if (e.get_exit_code() == 0) return cli.exit(e);  // --help
+    return usageError(e.what(), "\nRun with --help for more information.");
   }
   if (*levelOpt) out->level = level;
   // A level number is the store's: the game would otherwise open on the splash with it.
   if (*levelOpt && out->scene.empty()) out->scene = kStoreScene;
   if (*levelsOpt) {
     if (!out->autoplay) {
-      std::cerr << "--levels is for --autoplay\n";
-      return 2;
+      return usageError("--levels is for --autoplay");
     }
     if (*levelOpt) {
-      std::cerr << "give --level N or --levels A-B, not both\n";
-      return 2;
+      return usageError("give --level N or --levels A-B, not both");
     }
     std::string why;
     if (!parseLevelRange(levels, &out->firstLevel, &out->lastLevel, &why)) {
-      std::cerr << "--levels " << levels << ": " << why << "\n";
-      return 2;
+      return usageError("--levels ", levels, ": ", why);
     }
     out->level = out->firstLevel;
   }
   if (out->autoplay) {
     if (!out->script.empty()) {
-      std::cerr << "--autoplay plays by itself: leave out --script\n";
-      return 2;
+      return usageError("--autoplay plays by itself: leave out --script");
     }
     if (out->fromLaunch) {
       if (*levelOpt || *levelsOpt || !out->scene.empty()) {
-        std::cerr << "--from-launch starts at the splash: leave out --scene, --level and --levels\n";
-        return 2;
+        return usageError(
+            "--from-launch starts at the splash: leave out --scene, --level and --levels");
       }
     } else {
       if (out->scene.empty()) out->scene = kStoreScene;
       if (out->scene == kCashierScene) {
         if (*levelOpt || *levelsOpt) {
-          std::cerr << "the till has no levels: leave out --level and --levels\n";
-          return 2;
+          return usageError("the till has no levels: leave out --level and --levels");
         }
         if (!*secondsOpt && !*wrongOpt && (out->headless || !out->screenshot.empty())) {
-          std::cerr << "give --seconds S or --wrong-every K: right totals keep the shift going\n";
-          return 2;
+          return usageError(
+              "give --seconds S or --wrong-every K: right totals keep the shift going");
         }
       } else if (out->scene != kStoreScene) {
-        std::cerr << "--autoplay plays \"" << kStoreScene << "\" or \"" << kCashierScene << "\"\n";
-        return 2;
+        return usageError("--autoplay plays \"", kStoreScene, "\" or \"", kCashierScene, "\"");
       } else {
         if (!*levelsOpt) out->firstLevel = out->lastLevel = out->level.value_or(1);
         out->level = out->firstLevel;
@@ -111,26 +150,22 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
     }
   }
   if (*launchOpt && !out->autoplay) {
-    std::cerr << "--from-launch is for --autoplay\n";
-    return 2;
+    return usageError("--from-launch is for --autoplay");
   }
   if (*wrongOpt && !(out->autoplay && out->scene == kCashierScene)) {
-    std::cerr << "--wrong-every is for --autoplay --scene \"" << kCashierScene << "\"\n";
-    return 2;
+    return usageError("--wrong-every is for --autoplay --scene \"", kCashierScene, "\"");
   }
   if (*secondsOpt) out->seconds = seconds;
   out->frameSeconds = 1.0 / fps;
   if (*saveOpt && out->savePath.empty()) {
-    std::cerr << "--save needs a file: an empty path would use the player's own progress\n";
-    return 2;
+    return usageError("--save needs a file: an empty path would use the player's own progress");
   }
   if (out->freshSave && out->savePath.empty()) {
-    std::cerr << "--fresh-save needs --save PATH: it would otherwise wipe the player's progress\n";
-    return 2;
+    return usageError(
+        "--fresh-save needs --save PATH: it would otherwise wipe the player's progress");
   }
   if (out->headless && !out->screenshot.empty()) {
-    std::cerr << "--screenshot draws the game offscreen: leave out --headless\n";
-    return 2;
+    return usageError("--screenshot draws the game offscreen: leave out --headless");
   }
   return std::nullopt;
 }
@@ -185,7 +220,15 @@ int stepFixed(GameSession& session, const AppOptions& options) {
   if (!options.script.empty()) {
     std::ifstream file;
     std::istream* in = &std::cin;
-    if (options.script != "-") {
+    // A directory or a device reads as nothing or without end: only a file is a script.
+    if (options.script == "-") {
+      struct stat info;
+      if (fstat(0, &info) == 0 && S_ISDIR(info.st_mode))
+        return usageError("cannot read script <stdin>: it is a directory");
+    } else {
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(options.script, ec))
+        return usageError("cannot read script \"", options.script, "\": not a readable file");
       file.open(options.script);
       if (!file) {
         std::cerr << "cannot read script \"" << options.script << "\"\n";

@@ -1,5 +1,7 @@
 #include "app/ScenarioRunner.h"
 
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <iostream>
 #include <ostream>
@@ -22,7 +24,8 @@ struct WorldResolver : RefResolver {
     if (!o) throw FieldError("no object \"" + v.get<std::string>() + "\"");
     return o;
   }
-  Component* component(const Json& v, bool (*fits)(const Component*), std::string_view type) override {
+  Component* component(const Json& v, bool (*fits)(const Component*),
+                       std::string_view type) override {
     GameObject* o = object(v);
     if (!o) return nullptr;
     for (const auto& c : o->components())
@@ -46,7 +49,8 @@ std::string takeWord(std::string& s) {
     if (i == std::string::npos) i = s.size();
   }
   s.erase(0, i);
-  s.erase(0, s.find_first_not_of(" \t") == std::string::npos ? s.size() : s.find_first_not_of(" \t"));
+  s.erase(0,
+          s.find_first_not_of(" \t") == std::string::npos ? s.size() : s.find_first_not_of(" \t"));
   return word;
 }
 
@@ -59,12 +63,65 @@ bool sameValue(const Json& a, const Json& b) {
   return a == b;
 }
 
+// Whether every number in `v` is finite and within single precision, as the game's fields are.
+bool numbersFit(const Json& v) {
+  if (v.is_number_float())
+    return std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= FLT_MAX;
+  if (v.is_structured())
+    for (const Json& e : v)
+      if (!numbersFit(e)) return false;
+  return true;
+}
+
+// One line of at most `budget` bytes (the line end not kept); false at the end of the stream
+// or once the budget is spent, `*over` telling which.
+bool readLine(std::istream& in, std::string& line, size_t& budget, bool* over) {
+  line.clear();
+  *over = false;
+  std::streambuf* buf = in.rdbuf();
+  bool any = false;
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return any;
+    }
+    any = true;
+    if (budget == 0) {
+      *over = true;
+      return false;
+    }
+    --budget;
+    if (c == '\n') return true;
+    line += static_cast<char>(c);
+  }
+}
+
 const StaticField* staticField(const std::string& name) {
   for (const StaticField& f : staticVariableFields())
     if (name == f.name) return &f;
   return nullptr;
 }
 }  // namespace
+
+std::string clipLongWords(std::string_view text) {
+  constexpr size_t kLongestWord = 64, kKept = 40;
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = text.find_first_of(" \t\n", i);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(i, end - i);
+    if (word.size() > kLongestWord)
+      out += std::string(word.substr(0, kKept)) + "... (" + std::to_string(word.size()) +
+             " characters)";
+    else
+      out += word;
+    if (end < text.size()) out += text[end];
+    i = end + 1;
+  }
+  return out;
+}
 
 ScenarioRunner::ScenarioRunner(GameSession& session, float frameSeconds,
                                std::optional<double> maxSeconds)
@@ -118,7 +175,8 @@ void ScenarioRunner::advance(double seconds) {
 
 GameObject& ScenarioRunner::object(const std::string& name, bool shownOnly) {
   GameObject* o = shownOnly ? world_.find(name) : world_.findAny(name);
-  if (!o) throw Stop{2, std::string(shownOnly ? "no shown object \"" : "no object \"") + name + "\""};
+  if (!o)
+    throw Stop{2, std::string(shownOnly ? "no shown object \"" : "no object \"") + name + "\""};
   return *o;
 }
 
@@ -162,7 +220,9 @@ Json ScenarioRunner::dump() {
 int ScenarioRunner::run(std::istream& script, const std::string& scriptName, std::ostream& out) {
   std::string line;
   int number = 0;
-  while (std::getline(script, line)) {
+  size_t budget = kLongestScript;
+  bool over = false;
+  while (readLine(script, line, budget, &over)) {
     ++number;
     if (auto hash = line.find('#'); hash != std::string::npos && line.find('"') > hash)
       line.erase(hash);  // a comment, unless a quoted text came first
@@ -176,13 +236,18 @@ int ScenarioRunner::run(std::istream& script, const std::string& scriptName, std
     try {
       execute(words, raw, out);
     } catch (const Stop& s) {
-      std::cerr << scriptName << ":" << number << ": " << s.message << "\n";
+      std::cerr << scriptName << ":" << number << ": " << clipLongWords(s.message) << "\n";
       return s.status;
     } catch (const PlayerInputs::Failure& f) {
-      std::cerr << scriptName << ":" << number << ": " << f.message << "\n";
+      std::cerr << scriptName << ":" << number << ": " << clipLongWords(f.message) << "\n";
       return f.status;
     }
-    if (timeUp_) break;
+    if (timeUp_) return 0;
+  }
+  if (over) {
+    std::cerr << scriptName << ":" << number + 1 << ": the script is longer than "
+              << kLongestScript / 1024 << " KiB\n";
+    return 2;
   }
   return 0;
 }
@@ -193,15 +258,37 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
   auto need = [&](size_t n, const char* usage) {
     if (w.size() < n + 1) throw Stop{2, std::string("usage: ") + usage};
   };
+  // Exactly `n` words after the command: a word too many is a mistake, not a comment.
+  auto exactly = [&](size_t n, const char* usage) {
+    if (w.size() != n + 1) throw Stop{2, std::string("usage: ") + usage};
+  };
+  // A finite decimal within single precision: no "nan", "inf", hex or overflow to infinity.
   auto number = [&](const std::string& s) {
-    try {
-      size_t used = 0;
-      double v = std::stod(s, &used);
-      if (used != s.size() || !std::isfinite(v)) throw std::invalid_argument(s);
-      return v;
-    } catch (const std::exception&) {
-      throw Stop{2, "\"" + s + "\" is not a number"};
-    }
+    double v = 0;
+    const char* last = s.data() + s.size();
+    auto [end, error] = std::from_chars(s.data(), last, v, std::chars_format::general);
+    if (s.empty() || error != std::errc() || end != last || !std::isfinite(v) ||
+        std::fabs(v) > FLT_MAX)
+      throw Stop{2, "\"" + s + "\" is not a finite number"};
+    return v;
+  };
+  auto duration = [&](const std::string& s) {
+    const double v = number(s);
+    if (v < 0 || v > kLongestWait)
+      throw Stop{2, "\"" + s + "\" seconds: a time takes 0 to " +
+                        std::to_string(int(kLongestWait)) + " seconds"};
+    return v;
+  };
+  auto stickAxis = [&](const std::string& s) {
+    const double v = number(s);
+    if (v < -1 || v > 1) throw Stop{2, "\"" + s + "\": the stick takes -1 to 1"};
+    return v;
+  };
+  auto value = [&](const std::string& s) {
+    Json v = parseValue(s);
+    if (!numbersFit(v))
+      throw Stop{2, "\"" + s + "\" is not a finite number within single precision"};
+    return v;
   };
   // A trailing name: the quoted word if it was quoted, else the rest of the line.
   auto tailName = [&](const std::string& rest) {
@@ -234,75 +321,87 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
       if (!frame()) break;
     }
   } else if (cmd == "wait") {
-    need(1, "wait SECONDS");
-    double s = number(w[1]);
-    if (s < 0) throw Stop{2, "wait needs a time of 0 or more"};
-    advance(s);
+    exactly(1, "wait SECONDS");
+    advance(duration(w[1]));
   } else if (cmd == "press") {
     need(1, "press NAME");
     inputs_.press(tailName(raw));
   } else if (cmd == "pickup") {
+    exactly(0, "pickup");
     inputs_.pickup();
   } else if (cmd == "key") {
-    need(1, "key CAPTION");
+    exactly(1, "key CAPTION");
+    if (w[1].empty()) throw Stop{2, "usage: key CAPTION"};
     inputs_.key(w[1]);
   } else if (cmd == "drag") {
     if (w.size() != 4 || w[2] != "to") throw Stop{2, "usage: drag NAME to NAME"};
     inputs_.drag(w[1], w[3]);
   } else if (cmd == "pointer") {
-    need(3, "pointer down|move|up X Y");
+    exactly(3, "pointer down|move|up X Y");
     PointerEvent e;
-    if (w[1] == "down") e.kind = PointerEvent::Kind::Down;
-    else if (w[1] == "move") e.kind = PointerEvent::Kind::Move;
-    else if (w[1] == "up") e.kind = PointerEvent::Kind::Up;
-    else throw Stop{2, "pointer takes down, move or up"};
+    if (w[1] == "down")
+      e.kind = PointerEvent::Kind::Down;
+    else if (w[1] == "move")
+      e.kind = PointerEvent::Kind::Move;
+    else if (w[1] == "up")
+      e.kind = PointerEvent::Kind::Up;
+    else
+      throw Stop{2, "pointer takes down, move or up"};
     e.position = vec2(number(w[2]), number(w[3]));
     world_.input().pushPointer(e);
     frame();
   } else if (cmd == "joystick") {
-    need(3, "joystick X Y SECONDS");
-    world_.input().stick = vec2(number(w[1]), number(w[2]));
-    advance(number(w[3]));
+    exactly(3, "joystick X Y SECONDS");
+    const vec2 stick(stickAxis(w[1]), stickAxis(w[2]));
+    const double seconds = duration(w[3]);
+    world_.input().stick = stick;
+    advance(seconds);
     world_.input().stick = vec2(0.0f);
   } else if (cmd == "walk") {
     need(1, "walk NAME");
     inputs_.walk(tailName(raw));
   } else if (cmd == "set") {
-    need(2, "set FIELD VALUE");
+    exactly(2, "set FIELD VALUE");
     const StaticField* f = staticField(w[1]);
     if (!f) throw Stop{2, "no shared state field \"" + w[1] + "\""};
+    const Json v = value(w[2]);
     WorldResolver r(world_);
     try {
-      f->type->read(f->address, parseValue(w[2]), r);
+      f->type->read(f->address, v, r);
     } catch (const std::exception& e) {
       throw Stop{2, "set " + w[1] + ": " + e.what()};
     }
   } else if (cmd == "pref") {
-    need(2, "pref KEY VALUE");
+    exactly(2, "pref KEY VALUE");
+    if (w[1].empty()) throw Stop{2, "pref needs a key"};
     double v = number(w[2]);
     if (v != std::floor(v) || v < INT32_MIN || v > INT32_MAX)
       throw Stop{2, "pref values are 32-bit integers"};
     session_.save().setInt(w[1], static_cast<int>(v));
   } else if (cmd == "field") {
-    need(4, "field OBJECT CLASS FIELD VALUE");
+    exactly(4, "field OBJECT CLASS FIELD VALUE");
     GameObject& o = object(w[1], false);
     Component& c = component(o, w[2]);
     const FieldInfo* f = c.info().findField(w[3]);
     if (!f) throw Stop{2, w[2] + " has no field \"" + w[3] + "\""};
+    const Json v = value(w[4]);
     WorldResolver r(world_);
     try {
-      f->type->read(f->address(&c), parseValue(w[4]), r);
+      f->type->read(f->address(&c), v, r);
     } catch (const std::exception& e) {
       throw Stop{2, "field " + w[3] + ": " + e.what()};
     }
   } else if (cmd == "call") {
     need(3, "call OBJECT CLASS OPERATION [ARGUMENT]");
+    if (w.size() > 5) throw Stop{2, "usage: call OBJECT CLASS OPERATION [ARGUMENT]"};
     GameObject& o = object(w[1], false);
     Component& c = component(o, w[2]);
     const OpInfo* op = c.info().findOp(w[3]);
     if (!op) throw Stop{2, w[2] + " has no operation \"" + w[3] + "\""};
     Json argument = w.size() > 4 ? parseValue(w[4]) : Json();
     if (op->argument == OpArgument::Text && argument.is_number()) argument = w[4];
+    if (!numbersFit(argument))
+      throw Stop{2, "\"" + w[4] + "\" is not a finite number within single precision"};
     if (std::string why; !argumentFits(*op, argument, &why)) throw Stop{2, why};
     world_.call(c, w[3], argument);
   } else if (cmd == "expect") {
@@ -315,13 +414,13 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
                         expected.dump() + ", got " + actual.dump()};
     };
     if (what == "static") {
-      need(3, "expect static FIELD VALUE");
+      exactly(3, "expect static FIELD VALUE");
       const StaticField* f = staticField(w[2]);
       if (!f) throw Stop{2, "no shared state field \"" + w[2] + "\""};
       Json actual = f->type->write(f->address), expected = parseValue(w[3]);
       if (!sameValue(actual, expected)) fail(expected, actual);
     } else if (what == "pref") {
-      need(3, "expect pref KEY VALUE");
+      exactly(3, "expect pref KEY VALUE");
       Json actual = session_.save().getInt(w[2]), expected = parseValue(w[3]);
       if (!sameValue(actual, expected)) fail(expected, actual);
     } else if (what == "shown" || what == "hidden") {
@@ -331,7 +430,8 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
       if (!o && what == "shown") throw Stop{2, "no object \"" + name + "\""};
       bool shown = o && o->activeInHierarchy();
       if (shown != (what == "shown"))
-        throw Stop{1, "expect " + what + " \"" + name + "\": it is " + (shown ? "shown" : "hidden")};
+        throw Stop{1,
+                   "expect " + what + " \"" + name + "\": it is " + (shown ? "shown" : "hidden")};
     } else if (what == "text") {
       need(2, "expect text NAME TEXT");
       std::string text = rest;
@@ -345,11 +445,13 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
       if (t->text != expected) fail(expected, t->text);
     } else if (what == "log") {
       need(2, "expect log TEXT");
-      if (!session_.log().contains(rest)) throw Stop{1, "expect log: no line contains \"" + rest + "\""};
+      if (!session_.log().contains(rest))
+        throw Stop{1, "expect log: no line contains \"" + rest + "\""};
     } else {
       throw Stop{2, "expect takes static, pref, shown, hidden, text or log"};
     }
   } else if (cmd == "dump") {
+    exactly(0, "dump");
     out << dump().dump() << std::endl;
   } else if (cmd == "inspect") {
     need(1, "inspect NAME");

@@ -9,12 +9,14 @@
 //   expect text NAME TEXT | expect log TEXT | dump | inspect NAME
 // Names with spaces are written in double quotes; a NAME that ends a line may go without.
 // `#` starts a comment. Exit status: 0 when the script ran through, 1 when an `expect`
-// failed, 2 for a bad line (unknown command, missing object).
+// failed, 2 for a bad line (unknown command, missing object, a word too many, a number that
+// is not finite or out of its range, a script longer than `kLongestScript`).
 #pragma once
 
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/PlayerInputs.h"
@@ -23,6 +25,13 @@
 namespace sm {
 
 class GameSession;
+
+inline constexpr size_t kLongestScript = 1 << 20;     // bytes
+inline constexpr double kLongestWait = 24 * 60 * 60;  // seconds a `wait` or `joystick` may take
+
+// `text` with each word longer than a readable line cut short, saying how long it was: a
+// message quoting what it was given never fills the screen with one number.
+std::string clipLongWords(std::string_view text);
 
 class ScenarioRunner {
  public:
@@ -38,7 +47,8 @@ class ScenarioRunner {
     int status;
     std::string message;
   };
-  void execute(const std::vector<std::string>& words, const std::string& rawArgs, std::ostream& out);
+  void execute(const std::vector<std::string>& words, const std::string& rawArgs,
+               std::ostream& out);
   void advance(double seconds);
   bool frame();  // false once --seconds is reached
   GameObject& object(const std::string& name, bool shownOnly);

@@ -2,10 +2,10 @@
 // input, and saved progress that survives a corrupt file.
 #include <gtest/gtest.h>
 
-#include "support/RunCommand.h"
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include "support/RunCommand.h"
 
 #include <array>
 #include <cstdio>
@@ -49,6 +49,7 @@ TEST_F(CommandLine, BadValuesAreNamedAndStopTheStart) {
   struct Case {
     std::string args;
     const char* mention;
+    std::string input = {};  // what standard input reads instead of an empty file
   };
   const Case cases[] = {
       {"--headless --level 0", "--level"},
@@ -65,12 +66,77 @@ TEST_F(CommandLine, BadValuesAreNamedAndStopTheStart) {
       {"--headless --autoplay --scene \"Main Menu\"", "--autoplay plays"},
       {"--headless --from-launch", "--from-launch is for --autoplay"},
       {"--headless --autoplay --from-launch --level 2", "--from-launch starts at the splash"},
+      // Every range check lets "nan" through, and "inf" or a year would run for ever.
+      {"--headless --fps nan", "--fps"},
+      {"--headless --fps inf", "--fps"},
+      {"--headless --seconds nan", "--seconds"},
+      {"--headless --seconds inf", "--seconds"},
+      {"--headless --seconds 1e9", "--seconds"},
+      {"--headless --seconds 0x10", "--seconds"},
+      {"--headless --level " + std::string(300, '9'), "(300 characters)"},
+      {"--headless --script " + dir.string() + " --save " + save, "not a readable file"},
+      {"--headless --script /dev/zero --save " + save, "not a readable file"},
+      {"--headless --script - --save " + save, "a directory", dir.string()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    Outcome r = run(c.args);
-    EXPECT_NE(r.status, 0);
+    Outcome r = c.input.empty()
+                    ? run(c.args)
+                    : sm::test::runCommand(std::string(SM_BINARY) + " " + c.args + " < " + c.input);
+    EXPECT_EQ(r.status, 2);  // whichever check refused it
     EXPECT_NE(r.output.find(c.mention), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(std::string(100, '9')), std::string::npos) << r.output;
+  }
+}
+
+TEST_F(CommandLine, HelpNamesTheExitStatuses) {
+  Outcome r = run("--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.output.find("2 for a usage error"), std::string::npos) << r.output;
+}
+
+TEST_F(CommandLine, BadScenarioLinesAreNamed) {
+  struct Case {
+    std::string script, mention;
+  };
+  const Case cases[] = {
+      {"wait nan\n", "<stdin>:1: \"nan\" is not a finite number"},
+      {"wait inf\n", "<stdin>:1: \"inf\" is not a finite number"},
+      {"wait 1e400\n", "<stdin>:1: \"1e400\" is not a finite number"},
+      {"wait 0x10\n", "<stdin>:1: \"0x10\" is not a finite number"},
+      {"wait -1\n", "<stdin>:1: \"-1\" seconds"},
+      {"wait 86401\n", "<stdin>:1: \"86401\" seconds"},
+      {"wait 1000000000\n", "<stdin>:1: \"1000000000\" seconds"},
+      {"wait 0.1 0.2\n", "<stdin>:1: usage: wait SECONDS"},
+      {"wait 0.1\njoystick nan 0 1\n", "<stdin>:2: \"nan\" is not a finite number"},
+      {"joystick 1.5 0 1\n", "<stdin>:1: \"1.5\": the stick takes -1 to 1"},
+      {"joystick 0 -2 1\n", "<stdin>:1: \"-2\": the stick takes -1 to 1"},
+      {"joystick 0 0 1e9\n", "<stdin>:1: \"1e9\" seconds"},
+      {"joystick 0 1 1 now\n", "<stdin>:1: usage: joystick X Y SECONDS"},
+      {"pointer down nan 0\n", "<stdin>:1: \"nan\" is not a finite number"},
+      {"pointer move 0 1e39\n", "<stdin>:1: \"1e39\" is not a finite number"},
+      {"pointer up 0 0 0\n", "<stdin>:1: usage: pointer"},
+      {"set Totalprice 1e400\n", "<stdin>:1: set Totalprice: expected a number"},
+      {"set Totalprice 1e39\n", "<stdin>:1: \"1e39\" is not a finite number"},
+      {"set Totalprice 1 2\n", "<stdin>:1: usage: set FIELD VALUE"},
+      {"field \"Script Holder\" MainScript targetTime 1e400\n",
+       "<stdin>:1: field targetTime: expected a number"},
+      {"field \"Script Holder\" MainScript targetTime 1 2\n", "<stdin>:1: usage: field"},
+      {"pref \"\" 5\n", "<stdin>:1: pref needs a key"},
+      {"pref ToatlEarning 5 6\n", "<stdin>:1: usage: pref KEY VALUE"},
+      {"dump all\n", "<stdin>:1: usage: dump"},
+      {"pickup now\n", "<stdin>:1: usage: pickup"},
+      {"key 7 8\n", "<stdin>:1: usage: key CAPTION"},
+      {"expect static LevelCounter 2 3\n", "<stdin>:1: usage: expect static FIELD VALUE"},
+      {"wait " + std::string(300, '9') + "\n", "<stdin>:1: \"9999"},
+      {std::string(1 << 20, '\n') + "wait 1\n", "longer than 1024 KiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script.substr(0, 60));
+    Outcome r = run(game("--level 2 --script -"), c.script);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find(c.mention), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(std::string(100, '9')), std::string::npos) << r.output;
   }
 }
 
@@ -79,7 +145,8 @@ TEST_F(CommandLine, ScriptStatusesNameTheLine) {
   EXPECT_EQ(ok.status, 0) << ok.output;
   EXPECT_NE(ok.output.find("\"scene\":\"Customer Mode\""), std::string::npos) << ok.output;
 
-  Outcome failed = run(game("--level 2 --script -"), "wait 0.1\n# a comment\nexpect text TimeText 01:00\n");
+  Outcome failed =
+      run(game("--level 2 --script -"), "wait 0.1\n# a comment\nexpect text TimeText 01:00\n");
   EXPECT_EQ(failed.status, 1);
   EXPECT_NE(failed.output.find("<stdin>:3:"), std::string::npos) << failed.output;
   EXPECT_NE(failed.output.find("\"03:00\""), std::string::npos) << failed.output;
@@ -115,7 +182,9 @@ TEST_F(CommandLine, CheckoutCommandsRefuseBadUse) {
 }
 
 TEST_F(CommandLine, SameInputsGiveTheSameLog) {
-  const std::string script = "wait 0.2\npress OkObjectiveButton\njoystick 1 1 2\npress PauseButton\nwait 1\ndump\ninspect Player\n";
+  const std::string script =
+      "wait 0.2\npress OkObjectiveButton\njoystick 1 1 2\npress PauseButton\nwait 1\ndump\ninspect "
+      "Player\n";
   Outcome a = run(game("--fresh-save --level 2 --script -"), script);
   Outcome b = run(game("--fresh-save --level 2 --script -"), script);
   EXPECT_EQ(a.status, 0) << a.output;
@@ -150,11 +219,13 @@ TEST_F(CommandLine, ACorruptSaveIsMovedAsideNotLost) {
 TEST_F(CommandLine, BrokenContentIsNamed) {
   fs::path content = dir / "content";
   fs::copy(SM_TEST_CONTENT_DIR, content, fs::copy_options::recursive);
-  std::ofstream(content / "scenes" / "customer_mode.json") << R"({"objects": [{"name": "X", "components": [{"class": "Nope"}]}]})";
+  std::ofstream(content / "scenes" / "customer_mode.json")
+      << R"({"objects": [{"name": "X", "components": [{"class": "Nope"}]}]})";
   Outcome r = run(game("--seconds 1 --content " + content.string()));
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find("scenes/customer_mode.json: object \"X\": unknown class \"Nope\""),
-            std::string::npos) << r.output;
+            std::string::npos)
+      << r.output;
 }
 
 }  // namespace
