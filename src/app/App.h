@@ -12,21 +12,21 @@ inline constexpr const char* kCashierScene = "Cashier Mode";
 
 struct AppOptions {
   bool headless = false;
-  std::string scene;           // empty: the game's first scene
-  std::optional<int> level;    // sets the level number before the scene starts
+  std::string scene;         // empty: the game's first scene
+  std::optional<int> level;  // sets the level number before the scene starts
   std::optional<double> seconds;
-  std::string script;          // scenario file, "-" for standard input
-  std::string savePath;        // empty: the default place
-  bool freshSave = false;      // start from an empty save (tests)
+  std::string script;      // scenario file, "-" for standard input
+  std::string savePath;    // empty: the default place
+  bool freshSave = false;  // start from an empty save (tests)
   std::string logFile;
-  std::string contentDir;      // empty: the built-in content folder
+  std::string contentDir;  // empty: the built-in content folder
   double frameSeconds = 1.0 / 60.0;
-  std::string screenshot;      // PNG to write from the last frame, drawn offscreen
-  bool autoplay = false;       // the game plays the store levels by itself
+  std::string screenshot;             // PNG to write from the last frame, drawn offscreen
+  bool autoplay = false;              // the game plays the store levels by itself
   int firstLevel = 1, lastLevel = 1;  // the levels autoplay plays, in order
-  int wrongEvery = 0;  // at the till, autoplay types every K-th total wrong (0: none)
-  std::string ads;     // the ad stand-in's mode over content/ads.json's; empty: the file's
-  std::string review;  // the review stand-in's likewise
+  int wrongEvery = 0;       // at the till, autoplay types every K-th total wrong (0: none)
+  std::string ads;          // the ad stand-in's mode over content/ads.json's; empty: the file's
+  std::string review;       // the review stand-in's likewise
   bool fromLaunch = false;  // autoplay from the splash through the menus and the cart shop
 };
 

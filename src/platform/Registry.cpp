@@ -88,7 +88,9 @@ std::vector<const ClassInfo*> allClasses() {
   return out;
 }
 
-void registerClassInfo(ClassInfo* info) { table()[info->name] = info; }
+void registerClassInfo(ClassInfo* info) {
+  table()[info->name] = info;
+}
 
 void addCommonFields(ClassInfo& info) {
   // "enabled" goes through setEnabled, so content and tools switch it as code does.
@@ -128,7 +130,9 @@ void FieldCodec<int>::read(int& f, const Json& v, RefResolver&) {
   f = static_cast<int>(x);
 }
 
-void FieldCodec<float>::read(float& f, const Json& v, RefResolver&) { f = readNumber(v, "a number"); }
+void FieldCodec<float>::read(float& f, const Json& v, RefResolver&) {
+  f = readNumber(v, "a number");
+}
 
 void FieldCodec<double>::read(double& f, const Json& v, RefResolver&) {
   if (!v.is_number()) throw FieldError("expected a number, got " + kindOf(v));
@@ -141,8 +145,12 @@ void FieldCodec<std::string>::read(std::string& f, const Json& v, RefResolver&) 
   f = v.get<std::string>();
 }
 
-void FieldCodec<vec2>::read(vec2& f, const Json& v, RefResolver&) { f = readVector<2>(v, "a vector2"); }
-void FieldCodec<vec3>::read(vec3& f, const Json& v, RefResolver&) { f = readVector<3>(v, "a vector3"); }
+void FieldCodec<vec2>::read(vec2& f, const Json& v, RefResolver&) {
+  f = readVector<2>(v, "a vector2");
+}
+void FieldCodec<vec3>::read(vec3& f, const Json& v, RefResolver&) {
+  f = readVector<3>(v, "a vector3");
+}
 
 void FieldCodec<vec4>::read(vec4& f, const Json& v, RefResolver&) {
   if (v.is_string()) {

@@ -127,7 +127,9 @@ template <class T>
 const FieldType& fieldTypeOf() {
   static const FieldType type{
       &FieldCodec<T>::name,
-      [](void* f, const Json& v, RefResolver& r) { FieldCodec<T>::read(*static_cast<T*>(f), v, r); },
+      [](void* f, const Json& v, RefResolver& r) {
+        FieldCodec<T>::read(*static_cast<T*>(f), v, r);
+      },
       [](const void* f) { return FieldCodec<T>::write(*static_cast<const T*>(f)); },
       FieldCodec<T>::kHasRefs
           ? +[](void* f, RefRemap& m) { FieldCodec<T>::remap(*static_cast<T*>(f), m); }
@@ -144,63 +146,72 @@ struct FieldCodec<bool> : PlainCodec {
   static std::string name() { return "bool"; }
   static void read(bool& f, const Json& v, RefResolver&);
   static Json write(bool f) { return f; }
-  template <class M> static void remap(bool&, M&) {}
+  template <class M>
+  static void remap(bool&, M&) {}
 };
 template <>
 struct FieldCodec<int> : PlainCodec {
   static std::string name() { return "int"; }
   static void read(int& f, const Json& v, RefResolver&);
   static Json write(int f) { return f; }
-  template <class M> static void remap(int&, M&) {}
+  template <class M>
+  static void remap(int&, M&) {}
 };
 template <>
 struct FieldCodec<float> : PlainCodec {
   static std::string name() { return "float"; }
   static void read(float& f, const Json& v, RefResolver&);
   static Json write(float f) { return f; }
-  template <class M> static void remap(float&, M&) {}
+  template <class M>
+  static void remap(float&, M&) {}
 };
 template <>
 struct FieldCodec<double> : PlainCodec {
   static std::string name() { return "double"; }
   static void read(double& f, const Json& v, RefResolver&);
   static Json write(double f) { return f; }
-  template <class M> static void remap(double&, M&) {}
+  template <class M>
+  static void remap(double&, M&) {}
 };
 template <>
 struct FieldCodec<std::string> : PlainCodec {
   static std::string name() { return "text"; }
   static void read(std::string& f, const Json& v, RefResolver&);
   static Json write(const std::string& f) { return f; }
-  template <class M> static void remap(std::string&, M&) {}
+  template <class M>
+  static void remap(std::string&, M&) {}
 };
 template <>
 struct FieldCodec<vec2> : PlainCodec {
   static std::string name() { return "vector2"; }
   static void read(vec2& f, const Json& v, RefResolver&);
   static Json write(vec2 f) { return Json::array({f.x, f.y}); }
-  template <class M> static void remap(vec2&, M&) {}
+  template <class M>
+  static void remap(vec2&, M&) {}
 };
 template <>
 struct FieldCodec<vec3> : PlainCodec {
   static std::string name() { return "vector3"; }
   static void read(vec3& f, const Json& v, RefResolver&);
   static Json write(vec3 f) { return Json::array({f.x, f.y, f.z}); }
-  template <class M> static void remap(vec3&, M&) {}
+  template <class M>
+  static void remap(vec3&, M&) {}
 };
 template <>
 struct FieldCodec<vec4> : PlainCodec {  // colours: [r, g, b, a] or "#rrggbb" / "#rrggbbaa"
   static std::string name() { return "colour"; }
   static void read(vec4& f, const Json& v, RefResolver&);
   static Json write(vec4 f) { return Json::array({f.x, f.y, f.z, f.w}); }
-  template <class M> static void remap(vec4&, M&) {}
+  template <class M>
+  static void remap(vec4&, M&) {}
 };
 template <>
 struct FieldCodec<quat> : PlainCodec {  // written as Euler angles in degrees
   static std::string name() { return "rotation"; }
   static void read(quat& f, const Json& v, RefResolver&);
   static Json write(quat f);
-  template <class M> static void remap(quat&, M&) {}
+  template <class M>
+  static void remap(quat&, M&) {}
 };
 template <>
 struct FieldCodec<ObjectRef> {
@@ -274,7 +285,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : PlainCodec {
     if (i < names.size()) return names[i];
     return static_cast<int>(f);
   }
-  template <class M> static void remap(T&, M&) {}
+  template <class M>
+  static void remap(T&, M&) {}
 };
 
 // ---- Class builder ------------------------------------------------------------------------
@@ -292,7 +304,8 @@ class ClassBuilder {
     info_.fields.push_back(FieldInfo{
         name, &fieldTypeOf<F>(),
         [](void* owner, const void* m) -> void* {
-          return &(static_cast<T*>(static_cast<Component*>(owner))->*(*static_cast<const Member*>(m)));
+          return &(
+              static_cast<T*>(static_cast<Component*>(owner))->*(*static_cast<const Member*>(m)));
         },
         stored});
     return *this;
@@ -325,25 +338,39 @@ class ClassBuilder {
 template <class T>
 Hooks detectHooks() {
   Hooks h;
-  if constexpr (requires(T& t) { t.Awake(); }) h.awake = [](Component& c) { static_cast<T&>(c).Awake(); };
-  if constexpr (requires(T& t) { t.OnEnable(); }) h.onEnable = [](Component& c) { static_cast<T&>(c).OnEnable(); };
-  if constexpr (requires(T& t) { t.OnDisable(); }) h.onDisable = [](Component& c) { static_cast<T&>(c).OnDisable(); };
-  if constexpr (requires(T& t) { t.Start(); }) h.start = [](Component& c) { static_cast<T&>(c).Start(); };
-  if constexpr (requires(T& t) { t.Update(); }) h.update = [](Component& c) { static_cast<T&>(c).Update(); };
-  if constexpr (requires(T& t) { t.LateUpdate(); }) h.lateUpdate = [](Component& c) { static_cast<T&>(c).LateUpdate(); };
-  if constexpr (requires(T& t) { t.FixedUpdate(); }) h.fixedUpdate = [](Component& c) { static_cast<T&>(c).FixedUpdate(); };
-  if constexpr (requires(T& t) { t.OnDestroy(); }) h.onDestroy = [](Component& c) { static_cast<T&>(c).OnDestroy(); };
-  if constexpr (requires(T& t, GameObject& o) { t.OnTriggerEnter(o); })
+  if constexpr (requires(T & t) { t.Awake(); })
+    h.awake = [](Component& c) { static_cast<T&>(c).Awake(); };
+  if constexpr (requires(T & t) { t.OnEnable(); })
+    h.onEnable = [](Component& c) { static_cast<T&>(c).OnEnable(); };
+  if constexpr (requires(T & t) { t.OnDisable(); })
+    h.onDisable = [](Component& c) { static_cast<T&>(c).OnDisable(); };
+  if constexpr (requires(T & t) { t.Start(); })
+    h.start = [](Component& c) { static_cast<T&>(c).Start(); };
+  if constexpr (requires(T & t) { t.Update(); })
+    h.update = [](Component& c) { static_cast<T&>(c).Update(); };
+  if constexpr (requires(T & t) { t.LateUpdate(); })
+    h.lateUpdate = [](Component& c) { static_cast<T&>(c).LateUpdate(); };
+  if constexpr (requires(T & t) { t.FixedUpdate(); })
+    h.fixedUpdate = [](Component& c) { static_cast<T&>(c).FixedUpdate(); };
+  if constexpr (requires(T & t) { t.OnDestroy(); })
+    h.onDestroy = [](Component& c) { static_cast<T&>(c).OnDestroy(); };
+  if constexpr (requires(T & t, GameObject & o) { t.OnTriggerEnter(o); })
     h.triggerEnter = [](Component& c, GameObject& o) { static_cast<T&>(c).OnTriggerEnter(o); };
-  if constexpr (requires(T& t, GameObject& o) { t.OnTriggerExit(o); })
+  if constexpr (requires(T & t, GameObject & o) { t.OnTriggerExit(o); })
     h.triggerExit = [](Component& c, GameObject& o) { static_cast<T&>(c).OnTriggerExit(o); };
-  if constexpr (requires(T& t, GameObject& o) { t.OnCollisionEnter(o); })
+  if constexpr (requires(T & t, GameObject & o) { t.OnCollisionEnter(o); })
     h.collisionEnter = [](Component& c, GameObject& o) { static_cast<T&>(c).OnCollisionEnter(o); };
-  if constexpr (requires(T& t) { t.OnMouseDown(); }) h.mouseDown = [](Component& c) { static_cast<T&>(c).OnMouseDown(); };
-  if constexpr (requires(T& t) { t.OnMouseDrag(); }) h.mouseDrag = [](Component& c) { static_cast<T&>(c).OnMouseDrag(); };
-  if constexpr (requires(T& t) { t.OnMouseUp(); }) h.mouseUp = [](Component& c) { static_cast<T&>(c).OnMouseUp(); };
-  if constexpr (requires(T& t) { t.OnClick(); }) h.click = [](Component& c) { static_cast<T&>(c).OnClick(); };
-  if constexpr (requires(T& t) { { t.CheckContent() } -> std::convertible_to<std::string>; })
+  if constexpr (requires(T & t) { t.OnMouseDown(); })
+    h.mouseDown = [](Component& c) { static_cast<T&>(c).OnMouseDown(); };
+  if constexpr (requires(T & t) { t.OnMouseDrag(); })
+    h.mouseDrag = [](Component& c) { static_cast<T&>(c).OnMouseDrag(); };
+  if constexpr (requires(T & t) { t.OnMouseUp(); })
+    h.mouseUp = [](Component& c) { static_cast<T&>(c).OnMouseUp(); };
+  if constexpr (requires(T & t) { t.OnClick(); })
+    h.click = [](Component& c) { static_cast<T&>(c).OnClick(); };
+  if constexpr (requires(T & t) {
+                  { t.CheckContent() } -> std::convertible_to<std::string>;
+                })
     h.checkContent = [](Component& c) -> std::string { return static_cast<T&>(c).CheckContent(); };
   return h;
 }
@@ -370,21 +397,23 @@ const ClassInfo& buildClass(const char* name, void (*describe)(ClassBuilder<T>&)
 
 // Inside a component's class body.
 // Engine hooks may be private: the hook finder is a friend.
-#define SM_COMPONENT(T)                                                   \
- public:                                                                  \
-  static const ::sm::ClassInfo& staticInfo();                             \
-  const ::sm::ClassInfo& info() const override { return staticInfo(); }   \
-  friend ::sm::Hooks sm::detectHooks<T>();                                \
-                                                                          \
+#define SM_COMPONENT(T)                          \
+ public:                                         \
+  static const ::sm::ClassInfo& staticInfo();    \
+  const ::sm::ClassInfo& info() const override { \
+    return staticInfo();                         \
+  }                                              \
+  friend ::sm::Hooks sm::detectHooks<T>();       \
+                                                 \
  private:
 
 // In the component's source file, followed by the body of its field and operation table:
 //   SM_REGISTER(MainScript) { c.field("targetTime", &MainScript::targetTime); ... }
-#define SM_REGISTER(T)                                                                 \
-  static void smDescribe_##T(::sm::ClassBuilder<T>& c);                                \
-  const ::sm::ClassInfo& T::staticInfo() {                                             \
-    static const ::sm::ClassInfo& info = ::sm::buildClass<T>(#T, &smDescribe_##T);     \
-    return info;                                                                       \
-  }                                                                                    \
-  [[maybe_unused]] static const bool smRegistered_##T = (T::staticInfo(), true);       \
+#define SM_REGISTER(T)                                                             \
+  static void smDescribe_##T(::sm::ClassBuilder<T>& c);                            \
+  const ::sm::ClassInfo& T::staticInfo() {                                         \
+    static const ::sm::ClassInfo& info = ::sm::buildClass<T>(#T, &smDescribe_##T); \
+    return info;                                                                   \
+  }                                                                                \
+  [[maybe_unused]] static const bool smRegistered_##T = (T::staticInfo(), true);   \
   static void smDescribe_##T([[maybe_unused]] ::sm::ClassBuilder<T>& c)

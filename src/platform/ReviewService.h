@@ -18,7 +18,8 @@ class ReviewService {
   // `done` gets the info, or an error code (non-empty) and no info.
   virtual void requestReviewFlow(std::function<void(ReviewInfo info, std::string error)> done) = 0;
   // `done` gets an error code, empty when the flow ran.
-  virtual void launchReviewFlow(const ReviewInfo& info, std::function<void(std::string error)> done) = 0;
+  virtual void launchReviewFlow(const ReviewInfo& info,
+                                std::function<void(std::string error)> done) = 0;
 };
 
 }  // namespace sm

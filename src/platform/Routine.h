@@ -14,8 +14,8 @@ namespace sm {
 class Routine {
  public:
   struct promise_type {
-    float wait = 0;                // seconds asked for by the last suspension
-    std::function<bool()> until;   // or: resume once this holds
+    float wait = 0;               // seconds asked for by the last suspension
+    std::function<bool()> until;  // or: resume once this holds
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
     }

@@ -20,9 +20,8 @@ static void setAlpha(GameObject& o, float a) {
 }
 
 void Tweens::add(Tween t) {
-  std::erase_if(tweens_, [&](const Tween& x) {
-    return x.object == t.object && x.property == t.property;
-  });
+  std::erase_if(tweens_,
+                [&](const Tween& x) { return x.object == t.object && x.property == t.property; });
   tweens_.push_back(t);
 }
 
@@ -78,8 +77,8 @@ void Tweens::step(World& world, float dt) {
       remaining -= t.delay;
       t.delay = 0;
       t.started = true;
-      t.from = t.property == TweenProperty::Scale ? vec4(o->localScale(), 0.0f)
-                                                  : vec4(currentAlpha(*o));
+      t.from =
+          t.property == TweenProperty::Scale ? vec4(o->localScale(), 0.0f) : vec4(currentAlpha(*o));
     }
     t.elapsed += remaining;
     float k = t.duration <= 0 ? 1.0f : std::min(1.0f, t.elapsed / t.duration);

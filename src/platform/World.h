@@ -41,7 +41,7 @@ struct WorldSetup {
 
 class World {
  public:
-  static constexpr float kFixedStep = 0.02f;  // seconds per physics step
+  static constexpr float kFixedStep = 0.02f;         // seconds per physics step
   static constexpr int kSceneChangeSaveWaitMs = 50;  // for pending progress at a scene change
 
   explicit World(const WorldSetup& setup);

@@ -40,7 +40,9 @@ void setShown(const sm::ObjectRef& ref, bool on) {
   if (GameObject* o = ref.get()) o->setActive(on);
 }
 
-std::string moneyText(int amount) { return "$" + std::to_string(amount); }
+std::string moneyText(int amount) {
+  return "$" + std::to_string(amount);
+}
 }  // namespace
 
 SM_REGISTER(MainScript) {
@@ -152,13 +154,19 @@ SM_REGISTER(MainScript) {
       .op("SuccessScreen", &MainScript::SuccessScreen);
 }
 
-std::string MainScript::ToHourseMinutesSeconds(float seconds) { return ::ToHourseMinutesSeconds(seconds); }
-std::string MainScript::ToDualDigit(int value) { return ::ToDualDigit(value); }
+std::string MainScript::ToHourseMinutesSeconds(float seconds) {
+  return ::ToHourseMinutesSeconds(seconds);
+}
+std::string MainScript::ToDualDigit(int value) {
+  return ::ToDualDigit(value);
+}
 
-GameObject* MainScript::entry(const std::vector<sm::ObjectRef>& list, int index, const char* field) {
+GameObject* MainScript::entry(const std::vector<sm::ObjectRef>& list, int index,
+                              const char* field) {
   if (index >= 0 && index < static_cast<int>(list.size())) return list[index].get();
-  world().log().line(std::string("MainScript: ") + field + " has no entry " + std::to_string(index) +
-                     " for level " + std::to_string(StaticVariables::LevelCounter));
+  world().log().line(std::string("MainScript: ") + field + " has no entry " +
+                     std::to_string(index) + " for level " +
+                     std::to_string(StaticVariables::LevelCounter));
   return nullptr;
 }
 
@@ -166,7 +174,9 @@ void MainScript::click() {
   if (AudioManager* audio = _audio.get()) audio->ButtonClick();
 }
 
-void MainScript::showJoystick(bool on) { setShown(joystick, on); }
+void MainScript::showJoystick(bool on) {
+  setShown(joystick, on);
+}
 
 std::string MainScript::CheckContent() {
   for (const GoodsRow& row : goodsCatalogue()) {
@@ -196,7 +206,8 @@ void MainScript::Awake() {
   if (GameObject* character = entry(Characters, bus, "Characters")) character->setActive(true);
   if (bus >= 0 && bus < static_cast<int>(CharactersAvatars.size()))
     if (GameObject* p = Player.get())
-      if (auto* animator = p->getInChildren<sm::Animator>(true)) animator->avatar = CharactersAvatars[bus];
+      if (auto* animator = p->getInChildren<sm::Animator>(true))
+        animator->avatar = CharactersAvatars[bus];
 
   const int level = StaticVariables::LevelCounter;
   if (level > 1) {
@@ -341,8 +352,12 @@ void MainScript::HomeButton() {
   if (AudioManager* audio = _audio.get()) world().destroy(&audio->gameObject());
 }
 
-void MainScript::NextButton() { click(); }
-void MainScript::LevelsButton() { click(); }
+void MainScript::NextButton() {
+  click();
+}
+void MainScript::LevelsButton() {
+  click();
+}
 
 void MainScript::offerLevelSelection() {
   GameObject* next = nextbutton.get();
@@ -351,19 +366,35 @@ void MainScript::offerLevelSelection() {
   if (GameObject* label = next->findChild("Label"))
     if (auto* caption = label->get<sm::Text>()) caption->text = "Levels";
 }
-void MainScript::Restart() { click(); }
-void MainScript::Continue() { click(); }
-void MainScript::PlusButton() { click(); }
-void MainScript::DoubleGems() { click(); }
+void MainScript::Restart() {
+  click();
+}
+void MainScript::Continue() {
+  click();
+}
+void MainScript::PlusButton() {
+  click();
+}
+void MainScript::DoubleGems() {
+  click();
+}
 
 void MainScript::Addbuttnsceneload() {
   if (GameObject* next = nextbutton.get()) next->add<sm::SceneLoadAction>();
 }
 
-void MainScript::MusicOn() { musicOnPressed(world(), _audio.get(), MusicOnButton.get(), MusicOffButton.get()); }
-void MainScript::MusicOff() { musicOffPressed(world(), _audio.get(), MusicOnButton.get(), MusicOffButton.get()); }
-void MainScript::SoundOn() { soundOnPressed(world(), _audio.get(), SoundOnButton.get(), SoundOffButton.get()); }
-void MainScript::SoundOff() { soundOffPressed(world(), _audio.get(), SoundOnButton.get(), SoundOffButton.get()); }
+void MainScript::MusicOn() {
+  musicOnPressed(world(), _audio.get(), MusicOnButton.get(), MusicOffButton.get());
+}
+void MainScript::MusicOff() {
+  musicOffPressed(world(), _audio.get(), MusicOnButton.get(), MusicOffButton.get());
+}
+void MainScript::SoundOn() {
+  soundOnPressed(world(), _audio.get(), SoundOnButton.get(), SoundOffButton.get());
+}
+void MainScript::SoundOff() {
+  soundOffPressed(world(), _audio.get(), SoundOnButton.get(), SoundOffButton.get());
+}
 
 void MainScript::Tarvessa() {
   click();

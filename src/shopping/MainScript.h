@@ -18,11 +18,11 @@ class MainScript : public sm::Component {
  public:
   std::vector<std::string> CharactersAvatars;  // animation avatar per character
   std::vector<sm::ObjectRef> Characters;
-  std::vector<sm::ObjectRef> Objectives;       // entry = level - 1
-  std::vector<sm::ObjectRef> Positions;        // start point, entry = level - 1
+  std::vector<sm::ObjectRef> Objectives;  // entry = level - 1
+  std::vector<sm::ObjectRef> Positions;   // start point, entry = level - 1
   std::vector<sm::ObjectRef> gameplaybuttons;
-  std::vector<sm::ObjectRef> listitems;        // entry = level - 2
-  std::vector<sm::ObjectRef> priceitemslist;   // entry = level - 2
+  std::vector<sm::ObjectRef> listitems;       // entry = level - 2
+  std::vector<sm::ObjectRef> priceitemslist;  // entry = level - 2
   std::vector<sm::ObjectRef> CartIndicators;
   std::vector<sm::ObjectRef> Cartoriginal;
   std::vector<sm::ObjectRef> CartDummy;
