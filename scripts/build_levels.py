@@ -298,9 +298,10 @@ def atm_ui():
                components=[{"class": "Animator", "clip": "pulse", "enabled": False}]),
         button("ATMClose", "X", (1, 0), (-44, 44), ["Script Holder:MainScript.ATMClose"],
                round_=True, size=(64, 64)),
-        ui("wrongtextDisplay", (0.5, 0.5), (0, -116), (480, 44), image("#e74c3c", 12, False),
+        # On one line across the panel: wrapped, it ran out of its strip.
+        ui("wrongtextDisplay", (0.5, 0.5), (0, -116), (500, 44), image("#e74c3c", 12, False),
            children=[ui("Label", (0.5, 0.5), (0, 0), (480, 44),
-                        text("Wrong PIN, press Clear and try again", 24, "#ffffff", True))],
+                        text("Wrong PIN, press Clear and try again", 21, "#ffffff", True))],
            active=False),
         # The card the player holds, with the PIN on it.
         ui("PIN Card", (1, 0.5), (170, -180), (240, 150), image("#1e3799", 18, False),

@@ -1,7 +1,10 @@
 // The store scene as shipped, level by level: the markers the pick-up flow walks through,
 // the list pictures it ticks, the templates it copies and the checkout pieces it uses.
 #include <gtest/gtest.h>
+#include <stb_truetype.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "platform/Camera.h"
 #include "platform/Physics.h"
 #include "platform/Scenery.h"
+#include "platform/Ui.h"
 #include "shopping/CharacterCollisions.h"
 #include "shopping/Checkout.h"
 #include "shopping/DragObject.h"
@@ -149,6 +153,61 @@ TEST(LevelContent, ARightTotalSetsTheStoresCashDrawerMoving) {
   s.seconds(0.5);
   EXPECT_TRUE(motion->playing());
   EXPECT_GT(motion->phase, 0.0f);
+}
+
+// Width in canvas pixels of one line of text in the faces the game draws with.
+class TextMeasure {
+ public:
+  TextMeasure() {
+    for (int bold = 0; bold < 2; ++bold) {
+      const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+      std::ifstream in(std::string("/usr/share/fonts/truetype/dejavu/") + file, std::ios::binary);
+      data_[bold].assign(std::istreambuf_iterator<char>(in), {});
+      ok_ = ok_ && !data_[bold].empty() && stbtt_InitFont(&info_[bold], data_[bold].data(), 0) != 0;
+    }
+  }
+  bool ok() const { return ok_; }
+  float width(const std::string& text, float pixels, bool bold) {
+    const stbtt_fontinfo& f = info_[bold ? 1 : 0];
+    const float scale = stbtt_ScaleForMappingEmToPixels(&f, pixels);
+    float w = 0;
+    for (size_t i = 0; i < text.size(); ++i) {  // the ATM's texts are plain ASCII
+      int advance = 0, bearing = 0;
+      stbtt_GetCodepointHMetrics(&f, text[i], &advance, &bearing);
+      w += advance * scale;
+      if (i + 1 < text.size()) w += stbtt_GetCodepointKernAdvance(&f, text[i], text[i + 1]) * scale;
+    }
+    return w;
+  }
+
+ private:
+  std::vector<unsigned char> data_[2];
+  stbtt_fontinfo info_[2];
+  bool ok_ = true;
+};
+
+void eachText(GameObject& o, const std::function<void(GameObject&, sm::Text&)>& fn) {
+  if (auto* t = o.get<sm::Text>()) fn(o, *t);
+  for (size_t i = 0; i < o.childCount(); ++i) eachText(*o.child(i), fn);
+}
+
+TEST(LevelContent, EveryAtmTextFitsItsBoxOnOneLine) {
+  TextMeasure measure;
+  ASSERT_TRUE(measure.ok());
+  StoreLevel s(1);
+  s.seconds(0.1);
+  for (const char* screen : {"Canvas/ATMScreen", "Canvas/ATMScreen2"}) {
+    GameObject* root = s.find(screen);
+    ASSERT_NE(root, nullptr) << screen;
+    eachText(*root, [&](GameObject& o, sm::Text& t) {
+      if (t.text.empty()) return;  // filled in play
+      SCOPED_TRACE(o.path() + " \"" + t.text + "\"");
+      auto* box = o.get<sm::RectTransform>();
+      ASSERT_NE(box, nullptr);
+      EXPECT_LE(measure.width(t.text, t.fontSize, t.bold), box->size.x);
+      EXPECT_LE(t.fontSize * 1.2f, box->size.y + 0.5f);  // one line's height
+    });
+  }
 }
 
 }  // namespace
