@@ -257,7 +257,13 @@ TEST_F(CommandLine, OutputsThatWouldWipeTheSaveAreRefused) {
   const std::string before = fileBytes(save);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    Outcome r = run(c.args);
+    // A screenshot run opens its offscreen window before the check: the software GL
+    // driver's leftovers are not ours to report (see ScreenshotTest).
+    const bool drawn = c.args.find("--screenshot") != std::string::npos;
+    Outcome r = drawn ? sm::test::runCommand(
+                            "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
+                            std::string(SM_BINARY) + " " + c.args + " < /dev/null")
+                      : run(c.args);
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find(c.mention), std::string::npos) << r.output;
   }
