@@ -1,22 +1,21 @@
 #!/usr/bin/env python3
-"""Builds the level content of content/scenes/customer_mode.json.
-
-Owns and rebuilds, leaving every other object of the scene as it is:
-  - the shelf markers of each level under "Objectives/Level N" (levels 2-20), the listed goods
-    in visiting order, then "Cash Counter Indicator";
-  - the shopping-list entries under "Canvas/listitems/Level N" and the priced lists under
-    "Canvas/priceitemslist/Level N";
-  - the ATM screens, the pick-up button and the scan pictures in the Canvas;
-  - the goods templates ("Templates"), the spawn points and hand targets under the player, the
-    checkout places and glow, the checkout cameras;
-  - the register calculator (under "Canvas/pricestext", so it shows with the priced list
-    in the register view) and the try-again notice;
-  - four wandering shoppers ("Walkers");
-  - the start points of levels 2-20 ("Positions/Level N"), clear of every cart marker;
-  - the player's CharacterCollisions, the arrow's ArrowScript, the floor colliders of the
-    pushed carts, and the fields of the level controller that point at all of these.
-Run it again after changing a list here: it replaces what it made before.
-  python3 build_levels.py [scene.json]
+"""Builds the level content of the store scene, as the scene's parts under
+content/scenes/store/ (the scene file content/scenes/customer_mode.json, kept by hand,
+composes them with the parts that dress_store.py and build_store_hud.py write):
+  - levels.json: the level controller ("Script Holder") and every field of it, the start
+    points ("Positions/Level N", levels 2-20 clear of every cart marker) and the shelf markers
+    of each level ("Objectives/Level N": the listed goods in visiting order, then "Cash
+    Counter Indicator");
+  - people.json: the walking view, the player (its looks, its carts, hands, spawn points and
+    the arrow), the row of carts and their markers, four wandering shoppers ("Walkers");
+  - checkout.json: the goods templates ("Templates"), the checkout places and glow, the
+    checkout cameras;
+  - lists.json: the shopping-list entries ("Canvas/listitems/Level N") and the pick-up button;
+  - checkout_hud.json: the priced lists ("Canvas/priceitemslist/Level N") under the register
+    calculator's heading, the scan pictures and the try-again notice;
+  - atm_screens.json: the ATM's PIN and amount screens.
+Run it again after changing a list here: it writes every one of them whole.
+  python3 build_levels.py
 """
 import json
 import os
@@ -26,9 +25,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import dress_store  # noqa: E402
 import make_models  # noqa: E402
+import scene_parts  # noqa: E402
 
-SCENE = dress_store.SCENE
 obj, vec, find = dress_store.obj, dress_store.vec, dress_store.find
+LEVELS = range(1, 21)
 
 # ---- the shopping lists, by hand ---------------------------------------------------------
 # Two goods at first, five at the end (the checkout bills at most five). Each list is in
@@ -445,32 +445,6 @@ def try_again():
               active=False)
 
 
-def store_complete():
-    """Shown when the level number is past the last level: every level has been done."""
-    loader = lambda scene: [{"class": "SceneLoadAction", "sceneName": scene}]
-    return panel("storecompletescreen", "Store complete!", (760, 460), [
-        ui("Message", (0.5, 0.5), (0, -30), (680, 120),
-           text("You have shopped all twenty levels of the store. Well done!", 32)),
-        button("HomeButton", "Home", (0.5, 1), (-240, -70), ["Script Holder:MainScript.HomeButton"],
-               size=(210, 76), components=loader("Main Menu")),
-        button("LevelsButton", "Levels", (0.5, 1), (0, -70), ["Script Holder:MainScript.LevelsButton"],
-               size=(210, 76), components=loader("Level Selection")),
-        button("PlayFromFirstLevel", "Play again", (0.5, 1), (240, -70),
-               ["Script Holder:MainScript.PlayFromFirstLevel"], size=(210, 76),
-               components=loader("Customer Mode")),
-    ])
-
-
-def watch_ad_for_time():
-    """On the time-up panel: a completed rewarded ad puts 30 s on the clock. Shut until its
-    ad has loaded, when the ad behaviour gives it its press action."""
-    path = "Canvas/timesupscreen/WatchAdButton"
-    return button("WatchAdButton", "Watch an ad: +30 s", (0.5, 0.5), (0, 60), [],
-                  size=(380, 84), color="#e67e22",
-                  components=[{"class": "RewardedAdsButton", "_showAdButton": path}],
-                  **{"Button": {"interactable": False}, "Label:Text": {"fontSize": 30}})
-
-
 # ---- shoppers ------------------------------------------------------------------------------
 
 # Where the four shoppers start, in the aisles, and which character each wears.
@@ -487,12 +461,6 @@ def walkers():
             {"class": "Animator", "clip": "walk"}],
             [obj("Body", (0, 0, 0), None, [dress_store.model("character_%d" % look)])]))
     return obj("Walkers", children=people)
-
-
-def cart_floor(cart):
-    """A solid floor in the pushed cart's basket, for the goods dropped in to land on."""
-    set_component(cart, "BoxCollider", {"class": "BoxCollider", "center": [0, 0.41, 0],
-                                        "size": [0.54, 0.04, 0.8]})
 
 
 # ---- cameras and checkout ----------------------------------------------------------------
@@ -541,10 +509,12 @@ def checkout_places():
 
 # ---- the player ----------------------------------------------------------------------------
 
-PLAYER_OWNED = {"Left Hand", "Right Hand", "Body Target", "Look Target", "Spawn Points"}
+CHARACTERS = 8      # looks, from make_models' character_N
+CARTS = 11          # carts, from make_models' cart_N
+PLAYER_START = (0, 0, -14)
 
 
-def player_parts():
+def hands_and_spots():
     hands = [obj("Left Hand", (-0.22, 1.0, 0.42), None, None, tag="Left Hand"),
              obj("Right Hand", (0.22, 1.0, 0.42), None, None, tag="Right Hand"),
              obj("Body Target", (0, 0, 0.05), None, None, tag="Body"),
@@ -568,6 +538,55 @@ def handler():
             "counterdrawer": "Store/Checkout Counter/Register/Drawer"}
 
 
+def pushed_cart(n):
+    # A solid floor in the basket, for the goods dropped in to land on.
+    return obj("Cart %d" % n, (0, 0, 0.85), None,
+               [dress_store.model("cart_%d" % n),
+                {"class": "BoxCollider", "center": [0, 0.41, 0], "size": [0.54, 0.04, 0.8]}],
+               active=False)
+
+
+def player():
+    looks = [obj("Character %d" % n, children=[obj("Body", (0, 0, 0), None,
+                                                     [dress_store.model("character_%d" % n)])],
+                 active=False) for n in range(CHARACTERS)]
+    # The arrow rides above the player and turns toward the current goal.
+    arrow = obj("Ani_Arrow", (0, 2.2, 0), None,
+                [{"class": "MeshRenderer", "shape": "Box", "color": "#2ecc71"},
+                 {"class": "ArrowScript"}], active=False, scale=[0.3, 0.3, 0.6])
+    return obj("Player", PLAYER_START, None, [
+        {"class": "CharacterController", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
+        {"class": "PlayerMovement", "speed": 3.5, "joystick": "Canvas/joystick"},
+        {"class": "Animator", "clip": "walk", "whileParameter": "Walk"},
+        handler()],
+        [obj("Characters", children=looks),
+         obj("CartDummy", children=[pushed_cart(n) for n in range(CARTS)])]
+        + hands_and_spots() + [arrow], tag="Player")
+
+
+# The carts to choose from stand in a row by the entrance, each with its marker in front.
+CART_ROW_X = [-4.0 + 0.8 * n for n in range(CARTS)]
+CART_ROW_Z = -16.5
+CART_MARKER_Z = -15.6
+CART_MARKER_SCALE = (0.8, 0.04, 0.8)
+CART_MARKER_SIZE = (1, 50, 1)
+
+
+def cart_row():
+    return obj("Cartoriginal", children=[
+        obj("Cart %d" % n, (x, 0, CART_ROW_Z), None, [dress_store.model("cart_%d" % n)],
+            active=False) for n, x in enumerate(CART_ROW_X)])
+
+
+def cart_markers():
+    return obj("CartIndicators", children=[
+        obj("Cart %d" % n, (x, 0.02, CART_MARKER_Z), None,
+            [{"class": "MeshRenderer", "shape": "Cylinder", "color": "#2ecc71aa"},
+             {"class": "BoxCollider", "isTrigger": True, "size": list(CART_MARKER_SIZE)}],
+            tag="Cart Indicator", active=False, scale=list(CART_MARKER_SCALE))
+        for n, x in enumerate(CART_ROW_X)])
+
+
 # ---- the walking view ----------------------------------------------------------------------
 
 # High and back, looking a little past the player, and never turning: a push goes where it
@@ -577,127 +596,79 @@ FOLLOW_CAMERA = {"distance": 4.5, "height": 7.0, "heightDamping": 2, "rotationDa
                  "wallProbe": 3.0}
 
 
-def main_camera(cam):
-    cam["rotation"] = [45, 0, 0]
-    for c in cam["components"]:
-        if c["class"] == "SmoothFollowCS":
-            c.update(FOLLOW_CAMERA)
-        if c["class"] == "Camera":
-            c["fieldOfView"] = 55
+def main_camera():
+    follow = {"class": "SmoothFollowCS"}
+    follow.update(FOLLOW_CAMERA)
+    return obj("Main Camera", (0, 9, -24), (45, 0, 0),
+               [{"class": "Camera", "fieldOfView": 55, "depth": 0}, follow], tag="MainCamera")
 
 
 # ---- where each level starts ---------------------------------------------------------------
 
 # Levels 2-20 start a step in front of the row of cart markers, spread a little across it;
-# standing on a marker at the start would take the cart under the briefing.
+# standing on a marker at the start would take the cart under the briefing. Level 1 starts
+# where the player stands, by the cash machine's side of the entrance.
 START_X = [0, 1, -2, -1]
 START_Z = -14.0
 PLAYER_RADIUS = 0.35
 START_CLEARANCE = 0.3   # between the player's capsule and the nearest cart marker
 
 
-def start_points(objects):
-    markers = []
-    for m in find(objects, "CartIndicators")["children"]:
-        x, _y, z = m["position"]
-        sx, _sy, sz = m.get("scale", [1, 1, 1])
-        size = next(c.get("size", [1, 1, 1]) for c in m["components"]
-                    if c["class"] == "BoxCollider")
-        markers.append((x, z, sx * size[0] / 2, sz * size[2] / 2))
-    for start in find(objects, "Positions")["children"]:
-        level = int(start["name"].split()[-1])
-        if level < 2:
-            continue
-        start["position"] = [START_X[(level - 2) % len(START_X)], 0, START_Z]
-        px, _py, pz = start["position"]
-        for x, z, hx, hz in markers:
-            gap = max(abs(px - x) - hx, abs(pz - z) - hz) - PLAYER_RADIUS
-            assert gap >= START_CLEARANCE, "level %d starts on a cart marker" % level
+def start_point(level):
+    if level < 2:
+        return PLAYER_START
+    start = (START_X[(level - 2) % len(START_X)], 0, START_Z)
+    hx = CART_MARKER_SCALE[0] * CART_MARKER_SIZE[0] / 2
+    hz = CART_MARKER_SCALE[2] * CART_MARKER_SIZE[2] / 2
+    for x in CART_ROW_X:
+        gap = max(abs(start[0] - x) - hx, abs(start[2] - CART_MARKER_Z) - hz) - PLAYER_RADIUS
+        assert gap >= START_CLEARANCE, "level %d starts on a cart marker" % level
+    return start
 
 
-# ---- putting it together -------------------------------------------------------------------
-
-CANVAS_OWNED = ["ATMBG", "ATMScreen", "ATMScreen2", "PickupButton", "Scan Images", "Tryagain",
-                "storecompletescreen"]
-TOP_OWNED = ["Templates", "Checkout Places", "cashcountercamera", "scanningmachinecamera",
-             "cashmachinecaemera", "collectmoneycam", "Walkers"]
+def positions():
+    return obj("Positions", children=[obj("Level %d" % n, start_point(n)) for n in LEVELS])
 
 
-def replace_children(parent, owned, new, before=None):
-    kids = [c for c in parent.get("children", []) if c.get("name") not in owned]
-    at = len(kids)
-    if before is not None:
-        at = next((i for i, c in enumerate(kids) if c.get("name") == before), len(kids))
-    parent["children"] = kids[:at] + new + kids[at:]
+def objectives():
+    return obj("Objectives", children=[
+        obj("Level %d" % n, children=level_markers(n) if n in LISTS else None, active=False)
+        for n in LEVELS])
 
 
-def set_component(o, cls, comp):
-    comps = [c for c in o.get("components", []) if c.get("class") != cls]
-    comps.append(comp)
-    o["components"] = comps
+# ---- the level controller ------------------------------------------------------------------
 
-
-def check():
-    catalogue = set(PRICES)
-    assert catalogue == set(TEMPLATE_FIELD) == set(CATEGORY), "catalogue mismatch"
-    assert sorted(LISTS) == list(range(2, 21)), "a list for each of levels 2-20"
-    for level, goods in LISTS.items():
-        assert 2 <= len(goods) <= MAX_ON_BILL, "level %d: 2 to 5 goods" % level
-        assert len(set(goods)) == len(goods), "level %d lists a good twice" % level
-        for g in goods:
-            assert g in catalogue, "level %d: unknown good %r" % (level, g)
-    mixes = [tuple(sorted(g)) for g in LISTS.values()]
-    assert len(set(mixes)) == len(mixes), "two levels share a list"
-
-
-def build(scene, with_cart_behaviour=True):
-    check()
-    objects = scene["objects"]
-    for lvl in find(objects, "Objectives")["children"]:
-        n = int(lvl["name"].split()[-1])
-        if n in LISTS:
-            lvl["children"] = level_markers(n)
-    canvas = find(objects, "Canvas")
-    for lvl in find(canvas["children"], "listitems")["children"]:
-        lvl["children"] = list_panel(int(lvl["name"].split()[-1]))
-    for lvl in find(canvas["children"], "priceitemslist")["children"]:
-        lvl["children"] = price_panel(int(lvl["name"].split()[-1]))
-    replace_children(canvas, CANVAS_OWNED,
-                     [pickup_button(), scan_pictures()] + atm_ui() + [try_again(), store_complete()],
-                     before="Objectivescreen")
-    place_calculator(find(canvas["children"], "pricestext"))
-    replace_children(find(canvas["children"], "timesupscreen"), ["WatchAdButton"],
-                     [watch_ad_for_time()])
-
-    player = find(objects, "Player")
-    replace_children(player, PLAYER_OWNED, player_parts())
-    set_component(player, "CharacterCollisions", handler())
-    for cart in find(player["children"], "CartDummy")["children"]:
-        cart_floor(cart)
-
-    # The arrow rides above the player and turns toward the current goal.
-    arrow = None
-    for holder in (objects, player["children"]):
-        for o in list(holder):
-            if o.get("name") == "Ani_Arrow":
-                holder.remove(o)
-                arrow = o
-    arrow["position"] = [0, 2.2, 0]
-    set_component(arrow, "ArrowScript", {"class": "ArrowScript"})
-    player["children"].append(arrow)
-
-    main_camera(find(objects, "Main Camera"))
-    start_points(objects)
-
-    templates = obj("Templates", children=[template(g, with_cart_behaviour) for g in PRICES])
-    new_top = [templates, checkout_places()] + cameras() + [walkers()]
-    kept = [o for o in objects if o.get("name") not in TOP_OWNED]
-    at = kept.index(find(kept, "Canvas"))
-    scene["objects"] = kept[:at] + new_top + kept[at:]
-
-    main = next(c for c in find(scene["objects"], "Script Holder")["components"]
-                if c["class"] == "MainScript")
-    main.update({
+def controller():
+    """The level controller and every object it is given, by path."""
+    listed = [n for n in LEVELS if n in LISTS]
+    main = {
+        "class": "MainScript",
+        "Characters": ["Player/Characters/Character %d" % n for n in range(CHARACTERS)],
+        "CharactersAvatars": ["character%d" % n for n in range(CHARACTERS)],
+        "Objectives": ["Objectives/Level %d" % n for n in LEVELS],
+        "Positions": ["Positions/Level %d" % n for n in LEVELS],
+        "gameplaybuttons": ["Canvas/PauseButton", "Canvas/SettingButton"],
+        "listitems": ["Canvas/listitems/Level %d" % n for n in listed],
+        "priceitemslist": ["Canvas/priceitemslist/Level %d" % n for n in listed],
+        "CartIndicators": ["CartIndicators/Cart %d" % n for n in range(CARTS)],
+        "Cartoriginal": ["Cartoriginal/Cart %d" % n for n in range(CARTS)],
+        "CartDummy": ["Player/CartDummy/Cart %d" % n for n in range(CARTS)],
+        "Pausescreen": "Canvas/Pausescreen", "Objectivescreen": "Canvas/Objectivescreen",
+        "Settingscreen": "Canvas/Settingscreen", "successcreen": "Canvas/successcreen",
+        "timesupscreen": "Canvas/timesupscreen", "joystick": "Canvas/joystick",
+        "rateusdialogue": "Canvas/rateusdialogue", "BlackBg": "Canvas/BlackBg",
+        "itemstext": "Canvas/itemstext", "pricestext": "Canvas/pricestext",
+        "atmcol1": "ATM/atmcol1", "atmcol2": "ATM/atmcol2",
+        "TimeText": "Canvas/TimeText", "ObjText": "Canvas/Objectivescreen/ObjText",
+        "EarningText": "Canvas/EarningText",
+        "successscreenearningtext": "Canvas/successcreen/successscreenearningtext",
+        "star1": "successcreen/star1", "star2": "successcreen/star2",
+        "star3": "successcreen/star3", "nextbutton": "successcreen/nextbutton",
+        "_maincam": "Main Camera",
+        "MusicOnButton": "Settingscreen/MusicOnButton",
+        "MusicOffButton": "Settingscreen/MusicOffButton",
+        "SoundOnButton": "Settingscreen/SoundOnButton",
+        "SoundOffButton": "Settingscreen/SoundOffButton",
         "ATMBG": "Canvas/ATMBG", "ATMScreen": "Canvas/ATMScreen", "ATMScreen2": "Canvas/ATMScreen2",
         "ATMScreen2notenoughcashtext": "ATMScreen2/ATMScreen2notenoughcashtext",
         "BalanceText": "ATMScreen2/BalanceText",
@@ -715,21 +686,74 @@ def build(scene, with_cart_behaviour=True):
         "watchadbutton": "Canvas/timesupscreen/WatchAdButton",
         "Walker1": "Walkers/Walker1", "walker2": "Walkers/walker2",
         "walker3": "Walkers/walker3", "walker4": "Walkers/walker4",
-    })
+    }
     for i in range(6):
         main["spawnpos%d" % (i + 1)] = "Spawn Points/spawnpos%d" % (i + 1)
     for good, field in TEMPLATE_FIELD.items():
         main[field] = "Templates/" + good
-    return scene
+    return obj("Script Holder", components=[main])
+
+
+# ---- the lists on screen -------------------------------------------------------------------
+
+LIST_BOX = {"class": "RectTransform", "anchor": [1, 0.5], "position": [-150, 0],
+            "size": [260, 280]}
+
+
+def list_boxes(name, rows):
+    """One box a level at the right of the screen, shown while that level is played."""
+    return obj(name, children=[
+        obj("Level %d" % n, components=[dict(LIST_BOX), image("#00000066", 16, False)],
+            children=rows(n), active=False)
+        for n in LEVELS if n in LISTS])
+
+
+def heading(name, caption):
+    return ui(name, (1, 0.5), (-150, -170), (260, 50), text(caption, 30, "#ffffff", True),
+              active=False)
+
+
+def price_heading():
+    """The priced list's heading, with the register calculator under it."""
+    o = heading("pricestext", "Prices")
+    place_calculator(o)
+    return o
+
+
+# ---- putting it together -------------------------------------------------------------------
+
+def check():
+    catalogue = set(PRICES)
+    assert catalogue == set(TEMPLATE_FIELD) == set(CATEGORY), "catalogue mismatch"
+    assert sorted(LISTS) == list(range(2, 21)), "a list for each of levels 2-20"
+    for level, goods in LISTS.items():
+        assert 2 <= len(goods) <= MAX_ON_BILL, "level %d: 2 to 5 goods" % level
+        assert len(set(goods)) == len(goods), "level %d lists a good twice" % level
+        for g in goods:
+            assert g in catalogue, "level %d: unknown good %r" % (level, g)
+    mixes = [tuple(sorted(g)) for g in LISTS.values()]
+    assert len(set(mixes)) == len(mixes), "two levels share a list"
+
+
+def parts(with_cart_behaviour=True):
+    """Each part of the store scene this script owns, by name, as its list of objects."""
+    check()
+    templates = obj("Templates", children=[template(g, with_cart_behaviour) for g in PRICES])
+    return {
+        "levels": [controller(), positions(), objectives()],
+        "people": [main_camera(), player(), cart_row(), cart_markers(), walkers()],
+        "checkout": [templates, checkout_places()] + cameras(),
+        "lists": [heading("itemstext", "Shopping list"), list_boxes("listitems", list_panel),
+                  pickup_button()],
+        "checkout_hud": [price_heading(), list_boxes("priceitemslist", price_panel),
+                         scan_pictures(), try_again()],
+        "atm_screens": atm_ui(),
+    }
 
 
 def main():
-    path = sys.argv[1] if len(sys.argv) > 1 else SCENE
-    with open(path) as f:
-        scene = json.load(f)
-    build(scene)
-    with open(path, "w") as f:
-        f.write(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
+    for name, objects in parts().items():
+        scene_parts.write(scene_parts.store_part(name), objects)
 
 
 if __name__ == "__main__":

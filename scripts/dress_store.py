@@ -1,20 +1,20 @@
 #!/usr/bin/env python3
-"""Dresses the store of content/scenes/customer_mode.json with the composed models.
-
-Rebuilds the "Store" object (floor, walls, shelves, goods, signs, checkout) and sets the
-models of the ATM, the characters and the carts, leaving every other object of the scene as
-it is. Run it again after changing the layout here: it replaces what it made before.
-  python3 dress_store.py [scene.json]
+"""Dresses the store with the composed models: writes the store scene's parts
+content/scenes/store/shelves.json (the room, shelves, goods, signs and the checkout counter
+with its register) and content/scenes/store/atm.json (the cash machine and the zones where
+the player uses it). Run it again after changing the layout here: it writes both whole.
+  python3 dress_store.py
 """
-import json
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_models  # noqa: E402
+import scene_parts  # noqa: E402
 
-SCENE = os.path.normpath(os.path.join(HERE, "..", "content", "scenes", "customer_mode.json"))
+SHELVES_PART = scene_parts.store_part("shelves")
+ATM_PART = scene_parts.store_part("atm")
 
 
 def r(v):
@@ -212,7 +212,21 @@ def store():
     return obj("Store", children=shell() + [shelves, obj("Goods", children=goods), signs, checkout])
 
 
-# ---- the objects outside the store --------------------------------------------------------
+# ---- the cash machine --------------------------------------------------------------------
+
+ATM_AT = (-9, 0, -14)
+
+
+def atm():
+    """The machine, with two zones in front of and beside it where the player uses it."""
+    machine = obj("Machine", (0, 0, 0), None,
+                  [model("atm"),
+                   {"class": "BoxCollider", "center": [0, 1.1, 0], "size": [1.2, 2.2, 0.8]}])
+    zones = [obj("atmcol1", (0, 1, 1.2), None,
+                 [{"class": "BoxCollider", "isTrigger": True, "size": [1.6, 2, 1.2]}], tag="ATM"),
+             obj("atmcol2", (1.2, 1, 0.6), None,
+                 [{"class": "BoxCollider", "isTrigger": True, "size": [0.8, 2, 1.2]}], tag="ATM")]
+    return obj("ATM", ATM_AT, None, None, [machine] + zones)
 
 
 def find(objects, name):
@@ -222,42 +236,13 @@ def find(objects, name):
     raise KeyError(name)
 
 
-def dress(scene):
-    objects = scene["objects"]
-    i = objects.index(find(objects, "Store"))
-    objects[i] = store()
-
-    machine = find(find(objects, "ATM")["children"], "Machine")
-    machine.pop("scale", None)
-    machine["position"] = [0, 0, 0]
-    machine["components"] = [model("atm"),
-                             {"class": "BoxCollider", "center": [0, 1.1, 0], "size": [1.2, 2.2, 0.8]}]
-
-    player = find(objects, "Player")
-    for n, character in enumerate(find(player["children"], "Characters")["children"]):
-        character["children"] = [obj("Body", (0, 0, 0), None, [model("character_%d" % n)])]
-    for n, cart in enumerate(find(player["children"], "CartDummy")["children"]):
-        cart.pop("scale", None)
-        cart["position"] = [0, 0, 0.85]
-        cart["components"] = [model("cart_%d" % n)]
-    for n, cart in enumerate(find(objects, "Cartoriginal")["children"]):
-        cart.pop("scale", None)
-        cart["position"][1] = 0
-        cart["components"] = [model("cart_%d" % n)]
-    return scene
-
-
 def main():
-    path = sys.argv[1] if len(sys.argv) > 1 else SCENE
-    with open(path) as f:
-        scene = json.load(f)
-    dress(scene)
     missing = [g for *_, names in AISLES for g in names
                if file_name(g) not in make_models.MODELS]
     if missing:
         sys.exit("no model for " + ", ".join(missing))
-    with open(path, "w") as f:
-        f.write(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
+    scene_parts.write(SHELVES_PART, [store()])
+    scene_parts.write(ATM_PART, [atm()])
 
 
 if __name__ == "__main__":

@@ -7,6 +7,9 @@
 //    "set": {"Class": {"field": value}, "Child:Class": {...}},  values for the prefab's parts
 //    "components": [{"class": "Button", "interactable": true, ...}],
 //    "children": [object, ...]}
+// or {"include": "scenes/store/hud.json"}, which stands for the objects of that file (itself
+// {"objects": [...]}) in its place, so one scene can be composed of parts that separate
+// scripts write. An included object's mistakes name the part's file.
 // Every key of a component besides "class" names one of its class's fields. References
 // to objects are paths ("Canvas/Pausescreen/HomeButton"), or any unique tail of one
 // ("Pausescreen/HomeButton"); inside a prefab they are looked up in the prefab first.
@@ -33,7 +36,7 @@ struct NullResolver : RefResolver {
 };
 
 bool makesObject(const Json& entry) {
-  return !entry.is_object() || !entry.contains("prefab");
+  return !entry.is_object() || (!entry.contains("prefab") && !entry.contains("include"));
 }
 }  // namespace
 
@@ -83,10 +86,24 @@ bool ContentLoader::read(std::string* error) {
 }
 
 // Reads the prefabs too, so the parse is all done in this step. Mistakes are left for the
-// build to report with their place; a prefab that includes itself is counted once.
+// build to report with their place; a prefab or part that includes itself is counted once.
 void ContentLoader::count(const Json& entry, std::vector<std::string>& prefabs) {
   if (!entry.is_object()) {
     ++objectCount_;
+    return;
+  }
+  if (auto part = entry.find("include"); part != entry.end()) {
+    if (!part->is_string()) return;
+    std::string name = part->get<std::string>();
+    std::string ignored;
+    const Json* doc = std::find(prefabs.begin(), prefabs.end(), name) == prefabs.end()
+                          ? readJson(name, &ignored)
+                          : nullptr;
+    if (doc && doc->is_object() && doc->contains("objects") && (*doc)["objects"].is_array()) {
+      prefabs.push_back(name);
+      for (const Json& e : (*doc)["objects"]) count(e, prefabs);
+      prefabs.pop_back();
+    }
     return;
   }
   auto prefab = entry.find("prefab");
@@ -156,6 +173,17 @@ bool ContentLoader::build(size_t budget, std::string* error) {
         if (!fill(task, error)) return false;
         break;
       }
+      case BuildTask::Stage::Include: {
+        const Json& parts = *task.included;
+        if (task.nextChild < parts.size()) {
+          BuildTask child(&parts[task.nextChild++], task.parent, task.scope, task.file,
+                          task.depth + 1);
+          stack_.push_back(std::move(child));  // `task` is not used after this
+        } else {
+          stack_.pop_back();
+        }
+        break;
+      }
       case BuildTask::Stage::Children: {
         const Json* children =
             task.entry->contains("children") ? &(*task.entry)["children"] : nullptr;
@@ -178,7 +206,40 @@ bool ContentLoader::build(size_t budget, std::string* error) {
 
 void ContentLoader::finish(ObjectId made) {
   lastMade_ = made;
-  if (stack_.empty()) roots_.push_back(made);
+  // An object is top-level when nothing but included parts is still open around it.
+  if (std::all_of(stack_.begin(), stack_.end(),
+                  [](const BuildTask& t) { return t.stage == BuildTask::Stage::Include; }))
+    roots_.push_back(made);
+}
+
+// The part's objects take the entry's place, under the same parent. A part is a file of
+// objects only, named by itself alone, and may not be open already around this entry.
+bool ContentLoader::include(BuildTask& task, std::string* error) {
+  const Json& entry = *task.entry;
+  GameObject* parent = world_.get(task.parent);
+  std::string where = "include under \"" + (parent ? parent->path() : std::string("the scene")) +
+                      "\": ";
+  if (entry.size() != 1)
+    return fail(task, where, "an include entry holds \"include\" and nothing else", error);
+  if (!entry["include"].is_string() || entry["include"].get<std::string>().empty())
+    return fail(task, where, "\"include\" must be a file name", error);
+  std::string part = entry["include"].get<std::string>();
+  if (part == file_.generic_string())
+    return fail(task, where, "\"" + part + "\" includes itself", error);
+  for (const BuildTask& open : stack_)
+    if (open.stage == BuildTask::Stage::Include && open.file == part)
+      return fail(task, where, "\"" + part + "\" includes itself", error);
+  std::string why;
+  const Json* doc = readJson(part, &why);
+  if (!doc) return fail(task, where, why, error);
+  if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array() ||
+      doc->size() != 1)
+    return fail(task, where, "\"" + part + "\" must hold {\"objects\": [...]} and nothing else",
+                error);
+  task.stage = BuildTask::Stage::Include;
+  task.included = &(*doc)["objects"];
+  task.file = part;
+  return true;
 }
 
 bool ContentLoader::begin(BuildTask& task, std::string* error) {
@@ -186,6 +247,7 @@ bool ContentLoader::begin(BuildTask& task, std::string* error) {
   if (task.depth > kMaxDepth)
     return fail(task, "", "objects nested too deep (a prefab that includes itself?)", error);
   if (!entry.is_object()) return fail(task, "", "an object entry must be a JSON object", error);
+  if (entry.contains("include")) return include(task, error);
   static const std::set<std::string> keys{"name",     "tag",        "active",           "position",
                                           "rotation", "scale",      "keepAcrossScenes", "prefab",
                                           "set",      "components", "children"};

@@ -66,7 +66,7 @@ class ContentLoader : public RefResolver {
   // One object entry on its way: the explicit stack stands in for recursion so that a
   // slice can stop after any object and the next one picks up there.
   struct BuildTask {
-    enum class Stage { Begin, AfterPrefab, Children };
+    enum class Stage { Begin, AfterPrefab, Children, Include };
     BuildTask(const Json* e, ObjectId p, ObjectId s, std::string f, int d)
         : entry(e), parent(p), scope(s), file(std::move(f)), depth(d) {}
     const Json* entry;
@@ -79,6 +79,7 @@ class ContentLoader : public RefResolver {
     ObjectId innerScope;
     size_t firstPending = 0;
     size_t nextChild = 0;
+    const Json* included = nullptr;  // the part's objects, for an include entry
   };
 
   struct PathMatches {
@@ -90,6 +91,7 @@ class ContentLoader : public RefResolver {
   void indexPaths();
   void count(const Json& entry, std::vector<std::string>& prefabs);
   bool begin(BuildTask& task, std::string* error);
+  bool include(BuildTask& task, std::string* error);
   bool fill(BuildTask& task, std::string* error);
   void finish(ObjectId made);
   bool fail(const BuildTask& task, const std::string& where, const std::string& message,

@@ -35,6 +35,12 @@ TEST(Content, BrokenContentIsRefusedWithFileObjectAndField) {
       {"Bad Button", {"\"PauseButton\"", "onClick", "no operation \"Pause\""}},
       {"Missing File", {"no_such_file.json", "cannot read"}},
       {"No Such Scene", {"no scene \"No Such Scene\""}},
+      {"Include Missing",
+       {"include_missing.json", "include under \"Canvas\"", "parts/none.json: cannot read"}},
+      {"Include Loop", {"parts/loop.json", "\"parts/loop.json\" includes itself"}},
+      {"Include Bad Part", {"include_bad_part.json", "must hold {\"objects\": [...]}"}},
+      {"Include Extra Key", {"include_extra_key.json", "\"include\" and nothing else"}},
+      {"Part Unknown Class", {"parts/bad_class.json", "\"Canvas/Logo\"", "\"Sprite\""}},
   };
   sm::test::TestWorld w(SM_TEST_FIXTURE_DIR "/broken");
   std::string error;
@@ -49,6 +55,24 @@ TEST(Content, BrokenContentIsRefusedWithFileObjectAndField) {
     EXPECT_NE(w->find("Player"), nullptr);
     EXPECT_EQ(w->roots().size(), 2u);
   }
+  auto* mover = w->find("Player")->get<PlayerMovement>();
+  ASSERT_NE(mover, nullptr);
+  EXPECT_EQ(&mover->joystick->gameObject(), w->find("Canvas/joystick"));
+}
+
+// A scene made of parts is the same tree as one written whole: each part's objects stand in
+// the include's place, under its parent, and references reach across parts.
+TEST(Content, IncludedPartsTakeTheirPlaceInTheTree) {
+  sm::test::TestWorld w(SM_TEST_FIXTURE_DIR "/broken");
+  std::string error;
+  ASSERT_TRUE(w->loadSceneNow("Composed", &error)) << error;
+  std::vector<std::string> roots;
+  for (sm::ObjectId id : w->roots()) roots.push_back(w->get(id)->name());
+  EXPECT_EQ(roots, (std::vector<std::string>{"Canvas", "Player", "Helper"}));
+  std::vector<std::string> canvas;
+  sm::GameObject* top = w->find("Canvas");
+  for (size_t i = 0; i < top->childCount(); ++i) canvas.push_back(top->child(i)->name());
+  EXPECT_EQ(canvas, (std::vector<std::string>{"Title", "joystick", "Badge", "Footer"}));
   auto* mover = w->find("Player")->get<PlayerMovement>();
   ASSERT_NE(mover, nullptr);
   EXPECT_EQ(&mover->joystick->gameObject(), w->find("Canvas/joystick"));

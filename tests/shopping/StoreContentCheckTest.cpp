@@ -33,7 +33,8 @@ class StoreContentCheck : public ::testing::Test {
     doc = sm::Json::parse(in);
   }
   void TearDown() override { fs::remove_all(dir); }
-  fs::path scene() const { return dir / "scenes" / "customer_mode.json"; }
+  // The part of the store scene that holds the scan pictures.
+  fs::path scene() const { return dir / "scenes" / "store" / "checkout_hud.json"; }
   std::string load() {
     std::ofstream(scene()) << doc.dump();
     sm::test::TestWorld w(dir);
@@ -51,7 +52,7 @@ TEST_F(StoreContentCheck, APriceThatIsNotANumberNamesTheGood) {
   for (sm::Json& c : (*scan)["children"][0]["components"])
     if (c["class"] == "Text") c["text"] = "3,50";
   std::string error = load();
-  EXPECT_NE(error.find("scenes/customer_mode.json: object \"Script Holder\""), std::string::npos)
+  EXPECT_NE(error.find("scenes/store/levels.json: object \"Script Holder\""), std::string::npos)
       << error;
   EXPECT_NE(error.find("the price \"3,50\" of the good \"Red Milk\" is not a number"),
             std::string::npos)

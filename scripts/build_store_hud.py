@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""Builds the store scene's screen furniture, as two parts under content/scenes/store/:
+  - hud.json: the clock, the money, the joystick and the pause and settings buttons;
+  - panels.json: the panels that open over the level (objective, pause, settings, time up,
+    success, store complete, rating) and the black cover the level fades in from.
+The level controller finds them by the paths its part gives (build_levels.py). Run it again
+after changing anything here: it writes both whole.
+  python3 build_store_hud.py
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import build_levels as levels  # noqa: E402
+import scene_parts  # noqa: E402
+
+ui, text, image, button, panel = levels.ui, levels.text, levels.image, levels.button, levels.panel
+CONTROLLER = "Script Holder:MainScript."
+SCENE_NAME = "Customer Mode"
+PANEL_SIZE = (760, 460)
+
+
+def op(name):
+    return [CONTROLLER + name]
+
+
+def loads(scene):
+    return [{"class": "SceneLoadAction", "sceneName": scene}]
+
+
+def hud():
+    knob = ui("Knob", (0.5, 0.5), (0, 0), (96, 96), image("#ffffffc0", 48, False))
+    return [
+        ui("TimeText", (0.5, 0), (0, 48), (220, 64), text("00:00", 48, "#ffffff", True),
+           {"class": "Animator", "clip": "pulse", "enabled": False}),
+        ui("EarningText", (0, 0), (150, 48), (240, 56), text("$0", 38, "#ffd32a", True)),
+        ui("joystick", (0, 1), (190, -190), (220, 220), {"class": "Image", "color": "#ffffff40",
+                                                         "cornerRadius": 110},
+           {"class": "Joystick", "radius": 90}, children=[knob], active=False),
+        button("PauseButton", "II", (1, 0), (-70, 56), op("PauseButton"), round_=True),
+        button("SettingButton", "*", (1, 0), (-170, 56), op("SettingButton"), round_=True),
+    ]
+
+
+def two_ways(left, right):
+    """The two buttons at the foot of a panel."""
+    return [button(*left[:2], (0.5, 1), (-140, -70), *left[2:]),
+            button(*right[:2], (0.5, 1), (140, -70), *right[2:])]
+
+
+def store_complete():
+    """Shown when the level number is past the last level: every level has been done."""
+    return panel("storecompletescreen", "Store complete!", PANEL_SIZE, [
+        ui("Message", (0.5, 0.5), (0, -30), (680, 120),
+           text("You have shopped all twenty levels of the store. Well done!", 32)),
+        button("HomeButton", "Home", (0.5, 1), (-240, -70), op("HomeButton"),
+               size=(210, 76), components=loads("Main Menu")),
+        button("LevelsButton", "Levels", (0.5, 1), (0, -70), op("LevelsButton"),
+               size=(210, 76), components=loads("Level Selection")),
+        button("PlayFromFirstLevel", "Play again", (0.5, 1), (240, -70),
+               op("PlayFromFirstLevel"), size=(210, 76), components=loads(SCENE_NAME)),
+    ])
+
+
+def objective():
+    return panel("Objectivescreen", "Objective", PANEL_SIZE, [
+        ui("ObjText", (0.5, 0.5), (0, -10), (680, 200), text("", 34)),
+        button("OkObjectiveButton", "OK", (0.5, 1), (0, -70), op("OkObjectiveButton")),
+    ])
+
+
+def pause():
+    return panel("Pausescreen", "Paused", PANEL_SIZE, [
+        button("resume", "Resume", (0.5, 0.5), (0, -20), op("resume")),
+        *two_ways(("Restart", "Restart", op("Restart")), ("HomeButton", "Home", op("HomeButton"))),
+    ])
+
+
+def settings():
+    off = "#8395a7"
+
+    def switch(name, caption, operation, x, shown=True, color=None):
+        o = button(name, caption, (0.5, 0.5), (x, 10), op(operation), color=color)
+        if not shown:
+            o["active"] = False
+        return o
+    return panel("Settingscreen", "Settings", PANEL_SIZE, [
+        switch("MusicOnButton", "Music: on", "MusicOn", -140),
+        switch("MusicOffButton", "Music: off", "MusicOff", -140, False, off),
+        switch("SoundOnButton", "Sound: on", "SoundOn", 140),
+        switch("SoundOffButton", "Sound: off", "SoundOff", 140, False, off),
+        button("CloseSettingsButton", "Close", (0.5, 1), (0, -70), op("CloseSettingsButton")),
+    ])
+
+
+def watch_ad_for_time():
+    """On the time-up panel: a completed rewarded ad puts 30 s on the clock. Shut until its
+    ad has loaded, when the ad behaviour gives it its press action."""
+    path = "Canvas/timesupscreen/WatchAdButton"
+    return button("WatchAdButton", "Watch an ad: +30 s", (0.5, 0.5), (0, 60), [],
+                  size=(380, 84), color="#e67e22",
+                  components=[{"class": "RewardedAdsButton", "_showAdButton": path}],
+                  **{"Button": {"interactable": False}, "Label:Text": {"fontSize": 30}})
+
+
+def times_up():
+    return panel("timesupscreen", "Time's up!", PANEL_SIZE, [
+        ui("Message", (0.5, 0.5), (0, -30), (680, 80), text("The store is closing.", 32)),
+        *two_ways(("Restart", "Retry", op("Restart")), ("HomeButton", "Home", op("HomeButton"))),
+        watch_ad_for_time(),
+    ])
+
+
+def success():
+    def star(n, x, y, side):
+        return ui("star%d" % n, (0.5, 0.5), (x, y), (side, side),
+                  {"class": "Image", "sprite": "star", "color": "#ffd32a"}, active=False)
+    return panel("successcreen", "Well done!", PANEL_SIZE, [
+        star(1, -120, -60, 90), star(2, 0, -80, 100), star(3, 120, -60, 90),
+        ui("successscreenearningtext", (0.5, 0.5), (0, 40), (400, 60),
+           text("$0", 40, "#27ae60", True)),
+        *two_ways(("HomeButton", "Home", op("HomeButton")),
+                  ("nextbutton", "Next", op("NextButton"))),
+    ])
+
+
+def rate_us():
+    later = button("RateLater", "Later", (0.5, 1), (140, -70), op("RateLater"), color="#8395a7")
+    return panel("rateusdialogue", "Enjoying the game?", (640, 360), [
+        button("RateNow", "Rate now", (0.5, 1), (-140, -70), op("RateNow")), later])
+
+
+def panels():
+    # The buttons that leave the level load their scene themselves.
+    out = [store_complete(), objective(), pause(), settings(), times_up(), success(), rate_us()]
+    for screen in out[2:]:
+        for b in screen["children"]:
+            target = {"Restart": SCENE_NAME, "HomeButton": "Main Menu",
+                      "nextbutton": SCENE_NAME}.get(b["name"])
+            if target and "components" not in b:
+                b["components"] = loads(target)
+    cover = ui("BlackBg", (0.5, 0.5), (0, 0), (4000, 4000),
+               {"class": "Image", "color": "#000000ff", "raycastTarget": False})
+    return out + [cover]
+
+
+def main():
+    scene_parts.write(scene_parts.store_part("hud"), hud())
+    scene_parts.write(scene_parts.store_part("panels"), panels())
+
+
+if __name__ == "__main__":
+    main()
