@@ -217,8 +217,8 @@ void ContentLoader::finish(ObjectId made) {
 bool ContentLoader::include(BuildTask& task, std::string* error) {
   const Json& entry = *task.entry;
   GameObject* parent = world_.get(task.parent);
-  std::string where = "include under \"" + (parent ? parent->path() : std::string("the scene")) +
-                      "\": ";
+  std::string where =
+      "include under \"" + (parent ? parent->path() : std::string("the scene")) + "\": ";
   if (entry.size() != 1)
     return fail(task, where, "an include entry holds \"include\" and nothing else", error);
   if (!entry["include"].is_string() || entry["include"].get<std::string>().empty())
