@@ -2,7 +2,8 @@
 """Builds the level content of the store scene, as the scene's parts under
 content/scenes/store/ (the scene file content/scenes/customer_mode.json, kept by hand,
 composes them with the parts that dress_store.py and build_store_hud.py write):
-  - levels.json: the level controller ("Script Holder") and every field of it, the start
+  - levels.json: the level controller ("Script Holder") with every level's rules (its
+    briefing and its time) and every other field of it, the start
     points ("Positions/Level N", levels 2-20 clear of every cart marker) and the shelf markers
     of each level ("Objectives/Level N": the listed goods in visiting order, then "Cash
     Counter Indicator");
@@ -54,6 +55,13 @@ LISTS = {
     19: ["Red Cherry", "Prawns", "Blue Pizza Mozerella", "Purple Bottle", "Red Tea"],
     20: ["Green Fruit", "Circle Meat", "Red Butter", "Green Wine Bottle", "Orange Red Cookies"],
 }
+
+# What each level asks and how long its clock runs, in seconds: level 1 is the cash machine;
+# the lists of four or five goods (levels 10-20) get half a minute more.
+ATM_BRIEFING = "Go to atm Machine and withdraw money"
+SHOP_BRIEFING = "Get the cart than buy grocery items in the list and checkout"
+RULES = {1: (ATM_BRIEFING, 20)}
+RULES.update({n: (SHOP_BRIEFING, 180 if n <= 9 else 210) for n in range(2, 21)})
 
 # Price of each good in dollars: whole numbers, so the bill adds up on the calculator.
 PRICES = {
@@ -647,6 +655,8 @@ def controller():
         "CharactersAvatars": ["character%d" % n for n in range(CHARACTERS)],
         "Objectives": ["Objectives/Level %d" % n for n in LEVELS],
         "Positions": ["Positions/Level %d" % n for n in LEVELS],
+        "levelObjectives": [RULES[n][0] for n in LEVELS],
+        "levelSeconds": [RULES[n][1] for n in LEVELS],
         "gameplaybuttons": ["Canvas/PauseButton", "Canvas/SettingButton"],
         "listitems": ["Canvas/listitems/Level %d" % n for n in listed],
         "priceitemslist": ["Canvas/priceitemslist/Level %d" % n for n in listed],
@@ -726,6 +736,7 @@ def check():
     catalogue = set(PRICES)
     assert catalogue == set(TEMPLATE_FIELD) == set(CATEGORY), "catalogue mismatch"
     assert sorted(LISTS) == list(range(2, 21)), "a list for each of levels 2-20"
+    assert sorted(RULES) == list(LEVELS), "rules for each level"
     for level, goods in LISTS.items():
         assert 2 <= len(goods) <= MAX_ON_BILL, "level %d: 2 to 5 goods" % level
         assert len(set(goods)) == len(goods), "level %d lists a good twice" % level

@@ -1,5 +1,7 @@
 #include "shopping/MainScript.h"
 
+#include <cmath>
+
 #include "audio/SoundSwitches.h"
 #include "menus/LinkSettings.h"
 #include "platform/Scenery.h"
@@ -16,25 +18,6 @@
 using sm::GameObject;
 
 namespace {
-constexpr int kLastLevel = 20;
-
-struct LevelData {
-  const char* objective;
-  float seconds;
-};
-
-// Levels past the last one (reachable once level 20 is first completed) have no data.
-const LevelData* levelData(int level) {
-  static const LevelData atm{"Go to atm Machine and withdraw money", 20.0f};
-  static const LevelData shortList{"Get the cart than buy grocery items in the list and checkout",
-                                   180.0f};
-  static const LevelData longList{"Get the cart than buy grocery items in the list and checkout",
-                                  210.0f};
-  if (level == 1) return &atm;
-  if (level >= 2 && level <= 9) return &shortList;
-  if (level >= 10 && level <= kLastLevel) return &longList;
-  return nullptr;
-}
 
 void setShown(const sm::ObjectRef& ref, bool on) {
   if (GameObject* o = ref.get()) o->setActive(on);
@@ -98,6 +81,8 @@ SM_REGISTER(MainScript) {
       .field("star3", &MainScript::star3)
       .field("watchadbutton", &MainScript::watchadbutton)
       .field("nextbutton", &MainScript::nextbutton);
+  c.field("levelObjectives", &MainScript::levelObjectives)
+      .field("levelSeconds", &MainScript::levelSeconds);
   describeGoodsFields(c);
   c.field("Maincam", &MainScript::Maincam)
       .field("cashcountercamera", &MainScript::cashcountercamera)
@@ -179,6 +164,18 @@ void MainScript::showJoystick(bool on) {
 }
 
 std::string MainScript::CheckContent() {
+  if (levelObjectives.size() != levelSeconds.size())
+    return std::to_string(levelObjectives.size()) + " levelObjectives but " +
+           std::to_string(levelSeconds.size()) + " levelSeconds: one of each a level";
+  if (!Objectives.empty() && levelSeconds.size() != Objectives.size())
+    return "rules for " + std::to_string(levelSeconds.size()) + " levels but " +
+           std::to_string(Objectives.size()) + " Objectives";
+  for (size_t i = 0; i < levelSeconds.size(); ++i) {
+    const std::string level = "level " + std::to_string(i + 1);
+    if (!std::isfinite(levelSeconds[i]) || levelSeconds[i] <= 0.0f)
+      return "levelSeconds of " + level + " is not a time above zero";
+    if (levelObjectives[i].empty()) return "levelObjectives of " + level + " is empty";
+  }
   for (const GoodsRow& row : goodsCatalogue()) {
     if (!(this->*row.prefab)) continue;  // not sold in this scene
     if (std::string problem = scanPictureProblem(world(), std::string(row.name)); !problem.empty())
@@ -218,7 +215,7 @@ void MainScript::Awake() {
     if (GameObject* o = entry(Cartoriginal, cart, "Cartoriginal")) o->setActive(true);
     if (GameObject* o = entry(CartIndicators, cart, "CartIndicators")) o->setActive(true);
     setShown(itemstext, true);
-    if (level <= kLastLevel)
+    if (level <= static_cast<int>(levelSeconds.size()))
       if (GameObject* list = entry(listitems, level - 2, "listitems")) list->setActive(true);
   }
   if (auto* t = EarningText.get()) t->text = moneyText(world().prefs().getInt(kToatlEarning));
@@ -246,8 +243,8 @@ void MainScript::InitializeLevel() {
         p->setPosition(start->position());
         p->setRotation(start->rotation());
       }
-  const LevelData* data = levelData(level);
-  if (!data) {
+  if (level < 1 || level > static_cast<int>(levelSeconds.size()) ||
+      level > static_cast<int>(levelObjectives.size())) {
     world().log().line("MainScript: no level data for level " + std::to_string(level));
     // Past the last level: the store is done. Say so, with the ways on, rather than a
     // level with no goal whose clock would run out at once.
@@ -257,9 +254,9 @@ void MainScript::InitializeLevel() {
     sm::popOpen(storecompletescreen.get());
     return;
   }
-  if (auto* t = ObjText.get()) t->text = data->objective;
-  targetTime = data->seconds;
-  a = data->seconds;
+  if (auto* t = ObjText.get()) t->text = levelObjectives[level - 1];
+  targetTime = levelSeconds[level - 1];
+  a = targetTime;
 }
 
 void MainScript::Update() {

@@ -20,6 +20,10 @@ class MainScript : public sm::Component {
   std::vector<sm::ObjectRef> Characters;
   std::vector<sm::ObjectRef> Objectives;  // entry = level - 1
   std::vector<sm::ObjectRef> Positions;   // start point, entry = level - 1
+  // The level's rules, from content: the briefing's text and the time on the clock at the
+  // start, entry = level - 1. A level past the last has none: the store is complete.
+  std::vector<std::string> levelObjectives;
+  std::vector<float> levelSeconds;
   std::vector<sm::ObjectRef> gameplaybuttons;
   std::vector<sm::ObjectRef> listitems;       // entry = level - 2
   std::vector<sm::ObjectRef> priceitemslist;  // entry = level - 2
@@ -85,7 +89,8 @@ class MainScript : public sm::Component {
   void Awake();
   void Start();
   void Update();
-  // Every good the level can copy has a scan picture whose price reads as a number.
+  // The level rules come one text and one time a level, for every level shown; every good
+  // the level can copy has a scan picture whose price reads as a number.
   std::string CheckContent();
 
   void InitializeLevel();

@@ -1,4 +1,5 @@
-// The store scene refuses to load when a good it sells has no readable price to scan.
+// The store scene refuses to load when a good it sells has no readable price to scan, or
+// when its level rules do not fit its levels.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -65,6 +66,46 @@ TEST_F(StoreContentCheck, AMissingScanPictureNamesTheGood) {
   (*scan)["name"] = "Fish Picture";
   EXPECT_NE(load().find("no scan picture \"Fish Scan Image\" for the good \"Fish\""),
             std::string::npos);
+}
+
+// The level rules come one briefing and one time a level, for every level's markers.
+TEST(StoreLevelRules, RulesThatDoNotFitTheLevelsAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(sm::Json&)> spoil;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a time of zero", [](sm::Json& f) { f["levelSeconds"][2] = 0; },
+       "levelSeconds of level 3 is not a time above zero"},
+      {"an empty briefing", [](sm::Json& f) { f["levelObjectives"][19] = ""; },
+       "levelObjectives of level 20 is empty"},
+      {"one time short", [](sm::Json& f) { f["levelSeconds"].erase(19); },
+       "20 levelObjectives but 19 levelSeconds"},
+      {"a level short",
+       [](sm::Json& f) {
+         f["levelSeconds"].erase(19);
+         f["levelObjectives"].erase(19);
+       },
+       "rules for 19 levels but 20 Objectives"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path dir = fs::path(::testing::TempDir()) / ("store-rules-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(SM_TEST_CONTENT_DIR, dir, fs::copy_options::recursive);
+    fs::path part = dir / "scenes" / "store" / "levels.json";
+    sm::Json doc = sm::Json::parse(std::ifstream(part));
+    c.spoil(findObject(doc["objects"], "Script Holder")->at("components")[0]);
+    std::ofstream(part) << doc.dump();
+    sm::test::TestWorld w(dir);
+    std::string error;
+    EXPECT_FALSE(w->loadSceneNow("Customer Mode", &error));
+    EXPECT_NE(error.find("scenes/store/levels.json: object \"Script Holder\""), std::string::npos)
+        << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    fs::remove_all(dir);
+  }
 }
 
 }  // namespace

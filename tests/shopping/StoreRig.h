@@ -4,6 +4,7 @@
 // (the listed goods in visiting order, then the checkout marker).
 #pragma once
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,18 @@ namespace sm::test {
 
 class StoreRig {
  public:
+  // The store's own level rules, as its content gives them to the level controller.
+  static void readLevelRules(MainScript& m) {
+    std::ifstream in(std::string(SM_TEST_CONTENT_DIR) + "/scenes/store/levels.json");
+    Json part = Json::parse(in);
+    for (const Json& o : part["objects"])
+      if (o["name"] == "Script Holder") {
+        const Json& fields = o["components"][0];
+        m.levelObjectives = fields["levelObjectives"].get<std::vector<std::string>>();
+        m.levelSeconds = fields["levelSeconds"].get<std::vector<float>>();
+      }
+  }
+
   // `goods`: the level's list, one marker each, in visiting order.
   explicit StoreRig(int level, std::vector<std::string> goods = {}) {
     restoreInitialValues();
@@ -70,6 +83,7 @@ class StoreRig {
     holder.setActive(false);  // the controller wakes once its fields are set
     main = holder.add<MainScript>();
     MainScript& m = *main;
+    readLevelRules(m);
     m.joystick = ui("joystick", false);
     GameObject* black = ui("BlackBg");
     black->add<Image>()->color = vec4(0, 0, 0, 1);
