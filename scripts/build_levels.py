@@ -14,7 +14,10 @@ composes them with the parts that dress_store.py and build_store_hud.py write):
   - lists.json: the shopping-list entries ("Canvas/listitems/Level N") and the pick-up button;
   - checkout_hud.json: the priced lists ("Canvas/priceitemslist/Level N") under the register
     calculator's heading, the scan pictures and the try-again notice;
-  - atm_screens.json: the ATM's PIN and amount screens.
+  - atm_screens.json: the ATM's PIN and amount screens;
+  - guides.json: what leads the player to a goal in the store: the ring round the current
+    goal and level 1's beacon at the cash machine (the arrow rides with the player in
+    people.json, the pointer at the screen's edge with the lists in lists.json).
 Run it again after changing a list here: it writes every one of them whole.
   python3 build_levels.py
 """
@@ -559,9 +562,8 @@ def player():
                                                      [dress_store.model("character_%d" % n)])],
                  active=False) for n in range(CHARACTERS)]
     # The arrow rides above the player and turns toward the current goal.
-    arrow = obj("Ani_Arrow", (0, 2.2, 0), None,
-                [{"class": "MeshRenderer", "shape": "Box", "color": "#2ecc71"},
-                 {"class": "ArrowScript"}], active=False, scale=[0.3, 0.3, 0.6])
+    arrow = obj("Ani_Arrow", active=False)
+    arrow_chevron(arrow)
     return obj("Player", PLAYER_START, None, [
         {"class": "CharacterController", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
         {"class": "PlayerMovement", "speed": 3.5, "joystick": "Canvas/joystick"},
@@ -690,7 +692,7 @@ def controller():
         "cashmachinecaemera": "cashmachinecaemera", "collectmoneycam": "collectmoneycam",
         "counterpos": ["Checkout Places/counterpos%d" % (i + 1) for i in range(MAX_ON_BILL)],
         "finalpos": "Checkout Places/finalpos",
-        "arrow": "Player/Ani_Arrow",
+        "arrow": "Player/Ani_Arrow", "atmbeacon": "ATM Beacon",
         "Tryagain": "Canvas/Tryagain",
         "storecompletescreen": "Canvas/storecompletescreen",
         "watchadbutton": "Canvas/timesupscreen/WatchAdButton",
@@ -730,6 +732,68 @@ def price_heading():
     return o
 
 
+# ---- guidance ------------------------------------------------------------------------------
+
+def model_mesh(model, color="#ffffff"):
+    return {"class": "MeshRenderer", "shape": "Model", "model": model, "color": color}
+
+
+def pulse(amplitude, period, lo=1.0, hi=1.0, flat=False):
+    c = {"class": "Pulse", "amplitude": amplitude, "period": period, "minAlpha": lo,
+         "maxAlpha": hi}
+    if flat:
+        c["horizontalOnly"] = True
+    return c
+
+
+def arrow_chevron(arrow):
+    """The arrow over the player's head: two chevrons bobbing, turned by ArrowScript."""
+    arrow["position"] = [0, 2.2, 0]
+    arrow["scale"] = [1, 1, 1]
+    arrow["components"] = [{"class": "ArrowScript", "ring": "Goal Ring"}]
+    arrow["children"] = [obj("Chevron", (0, 0, 0.1), None,
+                             [model_mesh("guide_arrow"), {"class": "Animator", "clip": "bob"}],
+                             scale=[1.3, 1.3, 1.3])]
+
+
+def goal_ring():
+    """The ring ArrowScript keeps round the current goal, swelling and fading out."""
+    return obj("Goal Ring", (0, 0.03, 0), None,
+               [model_mesh("goal_ring"), pulse(0.35, 1.1, 1.0, 0.25, flat=True)],
+               active=False, scale=[1.7, 1, 1.7])
+
+
+def atm_beacon():
+    """Level 1's goal seen from anywhere in the store: a column of light in front of the
+    machine, a ring on the floor and a chevron pointing down at it. Hidden once the cash is
+    out."""
+    x, y, z = dress_store.ATM_AT
+    return obj("ATM Beacon", (x, y, z + 1.3), None, None, [
+        obj("Column", (0, 0, 0), None, [model_mesh("beacon"), pulse(0.0, 1.4, 0.45, 1.0)],
+            scale=[1.3, 4.5, 1.3]),
+        obj("Ring", (0, 0.03, 0), None,
+            [model_mesh("goal_ring"), pulse(0.35, 1.1, 1.0, 0.25, flat=True)],
+            scale=[1.8, 1, 1.8]),
+        obj("Marker", (0, 3.2, 0), (90, 0, 0),
+            [model_mesh("guide_arrow"), {"class": "Animator", "clip": "bob"}],
+            scale=[1.6, 1.6, 1.6]),
+    ])
+
+
+def goal_pointer():
+    """The badge at the screen's edge that points at a goal out of view (GoalIndicator)."""
+    tip = ui("Tip", (0.5, 0.5), (0, 44), (22, 22), image("#e67e22", 11, False))
+    glyph = ui("Arrow", (0.5, 0.5), (0, 0), (64, 64), text("\u2192", 40, "#2d3436", True))
+    badge = ui("Badge", (0, 0), (0, 0), (72, 72), image("#ffd32af2", 36, False),
+               children=[tip, glyph], active=False)
+    indicator = {"class": "GoalIndicator", "arrow": "Player/Ani_Arrow",
+                 "atmGoal": "ATM Beacon", "camera": "Main Camera",
+                 "joystick": "Canvas/joystick", "badge": "Goal Pointer/Badge",
+                 "glyph": "Goal Pointer/Badge/Arrow", "tip": "Goal Pointer/Badge/Tip",
+                 "avoid": ["Canvas/itemstext", "Canvas/listitems"]}
+    return ui("Goal Pointer", (0.5, 0.5), (0, 0), (1280, 720), indicator, children=[badge])
+
+
 # ---- putting it together -------------------------------------------------------------------
 
 def check():
@@ -755,10 +819,11 @@ def parts(with_cart_behaviour=True):
         "people": [main_camera(), player(), cart_row(), cart_markers(), walkers()],
         "checkout": [templates, checkout_places()] + cameras(),
         "lists": [heading("itemstext", "Shopping list"), list_boxes("listitems", list_panel),
-                  pickup_button()],
+                  goal_pointer(), pickup_button()],
         "checkout_hud": [price_heading(), list_boxes("priceitemslist", price_panel),
                          scan_pictures(), try_again()],
         "atm_screens": atm_ui(),
+        "guides": [goal_ring(), atm_beacon()],
     }
 
 

@@ -1015,6 +1015,51 @@ def _(m):  # sliding doors set against the inside of a wall, facing +z
     m.box((0, 2.95, 0.056), (1.2, 0.12, 0.01), STORE_GREEN)
 
 
+# ---- guidance ------------------------------------------------------------------------------
+
+def chevron(m, z, width, arm, thick, color, edge):
+    """A flat ">" pointing +z with its tip at z: two arms meeting at the tip."""
+    a = math.radians(36)
+    for side in (-1, 1):
+        cx = side * math.sin(a) * arm / 2
+        cz = z - math.cos(a) * arm / 2
+        m.box((cx, 0, cz), (width, thick, arm), color, (0, -side * 36, 0))
+        m.box((cx, -thick * 0.45, cz), (width * 1.12, thick * 0.2, arm * 1.04), edge,
+              (0, -side * 36, 0))
+
+
+@model("guide_arrow")
+def _(m):  # two chevrons lying flat, pointing +z; centred on y = 0 so it can float
+    chevron(m, 0.5, 0.2, 0.7, 0.09, "#2ecc71", "#0b6e3a")
+    chevron(m, 0.05, 0.16, 0.56, 0.07, "#7bed9f", "#0b6e3a")
+
+
+@model("goal_ring")
+def _(m):  # a ring 1 m across on the floor, in segments
+    n = 28
+    for k in range(n):
+        w = 360.0 * k / n
+        x, z = 0.5 * math.sin(math.radians(w)), 0.5 * math.cos(math.radians(w))
+        m.box((x, 0.01, z), (0.065, 0.02, 2 * math.pi * 0.5 / n * 1.08), "#ffd32a", (0, w, 0))
+
+
+@model("beacon")
+def _(m):  # a column of light 1 m across and 1 m high (scaled), with a bright core
+    m.cyl((0, 0.5, 0), 1.0, 1.0, "#ffd32a3a")
+    m.cyl((0, 0.5, 0), 0.35, 1.0, "#fff3a870")
+
+
+@model("ghost_hand")
+def _(m):  # a pointing hand, fingertip at the origin, reaching down (-y) and forward (+z)
+    skin = "#ffffffc8"
+    m.box((0, 0.2, -0.05), (0.12, 0.13, 0.05), skin)   # palm
+    m.box((0, 0.09, -0.03), (0.032, 0.13, 0.032), skin)  # the pointing finger
+    for k, x in enumerate((0.028, 0.058)):  # curled fingers
+        m.box((x - 0.02, 0.14, -0.005), (0.028, 0.05, 0.045), skin)
+    m.box((-0.07, 0.19, -0.02), (0.03, 0.07, 0.03), skin, (0, 0, -30))  # thumb
+    m.box((0, 0.29, -0.06), (0.1, 0.06, 0.045), "#74b9ffc8")  # the cuff
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, m in sorted(MODELS.items()):

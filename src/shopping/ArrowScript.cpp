@@ -5,7 +5,9 @@
 #include "state/StaticVariables.h"
 
 SM_REGISTER(ArrowScript) {
-  c.field("Lookatobject", &ArrowScript::Lookatobject).field("targetpos", &ArrowScript::targetpos);
+  c.field("Lookatobject", &ArrowScript::Lookatobject)
+      .field("targetpos", &ArrowScript::targetpos)
+      .field("ring", &ArrowScript::ring);
 }
 
 namespace {
@@ -26,9 +28,22 @@ void ArrowScript::Start() {
 }
 
 void ArrowScript::Update() {
-  if (StaticVariables::LevelCounter < 2) return;
+  if (StaticVariables::LevelCounter < 2) {
+    placeRing(nullptr);
+    return;
+  }
   sm::GameObject* goal = Lookatobject.get();
+  placeRing(goal);
   if (!goal) return;
   targetpos = onGround(goal->position());
   gameObject().lookAt(targetpos, sm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+void ArrowScript::placeRing(const sm::GameObject* goal) {
+  sm::GameObject* r = ring.get();
+  if (!r) return;
+  // A goal already reached is hidden until the next one is named: no ring on an old goal.
+  const bool on = goal && goal->activeInHierarchy();
+  if (on) r->setPosition(onGround(goal->position()) + sm::vec3(0.0f, 0.03f, 0.0f));
+  if (r->activeSelf() != on) r->setActive(on);
 }

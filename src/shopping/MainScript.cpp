@@ -92,6 +92,7 @@ SM_REGISTER(MainScript) {
       .field("counterpos", &MainScript::counterpos)
       .field("Tryagain", &MainScript::Tryagain)
       .field("arrow", &MainScript::arrow)
+      .field("atmbeacon", &MainScript::atmbeacon)
       .field("Walker1", &MainScript::Walker1)
       .field("walker2", &MainScript::walker2)
       .field("walker3", &MainScript::walker3)
@@ -210,6 +211,7 @@ void MainScript::Awake() {
   if (level > 1) {
     setShown(atmcol1, false);
     setShown(atmcol2, false);
+    setShown(atmbeacon, false);
     setShown(arrow, true);
     const int cart = StaticVariables::selectedCart;
     if (GameObject* o = entry(Cartoriginal, cart, "Cartoriginal")) o->setActive(true);

@@ -42,6 +42,7 @@ class MainScript : public sm::Component {
   sm::ObjectRef ATMBG, ATMScreen, ATMScreen2, ATMScreen2notenoughcashtext;
   sm::ObjectRef itemstext, pricestext;
   sm::ObjectRef atmcol1, atmcol2;
+  sm::ObjectRef atmbeacon;  // level 1's light on the ATM, shown until the cash is out
   sm::ObjectRef player;
   int levelcount = 0;
   sm::Ref<sm::Text> collision;

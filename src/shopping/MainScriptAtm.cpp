@@ -56,6 +56,8 @@ void MainScript::Confirm() {
 void MainScript::withdraw(int amount) {
   addMoney(world().prefs(), amount);
   StaticVariables::tempcounter = 1;
+  // The cash is out: the machine needs no more pointing at, only closing.
+  setShown(atmbeacon, false);
   if (AudioManager* audio = _audio.get()) audio->GameWinSound();
   setShown(ATMScreen2notenoughcashtext, true);
   Invoke("wrondtextdisplayoff", kNoticeSeconds);

@@ -23,7 +23,10 @@ struct ArrowWorld {
     arrowObj->setPosition(vec3(0, 1, 0));
     mesh = t->createObject("mesh", arrowObj).add<sm::MeshRenderer>();
     mesh->setEnabled(false);
+    ringObj = &t->createObject("Goal Ring");
+    ringObj->setActive(false);
     arrow = arrowObj->add<ArrowScript>();
+    arrow->ring = sm::ObjectRef(ringObj);
   }
   // The arrow's forward on the ground, which must point from it to the goal.
   vec3 heading() const {
@@ -36,6 +39,7 @@ struct ArrowWorld {
   sm::GameObject* shelf;
   sm::GameObject* arrowObj;
   sm::MeshRenderer* mesh;
+  sm::GameObject* ringObj;
   ArrowScript* arrow;
 };
 
@@ -58,6 +62,27 @@ TEST(ArrowScript, FromLevelTwoPointsAtTheCartMarkerThenAtWhateverIsTheGoal) {
   w.t->destroy(w.shelf);  // a goal that goes away leaves the arrow as it was
   w.t.frames(2);
   EXPECT_NEAR(glm::dot(w.heading(), vec3(-1, 0, 0)), 1.0f, 1e-4f);
+}
+
+TEST(ArrowScript, KeepsTheRingOnTheFloorRoundAShownGoalOnly) {
+  ArrowWorld w(2);
+  w.t.frames(1);
+  ASSERT_TRUE(w.ringObj->activeSelf());
+  EXPECT_NEAR(glm::distance(w.ringObj->position(), vec3(4, 0.03f, 0)), 0.0f, 1e-4f);
+  w.arrow->Lookatobject = sm::ObjectRef(w.shelf);
+  w.t.frames(1);
+  EXPECT_NEAR(glm::distance(w.ringObj->position(), vec3(0, 0.03f, -6)), 0.0f, 1e-4f);
+  w.shelf->setActive(false);  // reached, and the next goal not named yet
+  w.t.frames(1);
+  EXPECT_FALSE(w.ringObj->activeSelf());
+  w.shelf->setActive(true);
+  w.t.frames(1);
+  EXPECT_TRUE(w.ringObj->activeSelf());
+
+  ArrowWorld one(1);  // the ATM visit has no arrow and no ring
+  one.arrow->Lookatobject = sm::ObjectRef(one.cart);
+  one.t.frames(2);
+  EXPECT_FALSE(one.ringObj->activeSelf());
 }
 
 TEST(ArrowScript, AtLevelOneOrWithGoodsPickedItNeitherShowsNorTurnsOnItsOwn) {

@@ -155,6 +155,23 @@ TEST(LevelContent, ARightTotalSetsTheStoresCashDrawerMoving) {
   EXPECT_GT(motion->phase, 0.0f);
 }
 
+TEST(LevelContent, TheAtmsBeaconShinesInLevelOneUntilTheCashIsOut) {
+  StoreLevel one(1);
+  one.seconds(0.1);
+  MainScript& m = controller(one);
+  ASSERT_NE(m.atmbeacon.get(), nullptr);
+  EXPECT_TRUE(one.shown("ATM Beacon"));
+  m.Confirm();
+  one.seconds(0.3);
+  m.TwoFifty();
+  EXPECT_FALSE(one.shown("ATM Beacon"));
+
+  StoreLevel two(2);
+  two.seconds(0.1);
+  EXPECT_FALSE(two.shown("ATM Beacon"));
+  EXPECT_TRUE(two.shown("Player/Ani_Arrow"));
+}
+
 // Width in canvas pixels of one line of text in the faces the game draws with.
 class TextMeasure {
  public:

@@ -82,6 +82,8 @@ bool Font::bakeFace(Face& face, const std::string& path, std::string* error) {
   for (uint32_t c :
        {0x2013u, 0x2014u, 0x2019u, 0x201cu, 0x201du, 0x2022u, 0x2026u, 0x20acu, 0x2605u, 0x2713u})
     codepoints.push_back(c);
+  // The arrows of the edge pointer that leads the player to a goal out of view.
+  for (uint32_t c = 0x2190; c <= 0x2199; ++c) codepoints.push_back(c);
   for (uint32_t cp : codepoints) {
     if (cp != 32 && !stbtt_FindGlyphIndex(info, int(cp))) continue;
     Glyph g;
