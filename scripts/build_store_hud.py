@@ -2,7 +2,10 @@
 """Builds the store scene's screen furniture, as two parts under content/scenes/store/:
   - hud.json: the clock, the money, the joystick and the pause and settings buttons;
   - panels.json: the panels that open over the level (objective, pause, settings, time up,
-    success, store complete, rating) and the black cover the level fades in from.
+    success, store complete, rating);
+  - cover.json: the black cover the level fades in from, over the view and the heads-up
+    display but under every panel (the scene includes it before the ATM's screens), so a
+    fade never hides the objective or a notice.
 The level controller finds them by the paths its part gives (build_levels.py). Run it again
 after changing anything here: it writes both whole.
   python3 build_store_hud.py
@@ -112,17 +115,33 @@ def times_up():
     ])
 
 
+STARS = [(-120, -60, 90), (0, -80, 100), (120, -60, 90)]
+STAR_OUTLINE = "#00000024"
+
+
 def success():
+    """The stars pop one by one into empty outlines while the money counts up (the panel's
+    CompletionShow)."""
     def star(n, x, y, side):
         return ui("star%d" % n, (0.5, 0.5), (x, y), (side, side),
                   {"class": "Image", "sprite": "star", "color": "#ffd32a"}, active=False)
-    return panel("successcreen", "Well done!", PANEL_SIZE, [
-        star(1, -120, -60, 90), star(2, 0, -80, 100), star(3, 120, -60, 90),
+
+    def outline(n, x, y, side):
+        return ui("Star Outline %d" % n, (0.5, 0.5), (x, y), (side, side),
+                  {"class": "Image", "sprite": "star", "color": STAR_OUTLINE,
+                   "raycastTarget": False})
+    o = panel("successcreen", "Well done!", PANEL_SIZE, [
+        *[outline(n + 1, *s) for n, s in enumerate(STARS)],
+        *[star(n + 1, *s) for n, s in enumerate(STARS)],
         ui("successscreenearningtext", (0.5, 0.5), (0, 40), (400, 60),
            text("$0", 40, "#27ae60", True)),
         *two_ways(("HomeButton", "Home", op("HomeButton")),
                   ("nextbutton", "Next", op("NextButton"))),
     ])
+    o["components"] = [{"class": "CompletionShow",
+                        "earningText": "successcreen/successscreenearningtext",
+                        "stars": ["successcreen/star%d" % n for n in (1, 2, 3)]}]
+    return o
 
 
 def rate_us():
@@ -140,14 +159,18 @@ def panels():
                       "nextbutton": SCENE_NAME}.get(b["name"])
             if target and "components" not in b:
                 b["components"] = loads(target)
-    cover = ui("BlackBg", (0.5, 0.5), (0, 0), (4000, 4000),
-               {"class": "Image", "color": "#000000ff", "raycastTarget": False})
-    return out + [cover]
+    return out
+
+
+def cover():
+    return [ui("BlackBg", (0.5, 0.5), (0, 0), (4000, 4000),
+               {"class": "Image", "color": "#000000ff", "raycastTarget": False})]
 
 
 def main():
     scene_parts.write(scene_parts.store_part("hud"), hud())
     scene_parts.write(scene_parts.store_part("panels"), panels())
+    scene_parts.write(scene_parts.store_part("cover"), cover())
 
 
 if __name__ == "__main__":

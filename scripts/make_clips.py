@@ -4,6 +4,10 @@
 Everything is synthesised here from sine partials, filtered noise and envelopes, with a
 fixed seed per clip, so running it again gives the same bytes. Standard library only.
 
+The effect cues are levelled to one loudness (the RMS of their loudest 50 ms), so no cue
+stands out from the others; the musics are songs of four sections, long enough not to be
+heard going round, at a lower sample rate to keep the files small.
+
     python3 scripts/make_clips.py [--out DIR]
 """
 
@@ -14,8 +18,13 @@ import random
 import struct
 import wave
 
-RATE = 22050
+EFFECT_RATE = 22050
+MUSIC_RATE = 16000  # the musics: their top is the hats, under 8 kHz
+RATE = EFFECT_RATE  # the rate of the clip being made; main sets it per clip
 TAU = 2.0 * math.pi
+
+CUE_LOUDNESS_DB = -16.0  # RMS of a cue's loudest window, dB below full scale
+LOUDNESS_WINDOW = 0.05   # seconds; a cue shorter than that is measured whole
 
 
 # ---- building blocks -----------------------------------------------------------------------
@@ -148,6 +157,32 @@ def normalise(out, peak=0.89):
     return [s * peak / top for s in out]
 
 
+def loudness_db(out, window=LOUDNESS_WINDOW):
+    """RMS of the loudest `window` seconds of `out`, in dB of full scale: how loud a cue
+    sounds when it plays, whatever silence or ringing it has around that."""
+    n = max(1, min(len(out), seconds(window)))
+    acc = sum(s * s for s in out[:n])
+    best = acc
+    for i in range(n, len(out)):
+        acc += out[i] * out[i] - out[i - n] * out[i - n]
+        best = max(best, acc)
+    return 10.0 * math.log10(max(best / n, 1e-12))
+
+
+def levelled(out, target_db=CUE_LOUDNESS_DB):
+    """`out` scaled to the cue loudness; a cue too peaky to get there unclipped is a
+    design fault, so it is refused rather than clipped."""
+    gain = 10.0 ** ((target_db - loudness_db(out)) / 20.0)
+    out = [s * gain for s in out]
+    peak = max(abs(s) for s in out)
+    assert peak <= 0.98, "peak %.2f: too peaky to reach %.0f dB" % (peak, target_db)
+    return out
+
+
+def rms_db(out):
+    return 10.0 * math.log10(max(sum(s * s for s in out) / max(1, len(out)), 1e-12))
+
+
 def fade_edges(out, fade_in=0.002, fade_out=0.01):
     """One-shots start and end at silence so they never click."""
     a, r = max(1, seconds(fade_in)), max(1, seconds(fade_out))
@@ -228,14 +263,11 @@ class Song:
 # ---- music --------------------------------------------------------------------------------
 
 
-def music_menu():
-    # C major, I-vi-IV-V, bouncy at 100 beats a minute: four bars, 9.6 s.
-    rng = random.Random(101)
-    song = Song(100, 16)
-    chords = [("C3", ["E4", "G4", "C5"]), ("A2", ["E4", "A4", "C5"]),
-              ("F2", ["F4", "A4", "C5"]), ("G2", ["D4", "G4", "B4"])]
+def menu_section(song, rng, start, chords, melody, drums="full", lift=1.0):
+    """Four bars of the menu song from beat `start`: bass, off-beat stabs, the tune (at
+    `lift` times its written pitch) and the kit, lighter in a "light" section."""
     for bar, (root, triad) in enumerate(chords):
-        b = bar * 4
+        b = start + bar * 4
         for beat in (0, 1.5, 2, 3.5):
             hz = note_hz(root) * (2 if beat in (1.5, 3.5) else 1)
             song.put(b + beat, tone(hz, 0.45, PLUCK_BASS, decay=0.18, release=0.05), 0.42)
@@ -243,7 +275,36 @@ def music_menu():
             for name in triad:
                 song.put(b + beat, tone(note_hz(name), 0.35, MARIMBA, decay=0.12,
                                         partial_decay=12), 0.13)
-    melody = [  # (beat, note, beats long)
+    for beat, name, length in melody:
+        dur = length * song.beat
+        song.put(start + beat, tone(note_hz(name) * lift, dur + 0.15, SOFT_SQUARE, attack=0.01,
+                                    decay=0.25, sustain=0.55, release=0.12, vibrato=0.004),
+                 0.22)
+    for beat in range(16):
+        at = start + beat
+        if drums == "full":
+            song.put(at, kick(), 0.55 if beat % 2 == 0 else 0.0)
+            if beat % 2 == 1:
+                song.put(at, snare(rng), 0.3)
+        elif beat % 4 == 0:
+            song.put(at, kick(), 0.45)
+        song.put(at + 0.5, hat(rng), 0.16)
+        song.put(at, hat(rng), 0.1)
+    if drums == "full":  # a fill into the next section
+        for sub in (14.5, 15, 15.25, 15.5, 15.75):
+            song.put(start + sub, snare(rng), 0.22)
+
+
+def music_menu():
+    # C major, bouncy at 100 beats a minute: a tune, its answer, a bridge and the tune an
+    # octave down, sixteen bars in all (38.4 s).
+    rng = random.Random(101)
+    song = Song(100, 64)
+    verse = [("C3", ["E4", "G4", "C5"]), ("A2", ["E4", "A4", "C5"]),
+             ("F2", ["F4", "A4", "C5"]), ("G2", ["D4", "G4", "B4"])]
+    bridge = [("F2", ["F4", "A4", "C5"]), ("G2", ["D4", "G4", "B4"]),
+              ("E2", ["E4", "G4", "B4"]), ("A2", ["E4", "A4", "C5"])]
+    tune = [  # (beat, note, beats long)
         (0, "E5", 0.5), (0.5, "G5", 0.5), (1, "C6", 1), (2, "B5", 0.5), (2.5, "G5", 0.5),
         (3, "E5", 1),
         (4, "A5", 0.5), (4.5, "C6", 0.5), (5, "E6", 1), (6, "D6", 0.5), (6.5, "C6", 0.5),
@@ -253,57 +314,85 @@ def music_menu():
         (12, "G5", 0.5), (12.5, "B5", 0.5), (13, "D6", 0.5), (13.5, "B5", 0.5), (14, "G5", 1),
         (15, "D5", 1),
     ]
-    for beat, name, length in melody:
-        dur = length * song.beat
-        song.put(beat, tone(note_hz(name), dur + 0.15, SOFT_SQUARE, attack=0.01, decay=0.25,
-                            sustain=0.55, release=0.12, vibrato=0.004), 0.22)
-    for beat in range(16):
-        song.put(beat, kick(), 0.55 if beat % 2 == 0 else 0.0)
-        if beat % 2 == 1:
-            song.put(beat, snare(rng), 0.3)
-        song.put(beat + 0.5, hat(rng), 0.16)
-        song.put(beat, hat(rng), 0.1)
+    answer = tune[:18] + [(12, "B5", 0.5), (12.5, "D6", 0.5), (13, "G5", 0.5),
+                          (13.5, "B5", 0.5), (14, "C6", 2)]
+    bridge_tune = [
+        (0, "A5", 1.5), (1.5, "G5", 0.5), (2, "F5", 1), (3, "A5", 1),
+        (4, "B5", 1.5), (5.5, "A5", 0.5), (6, "G5", 2),
+        (8, "G5", 0.5), (8.5, "A5", 0.5), (9, "B5", 1), (10, "E6", 1), (11, "D6", 1),
+        (12, "C6", 1), (13, "B5", 0.5), (13.5, "A5", 0.5), (14, "E5", 1), (15, "G5", 1),
+    ]
+    menu_section(song, rng, 0, verse, tune)
+    menu_section(song, rng, 16, verse, answer)
+    menu_section(song, rng, 32, bridge, bridge_tune, drums="light")
+    menu_section(song, rng, 48, verse, tune, lift=0.5)
     return normalise(song.out, 0.8)
 
 
-def music_store():
-    # F major, laid back at 90 beats a minute with seventh chords on a soft pad: 10.7 s.
-    rng = random.Random(202)
-    song = Song(90, 16)
-    chords = [("F2", ["A3", "C4", "E4"]), ("D2", ["F3", "A3", "C4"]),
-              ("G2", ["Bb3", "D4", "F4"]), ("C2", ["Bb3", "E4", "G4"])]
+def store_section(song, rng, start, chords, melody, drums="full", gain=0.3):
+    """Four bars of the store song from beat `start`: pad chords, walking bass, the marimba
+    tune and a swung kit, sparser in a "light" section."""
     for bar, (root, chord) in enumerate(chords):
-        b = bar * 4
+        b = start + bar * 4
         for name in chord:
             song.put(b, tone(note_hz(name), 4 * song.beat + 0.3, PAD, attack=0.25, decay=1.5,
                              sustain=0.6, release=0.3), 0.08)
         for beat, mult in ((0, 1), (2, 1), (2.5, 1.5), (3, 2)):
             song.put(b + beat, tone(note_hz(root) * mult, 0.6, PLUCK_BASS, decay=0.25,
                                     release=0.08), 0.38)
-    melody = [
+    for beat, name, length in melody:
+        song.put(start + beat, tone(note_hz(name), length * song.beat + 0.5, MARIMBA,
+                                    attack=0.003, decay=0.35, release=0.1, partial_decay=8),
+                 gain)
+    for beat in range(16):
+        at = start + beat
+        if beat % 4 in ((0, 2) if drums == "full" else (0,)):
+            song.put(at, kick(), 0.35)
+        if beat % 4 == 3 and drums == "full":
+            song.put(at, snare(rng), 0.12)
+        for sub in (0, 0.5):
+            song.put(at + sub + (0.08 if sub else 0), hat(rng, 0.04), 0.08)  # light swing
+
+
+def music_store():
+    # F major, laid back at 90 beats a minute with seventh chords on a soft pad: a tune, a
+    # variation, a bridge on other chords and the tune again, sixteen bars (42.7 s).
+    rng = random.Random(202)
+    song = Song(90, 64)
+    verse = [("F2", ["A3", "C4", "E4"]), ("D2", ["F3", "A3", "C4"]),
+             ("G2", ["Bb3", "D4", "F4"]), ("C2", ["Bb3", "E4", "G4"])]
+    bridge = [("Bb2", ["D4", "F4", "A4"]), ("A2", ["C4", "E4", "G4"]),
+              ("D2", ["F3", "A3", "C4"]), ("G2", ["Bb3", "D4", "F4"])]
+    tune = [
         (0, "C5", 0.5), (0.5, "A4", 0.5), (1, "F4", 0.5), (2, "A4", 0.5), (2.5, "C5", 0.5),
         (3, "E5", 1),
         (4.5, "D5", 0.5), (5, "C5", 0.5), (5.5, "A4", 1), (7, "F4", 1),
         (8, "D5", 0.5), (8.5, "F5", 0.5), (9, "D5", 0.5), (9.5, "Bb4", 1), (11, "A4", 1),
         (12, "G4", 0.5), (12.5, "Bb4", 0.5), (13, "E5", 1), (14, "D5", 0.5), (14.5, "C5", 1.5),
     ]
-    for beat, name, length in melody:
-        song.put(beat, tone(note_hz(name), length * song.beat + 0.5, MARIMBA, attack=0.003,
-                            decay=0.35, release=0.1, partial_decay=8), 0.3)
-    for beat in range(16):
-        if beat % 4 in (0, 2):
-            song.put(beat, kick(), 0.35)
-        if beat % 4 == 3:
-            song.put(beat, snare(rng), 0.12)
-        for sub in (0, 0.5):
-            song.put(beat + sub + (0.08 if sub else 0), hat(rng, 0.04), 0.08)  # light swing
+    variation = [
+        (0, "A4", 0.5), (0.5, "C5", 0.5), (1, "F5", 1), (2.5, "E5", 0.5), (3, "C5", 1),
+        (4, "D5", 0.5), (4.5, "F5", 0.5), (5, "A5", 1), (6, "F5", 0.5), (6.5, "D5", 1.5),
+        (8, "Bb4", 0.5), (8.5, "D5", 0.5), (9, "F5", 1), (10, "D5", 0.5), (10.5, "Bb4", 1.5),
+        (12, "C5", 0.5), (12.5, "E5", 0.5), (13, "G5", 1), (14, "E5", 0.5), (14.5, "F5", 1.5),
+    ]
+    bridge_tune = [
+        (0, "F5", 1.5), (1.5, "D5", 0.5), (2, "Bb4", 2),
+        (4, "E5", 1.5), (5.5, "C5", 0.5), (6, "A4", 2),
+        (8, "A4", 0.5), (9, "C5", 0.5), (10, "F5", 1), (11, "E5", 1),
+        (12, "D5", 1), (13, "Bb4", 1), (14, "A4", 0.5), (14.5, "G4", 1.5),
+    ]
+    store_section(song, rng, 0, verse, tune)
+    store_section(song, rng, 16, verse, variation)
+    store_section(song, rng, 32, bridge, bridge_tune, drums="light", gain=0.26)
+    store_section(song, rng, 48, verse, tune)
     return normalise(song.out, 0.75)
 
 
 def store_ambience():
-    # A far-off crowd murmur over the hum of the lights and cooling: 8 s, seamless.
+    # A far-off crowd murmur over the hum of the lights and cooling: 16 s, seamless.
     rng = random.Random(303)
-    length, overlap = seconds(8.0), 0.5
+    length, overlap = seconds(16.0), 0.5
     n = length + seconds(overlap)
     murmur = [0.0] * n
     # Voices: band-limited noise with a slowly wandering syllable rate and pitch region.
@@ -326,7 +415,7 @@ def store_ambience():
     for i in range(length):
         t = i / RATE
         loop[i] = loop[i] * 0.55 + 0.035 * math.sin(TAU * 60 * t) + 0.025 * math.sin(TAU * 120 * t) \
-            + 0.01 * math.sin(TAU * 180 * t) * (0.7 + 0.3 * math.sin(TAU * 0.25 * t))
+            + 0.01 * math.sin(TAU * 180 * t) * (0.7 + 0.3 * math.sin(TAU * 0.125 * t))
     return normalise(loop, 0.5)
 
 
@@ -472,6 +561,11 @@ CLIPS = {
 }
 
 
+# Looping beds and their sample rates (the murmur is all under 1.5 kHz), levelled by their
+# own peaks; the rest are cues.
+BEDS = {"music_menu": MUSIC_RATE, "music_store": MUSIC_RATE, "store_ambience": 11025}
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -479,14 +573,19 @@ def main():
     parser.add_argument("clips", nargs="*", help="only these clips (default: all)")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
+    global RATE
     total = 0
     for name in args.clips or CLIPS:
+        RATE = BEDS.get(name, EFFECT_RATE)
         samples = CLIPS[name]()
+        if name not in BEDS:
+            samples = levelled(samples)
         path = os.path.join(args.out, name + ".wav")
         write(path, samples)
         size = os.path.getsize(path)
         total += size
-        print("%-15s %6.2f s %8d bytes" % (name, len(samples) / RATE, size))
+        level = rms_db(samples) if name in BEDS else loudness_db(samples)
+        print("%-15s %6.2f s %8d bytes %6.1f dB" % (name, len(samples) / RATE, size, level))
     print("total %d bytes" % total)
 
 

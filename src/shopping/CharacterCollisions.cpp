@@ -185,6 +185,7 @@ void CharacterCollisions::ObjectivescreenCall() {
     if (sm::Text* t = m->ObjText.get()) t->text = "Pickup the grocery items in the list";
     setShown(m->joystick, false);
     sm::popOpen(m->Objectivescreen.get());
+    if (AudioManager* audio = levelAudio()) audio->Dialoguepopupmusic();
   }
   Invoke("CallCart", 0.3f);
 }

@@ -6,6 +6,7 @@
 #include "platform/World.h"
 #include "services/AdsCalls.h"
 #include "shopping/CharacterCollisions.h"
+#include "shopping/CompletionShow.h"
 #include "shopping/MainScript.h"
 #include "state/LevelProgress.h"
 #include "state/PrefKeys.h"
@@ -44,7 +45,10 @@ AudioManager* CharacterCollisions::levelAudio() const {
 void CharacterCollisions::billPaid(Manager& calculator) {
   if (GameObject* drawer = counterdrawer.get())
     if (auto* animation = drawer->getInChildren<sm::Animator>(true)) animation->setEnabled(true);
-  if (AudioManager* audio = levelAudio()) audio->PlayopencashtrayMusic();
+  if (AudioManager* audio = levelAudio()) {
+    audio->PlayopencashtrayMusic();
+    audio->MoneyBurstsound();
+  }
   calculator.StartRoutine(fadoutscreen());
   calculator.StartRoutine(Fadincollectmoneycamera());
 }
@@ -116,6 +120,7 @@ void CharacterCollisions::Callmainscriptsuccessfunc() {
   sm::popOpen(m->successcreen.get());
   requestFullScreenAd(world());
   sm::SaveStore& prefs = world().prefs();
+  const int before = prefs.getInt(kToatlEarning);
   const int money = addMoney(prefs, kCompletionReward);
   if (sm::Text* t = m->successscreenearningtext.get()) t->text = "$" + std::to_string(money);
   if (AudioManager* audio = m->_audio.get())
@@ -130,6 +135,8 @@ void CharacterCollisions::Callmainscriptsuccessfunc() {
         prefs.setInt(*key, k <= stars ? 1 : 0);
     if (stars == 3) showStars(stars);
   }
+  if (GameObject* panel = m->successcreen.get())
+    if (auto* show = panel->get<CompletionShow>()) show->play(before, money, stars);
   const int completed = StaticVariables::LevelCounter;
   applyLevelCounterRule(prefs, log);
   if (completed >= kLevelCount) m->offerLevelSelection();

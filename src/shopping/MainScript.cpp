@@ -1,5 +1,6 @@
 #include "shopping/MainScript.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/SoundSwitches.h"
@@ -197,8 +198,11 @@ void MainScript::Awake() {
     // The store music plays whatever the music switch says: straight on the sources.
     if (auto* menuMusic = audio->backgroundMusic.get()) menuMusic->Stop();
     if (auto* storeMusic = audio->backgroundMusic2.get()) storeMusic->Play();
+    // The store's murmur under its music; it ends with the level (OnDestroy).
+    if (auto* ambience = audio->SupermarketplaceBG.get()) ambience->Play();
   }
   sm::popOpen(Objectivescreen.get());
+  popupSound();
 
   const int bus = StaticVariables::selectedBus;
   if (GameObject* character = entry(Characters, bus, "Characters")) character->setActive(true);
@@ -267,7 +271,9 @@ void MainScript::Update() {
   if (auto* t = BalanceText.get()) t->text = money;
   if (pastLastLevel_) return;
 
-  if (!StaticVariables::Timecount) {
+  const float before = targetTime;
+  const bool running = !StaticVariables::Timecount;
+  if (running) {
     TotalTime += world().deltaTime();
     targetTime -= world().deltaTime();
   }
@@ -277,14 +283,27 @@ void MainScript::Update() {
   GameObject* success = successcreen.get();
   if (targetTime > 0 && targetTime < 10 && !(success && success->activeInHierarchy()) && timeText)
     if (auto* warning = timeText->gameObject().get<sm::Animator>()) warning->setEnabled(true);
+  warning_.update(timeText, _audio.get(), before, std::max(targetTime, 0.0f),
+                  running && !(success && success->activeInHierarchy()));
 
   if (targetTime <= 0) {
     targetTime = 0;
     showJoystick(false);
     StaticVariables::Timecount = true;
     StaticVariables::startcount = false;
+    if (!sm::isPanelOpen(timesupscreen.get())) popupSound();
     sm::popOpen(timesupscreen.get());
   }
+}
+
+void MainScript::OnDestroy() {
+  // The sound controller outlives the level; the store's murmur does not.
+  if (AudioManager* audio = _audio.get())
+    if (auto* ambience = audio->SupermarketplaceBG.get()) ambience->Stop();
+}
+
+void MainScript::popupSound() {
+  if (AudioManager* audio = _audio.get()) audio->Dialoguepopupmusic();
 }
 
 void MainScript::OkObjectiveButton() {

@@ -9,6 +9,7 @@
 #include "platform/Camera.h"
 #include "platform/Component.h"
 #include "platform/Ui.h"
+#include "shopping/CountdownWarning.h"
 #include "shopping/SC_CountdownTimer.h"
 
 class CharacterCollisions;
@@ -90,6 +91,7 @@ class MainScript : public sm::Component {
   void Awake();
   void Start();
   void Update();
+  void OnDestroy();
   // The level rules come one text and one time a level, for every level shown; every good
   // the level can copy has a scan picture whose price reads as a number.
   std::string CheckContent();
@@ -138,12 +140,15 @@ class MainScript : public sm::Component {
   // After the last level there is no next one: the completion panel's next button leads to
   // the level selection instead of playing the same level again.
   void offerLevelSelection();
+  // Ticks of the last ten seconds played so far.
+  int warningTicks() const { return warning_.ticks(); }
 
   static std::string ToHourseMinutesSeconds(float seconds);
   static std::string ToDualDigit(int value);
 
  private:
   void click();
+  void popupSound();  // a panel appearing by itself, not at a press
   void showJoystick(bool on);
   void withdraw(int amount);
   // The clock runs and the player walks again, unless another panel that holds them is
@@ -154,4 +159,5 @@ class MainScript : public sm::Component {
   [[maybe_unused]] int adcount = 0;
   bool pastLastLevel_ = false;  // no level to play: no countdown, no time-up
   bool briefing_ = true;        // the objective panel of the level's start holds the clock
+  CountdownWarning warning_;
 };

@@ -175,7 +175,9 @@ TEST(OpenAlWav, EverySoundControllerClipShips) {
     std::string error;
     ASSERT_TRUE(readWavFile(clipFile(SM_TEST_CONTENT_DIR, name), &clip, &error)) << error;
     EXPECT_GT(clip.seconds(), 0.02f);
-    EXPECT_LT(clip.seconds(), 15.0f);
+    // A music runs up to a minute; as a file, no clip is more than a megabyte and a half.
+    EXPECT_LT(clip.seconds(), 60.0f);
+    EXPECT_LT(fs::file_size(clipFile(SM_TEST_CONTENT_DIR, name)), 1536u * 1024u);
   }
 }
 

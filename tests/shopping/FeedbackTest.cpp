@@ -1,0 +1,135 @@
+// What the store level gives back at its good and tense moments: the last ten seconds of
+// the clock, the completion panel's count and stars.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "audio/AudioManager.h"
+#include "platform/Ui.h"
+#include "shopping/CharacterCollisions.h"
+#include "shopping/CompletionShow.h"
+#include "shopping/MainScript.h"
+#include "state/PrefKeys.h"
+#include "support/StoreLevel.h"
+
+namespace {
+
+using sm::test::StoreLevel;
+
+MainScript& controller(StoreLevel& s) {
+  return *s.world().findAny("Script Holder")->get<MainScript>();
+}
+
+// At every frame rate the clock ticks ten times, each on the frame the shown second drops
+// (09 .. 00), and is red exactly while fewer than ten seconds are left.
+TEST(Feedback, LastTenSecondsTickOnceASecondAndTurnRedAtAnyFrameRate) {
+  for (int fps : {15, 60, 1000}) {
+    SCOPED_TRACE(fps);
+    StoreLevel s(2);
+    s.seconds(0.1);
+    s.press("OkObjectiveButton");
+    MainScript& m = controller(s);
+    m.targetTime = 12.0f;
+    sm::AudioSource* tick = s.world().findObjectOfType<AudioManager>()->timecountsound.get();
+    ASSERT_NE(tick, nullptr);
+    const sm::vec4 own = m.TimeText->color;
+    const float dt = 1.0f / float(fps);
+    std::vector<float> tickedAt;
+    for (int frame = 0; frame < fps * 14 && m.targetTime > 0; ++frame) {
+      const int before = tick->playCount;
+      s.world().step(dt);
+      if (tick->playCount != before) tickedAt.push_back(m.targetTime);
+      ASSERT_LE(tick->playCount - before, 1);
+      const bool red = m.TimeText->color == CountdownWarning::kWarningColour;
+      ASSERT_EQ(red, m.targetTime < 10.0f) << "at " << m.targetTime;
+      if (!red) ASSERT_EQ(m.TimeText->color, own);
+    }
+    EXPECT_EQ(m.targetTime, 0.0f);
+    ASSERT_EQ(tickedAt.size(), 10u);
+    for (int k = 0; k < 10; ++k) {
+      SCOPED_TRACE(k);
+      // Just under the second it drops to: within one frame of it.
+      EXPECT_LT(tickedAt[k], float(10 - k));
+      EXPECT_GE(tickedAt[k], float(10 - k) - dt - 1e-3f);
+    }
+    EXPECT_EQ(m.warningTicks(), 10);
+    // The time-up panel holds the clock: no more ticks however long it stays.
+    s.seconds(2);
+    EXPECT_EQ(tick->playCount, 10);
+  }
+}
+
+TEST(Feedback, HeldClockNeitherTicksNorChanges) {
+  StoreLevel s(2);
+  s.seconds(0.1);
+  s.press("OkObjectiveButton");
+  MainScript& m = controller(s);
+  m.targetTime = 5.5f;
+  s.seconds(0.1);
+  s.press("PauseButton");
+  sm::AudioSource* tick = s.world().findObjectOfType<AudioManager>()->timecountsound.get();
+  const int ticks = tick->playCount;
+  s.seconds(3);
+  EXPECT_EQ(tick->playCount, ticks);
+  EXPECT_NEAR(m.targetTime, 5.4f, 1e-3f);
+}
+
+int money(const std::string& text) {
+  EXPECT_EQ(text.substr(0, 1), "$") << text;
+  return std::stoi(text.substr(1));
+}
+
+// The count goes from the money before to exactly the money after (capped at the most a
+// save holds), one way only; the stars earned pop in order, a pop each, and no others.
+TEST(Feedback, CompletionCountsTheRewardUpAndPopsOnlyTheStarsEarned) {
+  struct Case {
+    float played;  // of level 5's 180 s
+    int startMoney;
+    int stars;
+    int fps;
+  };
+  const Case cases[] = {{130.0f, 0, 1, 60},  {100.0f, 250, 2, 15}, {50.0f, 40, 3, 60},
+                        {50.0f, 7, 3, 1000}, {1.0f, 10, 0, 60},    {50.0f, 2147483600, 3, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.played << " s, $" << c.startMoney << ", " << c.fps);
+    StoreLevel s(5);
+    s.session.save().setInt(kToatlEarning, c.startMoney);
+    s.seconds(0.1);
+    MainScript& m = controller(s);
+    m.TotalTime = c.played;
+    AudioManager* audio = s.world().findObjectOfType<AudioManager>();
+    const int pops = audio->dialoguepopup->playCount;
+    auto* cc = s.world().findWithTag("Player")->get<CharacterCollisions>();
+    cc->Callmainscriptsuccessfunc();
+    const int paid = s.session.save().getInt(kToatlEarning);
+    EXPECT_EQ(int64_t(paid),
+              std::min<int64_t>(int64_t(c.startMoney) + CharacterCollisions::kCompletionReward,
+                                2147483647));
+
+    sm::GameObject* stars[] = {m.star1.get(), m.star2.get(), m.star3.get()};
+    int poppedAt[3] = {-1, -1, -1};
+    int shown = c.startMoney;
+    for (int frame = 0; frame < c.fps * 3; ++frame) {
+      s.world().step(1.0f / float(c.fps));
+      const int now = money(s.text("successscreenearningtext"));
+      ASSERT_GE(now, shown) << "frame " << frame;
+      ASSERT_LE(now, paid);
+      shown = now;
+      for (int k = 0; k < 3; ++k)
+        if (poppedAt[k] < 0 && stars[k]->activeInHierarchy() && stars[k]->localScale().x > 0)
+          poppedAt[k] = frame;
+    }
+    EXPECT_EQ(shown, paid);
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k + 1);
+      EXPECT_EQ(poppedAt[k] >= 0, k < c.stars);
+      if (k < c.stars) EXPECT_FLOAT_EQ(stars[k]->localScale().x, 1.0f);
+      if (k > 0 && k < c.stars) EXPECT_GT(poppedAt[k], poppedAt[k - 1]);
+    }
+    EXPECT_EQ(audio->dialoguepopup->playCount - pops, c.stars);
+  }
+}
+
+}  // namespace
