@@ -1,8 +1,8 @@
 #include "app/GameSession.h"
 
-#include <fstream>
 
 #include "platform/AdStandIn.h"
+#include "platform/ContentFiles.h"
 #include "platform/ReviewStandIn.h"
 #include "state/StaticVariables.h"
 
@@ -64,17 +64,27 @@ GameSession::~GameSession() {
   }
 }
 
+// The start-up file: {"firstScene": "...", "survivors": {"files": [...], "madeByScenes": [...]}},
+// every entry of the type it must have, so nothing later reads a value of another type.
 static bool readGameFile(const std::filesystem::path& dir, Json* out, std::string* error) {
-  std::ifstream in(dir / "game.json");
-  if (!in) {
-    *error = (dir / "game.json").string() + ": cannot read the game's start-up file";
+  constexpr const char* kFile = "game.json";
+  if (!readContentJson(dir, kFile, out, error)) return false;
+  auto wrong = [&](const std::string& field, const char* what) {
+    *error = std::string(kFile) + ": " + field + " must be " + what;
     return false;
-  }
-  *out = Json::parse(in, nullptr, false);
-  if (out->is_discarded() || !out->is_object() || !out->contains("firstScene") ||
-      !(*out)["firstScene"].is_string()) {
-    *error = "game.json: expected {\"firstScene\": \"...\", \"survivors\": {...}}";
-    return false;
+  };
+  auto first = out->find("firstScene");
+  if (first == out->end() || !first->is_string()) return wrong("\"firstScene\"", "a scene name");
+  auto survivors = out->find("survivors");
+  if (survivors == out->end()) return true;
+  if (!survivors->is_object())
+    return wrong("\"survivors\"", "an object ({\"files\": [...], \"madeByScenes\": [...]})");
+  for (const auto& [key, value] : survivors->items()) {
+    const std::string field = "\"survivors\".\"" + key + "\"";
+    if (key != "files" && key != "madeByScenes") return wrong(field, "left out (not read)");
+    if (!value.is_array()) return wrong(field, "an array of texts");
+    for (const Json& e : value)
+      if (!e.is_string()) return wrong(field, "an array of texts");
   }
   return true;
 }
@@ -119,7 +129,7 @@ bool GameSession::start(const AppOptions& options, std::string* error) {
   std::string scene = options.scene.empty() ? game["firstScene"].get<std::string>() : options.scene;
   std::filesystem::path sceneFile;
   if (!world_->sceneFile(scene, &sceneFile, error)) return false;
-  if (!makeSurvivors(scene, error)) return false;
+  if (!makeSurvivors(game, scene, error)) return false;
   if (options.level) StaticVariables::LevelCounter = *options.level;
   return world_->loadSceneNow(scene, error);
 }
@@ -127,19 +137,19 @@ bool GameSession::start(const AppOptions& options, std::string* error) {
 // Objects that a menu scene would have made and kept alive (the sound controller): started
 // straight in a later scene, the game makes them first, so that scene behaves as when it is
 // reached through the menus.
-bool GameSession::makeSurvivors(const std::string& startScene, std::string* error) {
-  Json game;
-  if (!readGameFile(world_->contentDir(), &game, error)) return false;
-  const Json survivors = game.value("survivors", Json::object());
-  for (const Json& owner : survivors.value("madeByScenes", Json::array()))
-    if (owner.is_string() && owner.get<std::string>() == startScene) return true;
-  for (const Json& file : survivors.value("files", Json::array())) {
-    if (!file.is_string()) {
-      *error = "game.json: \"survivors\".\"files\" must list content files";
-      return false;
-    }
+bool GameSession::makeSurvivors(const Json& game, const std::string& startScene,
+                                std::string* error) {
+  static const Json none = Json::array();
+  auto list = [&](const char* key) -> const Json& {
+    auto survivors = game.find("survivors");
+    if (survivors == game.end()) return none;
+    auto it = survivors->find(key);
+    return it == survivors->end() ? none : *it;
+  };
+  for (const Json& owner : list("madeByScenes"))
+    if (owner.get<std::string>() == startScene) return true;
+  for (const Json& file : list("files"))
     if (!world_->addContent(file.get<std::string>(), error)) return false;
-  }
   return true;
 }
 

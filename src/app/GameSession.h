@@ -28,7 +28,7 @@ class GameSession {
   static bool progressLost();
 
  private:
-  bool makeSurvivors(const std::string& startScene, std::string* error);
+  bool makeSurvivors(const Json& game, const std::string& startScene, std::string* error);
   Log log_;
   std::unique_ptr<SaveStore> save_;
   std::unique_ptr<Services> services_;  // outlives the world, which plays sound through it

@@ -8,6 +8,7 @@
 
 #include "app/GameSession.h"
 #include "app/PlayerInputs.h"
+#include "platform/JsonText.h"
 #include "platform/Ui.h"
 #include "state/StaticVariables.h"
 
@@ -59,7 +60,7 @@ bool sameValue(const Json& a, const Json& b) {
     return std::abs(a.get<double>() - b.get<double>()) <=
            1e-4 * std::max(1.0, std::abs(b.get<double>()));
   if (a.is_boolean() && b.is_number_integer()) return int(a.get<bool>()) == b.get<int>();
-  if (a.is_string() && !b.is_string()) return a.get<std::string>() == b.dump();
+  if (a.is_string() && !b.is_string()) return a.get<std::string>() == jsonText(b);
   return a == b;
 }
 
@@ -228,6 +229,12 @@ int ScenarioRunner::run(std::istream& script, const std::string& scriptName, std
       line.erase(hash);  // a comment, unless a quoted text came first
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
       line.pop_back();
+    // Names, keys and texts from here reach the save and the JSON the script prints.
+    if (std::optional<size_t> bad = firstNonUtf8(line)) {
+      std::cerr << scriptName << ":" << number << ": byte " << *bad + 1
+                << " is not UTF-8 text; a script is UTF-8\n";
+      return 2;
+    }
     std::vector<std::string> words = split(line);
     if (words.empty()) continue;
     // The raw text after the command word, for a NAME or TEXT that ends the line.
@@ -411,7 +418,7 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
     rest.erase(0, rest.find_first_not_of(" \t"));
     auto fail = [&](const Json& expected, const Json& actual) {
       throw Stop{1, "expect " + what + " " + (w.size() > 2 ? w[2] : "") + ": expected " +
-                        expected.dump() + ", got " + actual.dump()};
+                        jsonText(expected) + ", got " + jsonText(actual)};
     };
     if (what == "static") {
       exactly(3, "expect static FIELD VALUE");
@@ -452,10 +459,10 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
     }
   } else if (cmd == "dump") {
     exactly(0, "dump");
-    out << dump().dump() << std::endl;
+    out << jsonText(dump()) << std::endl;
   } else if (cmd == "inspect") {
     need(1, "inspect NAME");
-    out << inspect(object(tailName(raw), false)).dump() << std::endl;
+    out << jsonText(inspect(object(tailName(raw), false))) << std::endl;
   } else {
     throw Stop{2, "unknown command \"" + cmd + "\""};
   }

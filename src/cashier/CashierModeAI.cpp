@@ -14,6 +14,7 @@
 #include "shopping/Checkout.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
+#include "state/Counters.h"
 
 using sm::GameObject;
 using sm::vec3;
@@ -152,7 +153,7 @@ void CashierModeAI::Start() {
   }
   if (!SV::cahsiermoving) {
     sendCustomer(SV::cahsiercounter);
-    SV::cahsiercounter = (SV::cahsiercounter + 1) % Collisionscript::kQueueLength;
+    SV::cahsiercounter = nextInRing(SV::cahsiercounter, Collisionscript::kQueueLength);
   }
   if (sm::Text* t = EarningText.get()) t->text = moneyText(world().prefs().getInt(kToatlEarning));
 }
@@ -237,7 +238,7 @@ sm::Routine CashierModeAI::lerpscreen() {
   sm::Ref<CashierModeAI> self(this);
   co_await sm::WaitSeconds{0.8f};
   if (!self) co_return;
-  SV::Phaseone += 1;
+  countUp(SV::Phaseone);
 }
 
 sm::Routine CashierModeAI::Fadincollectmoneycamera() {
@@ -265,7 +266,7 @@ void CashierModeAI::moneyparticles() {
       particles->Play();
   }
   addToFill(kRightTotalGain);
-  SV::cashiermodesuccesscount += 1;
+  countUp(SV::cashiermodesuccesscount);
   if (SV::cashiermodesuccesscount % 2 == 0) {
     world().log().line("inters");
     requestFullScreenAd(world());
@@ -284,14 +285,15 @@ void CashierModeAI::resetvariables() {
   setShown(dollarblast, false);
   setShown(shownPriceList_, false);
   shownPriceList_ = {};
-  SV::pricelist += 1;
+  countUp(SV::pricelist);
   setShown(pricetext, false);
 }
 
 void CashierModeAI::showPriceList() {
   // The list goes with the customer at the till, however many have been served before.
   const int index = Collisionscript::currentIndex();
-  GameObject* list = index < int(itemspricelist.size()) ? itemspricelist[index].get() : nullptr;
+  GameObject* list =
+      index >= 0 && index < int(itemspricelist.size()) ? itemspricelist[index].get() : nullptr;
   if (!list)
     world().log().line("CashierModeAI: no price list for customer " + std::to_string(index));
   setShown(list, true);
@@ -354,7 +356,7 @@ void CashierModeAI::billPaid(Manager& calculator) {
 }
 
 bool CashierModeAI::wrongTotal(Manager& calculator) {
-  if (fill() > 0.0f) SV::Phaseone += 1;
+  if (fill() > 0.0f) countUp(SV::Phaseone);
   calculator.Invoke("Closetryagain", 0.5f);
   return true;  // no more keys until the customer has been sent off
 }

@@ -8,6 +8,7 @@
 #include "platform/Scenery.h"
 #include "platform/World.h"
 #include "state/StaticVariables.h"
+#include "state/Counters.h"
 
 using sm::GameObject;
 using SV = StaticVariables;
@@ -42,7 +43,7 @@ void Collisionscript::setWalking(GameObject* customer, bool walking) {
 }
 
 int Collisionscript::currentIndex() {
-  return SV::cahsiercounter == 0 ? kQueueLength - 1 : SV::cahsiercounter - 1;
+  return previousInRing(SV::cahsiercounter, kQueueLength);
 }
 
 CashierModeAI* Collisionscript::cashier() const {
@@ -118,6 +119,5 @@ void Collisionscript::resume2() {
     controller->sendCustomer(SV::cahsiercounter);
   else
     customer(SV::cahsiercounter);  // says there is no queue
-  SV::cahsiercounter += 1;
-  if (SV::cahsiercounter >= kQueueLength) SV::cahsiercounter = 0;
+  SV::cahsiercounter = nextInRing(SV::cahsiercounter, kQueueLength);
 }

@@ -4,6 +4,7 @@
 #include "cashier/Collisionscript.h"
 #include "platform/World.h"
 #include "state/StaticVariables.h"
+#include "state/Counters.h"
 
 using sm::GameObject;
 using sm::vec3;
@@ -89,7 +90,7 @@ void DragObjectCashierMode::unloadGlide() {
   CashierModeAI* controller = cashier();
   const int n = SV::gameplayindicatorscount;
   GameObject* place = nullptr;
-  if (controller && n - 1 < int(controller->counterpos.size()))
+  if (controller && n >= 1 && n - 1 < int(controller->counterpos.size()))
     place = controller->counterpos[n - 1].get();
   if (!place) {
     if (!reportedTarget_)
@@ -106,7 +107,7 @@ void DragObjectCashierMode::unloadGlide() {
   world().log().line("lerppp is false");
   SV::gameplayindicatorscount = n - 1;
   if (n - 1 == 0) {
-    SV::Phaseone += 1;  // all on the counter: scanning
+    countUp(SV::Phaseone);  // all on the counter: scanning
     freshBehaviours();
   }
 }
@@ -149,7 +150,7 @@ void DragObjectCashierMode::OnTriggerEnter(GameObject& other) {
   if (IsInvoking("falsedrag")) return;
   lightScanner(world(), other);
   quickfalsedrag();
-  SV::gameplayindicatorscount += 1;
+  countUp(SV::gameplayindicatorscount);
   Invoke("falsedrag", 2.1f);
   Invoke("callscansound", 1.0f);
 
@@ -189,7 +190,7 @@ void DragObjectCashierMode::truedrag() {
   SV::lerpcheckagain = false;
   if (SV::gameplayindicatorscount != SV::maxvariablestored) return;
   world().log().line("maxvariable reached");
-  SV::Phaseone += 1;  // the calculator
+  countUp(SV::Phaseone);  // the calculator
   if (CashierModeAI* controller = cashier()) controller->showPriceList();
   Collisionscript* customer = _collscript.get();
   if (!customer) return;

@@ -14,6 +14,13 @@ bool fourDigits(const std::string& pin) {
   return true;
 }
 
+// The entry under `key`, read in place (the document may be large); `missing` when absent.
+const sm::Json& entryOf(const sm::Json& doc, const char* key, const sm::Json& missing) {
+  if (!doc.is_object()) return missing;
+  auto it = doc.find(key);
+  return it == doc.end() ? missing : *it;
+}
+
 }  // namespace
 
 const char* linkSettingName(Link link) {
@@ -71,7 +78,8 @@ GameSettings readGameSettings(sm::World& world) {
   auto problem = [&](const std::string& entry, const std::string& what) {
     log.line(std::string(kFile) + ": \"" + entry + "\" " + what + "; its default is kept");
   };
-  const sm::Json links = doc.value("links", sm::Json::object());
+  static const sm::Json none, noEntries = sm::Json::object();
+  const sm::Json& links = entryOf(doc, "links", noEntries);
   if (!links.is_object()) problem("links", "is not an object of addresses");
   for (size_t i = 0; i < kLinkCount && links.is_object(); ++i) {
     const std::string name = linkSettingName(static_cast<Link>(i));
@@ -85,8 +93,7 @@ GameSettings readGameSettings(sm::World& world) {
     else
       s.links[i] = v.get<std::string>();
   }
-  const sm::Json atm = doc.value("atm", sm::Json::object());
-  const sm::Json pin = atm.is_object() ? atm.value("pin", sm::Json()) : sm::Json();
+  const sm::Json& pin = entryOf(entryOf(doc, "atm", noEntries), "pin", none);
   if (!pin.is_string() || !fourDigits(pin.get<std::string>()))
     problem("atm.pin", "must be four digits as text, such as \"1234\"");
   else

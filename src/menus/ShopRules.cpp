@@ -4,6 +4,7 @@
 #include "platform/Tweens.h"
 #include "platform/World.h"
 #include "state/LevelProgress.h"
+#include "state/Counters.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void applyBounds(int n, int min, int max, sm::GameObject* left, sm::GameObject* 
 }
 
 int browseStep(sm::World& world, const ShopStock& stock, int index, int step) {
-  const int next = index + step;
+  const int next = saturatingAdd(index, step);
   if (stock.has(next)) return next;
   logNoItem(world, stock, next, "show");
   return index;

@@ -1,8 +1,8 @@
 #include "platform/Models.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
+
+#include "platform/ContentFiles.h"
 
 namespace sm {
 
@@ -73,18 +73,7 @@ ModelPart readPart(const Json& entry) {
   return part;
 }
 
-std::unique_ptr<Model> parseModel(const std::string& name, const std::string& text) {
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    try {
-      Json again = Json::parse(text);  // again, for the message with the byte position
-      (void)again;
-    } catch (const std::exception& e) {
-      throw ModelError(std::string("not valid JSON: ") + e.what());
-    }
-    throw ModelError("not valid JSON");
-  }
-  if (!doc.is_object()) throw ModelError("must hold a JSON object with \"parts\"");
+std::unique_ptr<Model> parseModel(const std::string& name, const Json& doc) {
   for (auto& [k, v] : doc.items())
     if (k != "parts") throw ModelError("unknown key \"" + k + "\"");
   if (!doc.contains("parts") || !doc["parts"].is_array())
@@ -116,12 +105,11 @@ const Model* ModelLibrary::get(const std::string& name, std::string* error) {
 
   std::string file = "models/" + name + ".json";
   if (!safeName(name)) return failed("model name \"" + name + "\" must be a plain file name");
-  std::ifstream in(dir_ / "models" / (name + ".json"), std::ios::binary);
-  if (!in) return failed(file + ": cannot read the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
+  Json doc;
+  std::string why;
+  if (!readContentJson(dir_, file, &doc, &why)) return failed(why);
   try {
-    auto model = parseModel(name, ss.str());
+    auto model = parseModel(name, doc);
     return models_.emplace(name, std::move(model)).first->second.get();
   } catch (const ModelError& e) {
     return failed(file + ": " + e.what());

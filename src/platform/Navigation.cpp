@@ -108,8 +108,13 @@ class WalkableBoxSurface final : public NavSurface {
   int index(int i, int j) const { return j * w_ + i; }
   bool inside(int i, int j) const { return i >= 0 && j >= 0 && i < w_ && j < h_; }
   bool open(int i, int j) const { return inside(i, j) && open_[index(i, j)]; }
-  int column(float x) const { return static_cast<int>(std::floor((x - origin_.x) / cell_)); }
-  int row(float z) const { return static_cast<int>(std::floor((z - origin_.y) / cell_)); }
+  // Off the grid (or not a number) counts as one cell past its edge, never an int overflow.
+  static int cellOf(float offset, float cell, int count) {
+    const float k = std::floor(offset / cell);
+    return k >= 0.0f ? (k < float(count) ? int(k) : count) : -1;
+  }
+  int column(float x) const { return cellOf(x - origin_.x, cell_, w_); }
+  int row(float z) const { return cellOf(z - origin_.y, cell_, h_); }
   vec3 cellCenter(int k) const {
     int i = k % w_, j = k / w_;
     return vec3(origin_.x + (i + 0.5f) * cell_, height_[k], origin_.y + (j + 0.5f) * cell_);
@@ -153,11 +158,16 @@ void WalkableBoxSurface::build() const {
     lo = glm::min(lo, f.lo);
     hi = glm::max(hi, f.hi);
   }
+  // A floor not finite or beyond any store (content refuses such colliders; one moved there
+  // at run time) has no grid: queries answer as over no floor at all.
+  if (!std::isfinite(hi.x - lo.x) || !std::isfinite(hi.y - lo.y) ||
+      std::max(hi.x - lo.x, hi.y - lo.y) > 1e6f)
+    return;
   cell_ = kCell;
   auto cellsFor = [&](float size) {
     return std::max(1, static_cast<int>(std::ceil(size / cell_)));
   };
-  while (static_cast<size_t>(cellsFor(hi.x - lo.x)) * cellsFor(hi.y - lo.y) > kMaxCells)
+  while (static_cast<double>(size_t(cellsFor(hi.x - lo.x))) * cellsFor(hi.y - lo.y) > kMaxCells)
     cell_ *= 2.0f;  // an enormous floor gets coarser cells rather than gigabytes
   origin_ = lo;
   w_ = cellsFor(hi.x - lo.x);

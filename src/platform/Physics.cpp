@@ -23,6 +23,33 @@ SM_REGISTER(SphereCollider) {
   c.field("radius", &SphereCollider::radius);
 }
 
+namespace {
+std::string reachProblem(vec3 p, const char* what) {
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(p[i]) || std::fabs(p[i]) > kFarthestCollider)
+      return std::string(what) + " reaches " + std::to_string(p[i]) +
+             " m on an axis; colliders stay within " + std::to_string(int(kFarthestCollider)) +
+             " m of the origin";
+  return {};
+}
+}  // namespace
+
+std::string BoxCollider::CheckContent() {
+  const vec3 half = size * 0.5f;
+  for (int i = 0; i < 8; ++i) {
+    const vec3 local = center + vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                                     (i & 4) ? half.z : -half.z);
+    if (std::string why = reachProblem(gameObject().transformPoint(local), "a corner (center, size)");
+        !why.empty())
+      return why;
+  }
+  return {};
+}
+
+std::string SphereCollider::CheckContent() {
+  return reachProblem(gameObject().transformPoint(center), "the centre");
+}
+
 SM_REGISTER(Rigidbody) {
   c.field("useGravity", &Rigidbody::useGravity);
   c.field("isKinematic", &Rigidbody::isKinematic);

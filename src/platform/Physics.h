@@ -8,11 +8,16 @@
 // Events go to every component of both objects that has the hook, after the fixed step.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
 
 namespace sm {
+
+// How far from the origin a collider may reach, in metres. The navigation grid and the
+// contact sums are built on collider corners; a store is a few dozen metres across.
+inline constexpr float kFarthestCollider = 10000.0f;
 
 class Collider : public Component {
  public:
@@ -24,12 +29,16 @@ class BoxCollider : public Collider {
   SM_COMPONENT(BoxCollider)
  public:
   vec3 size{1.0f};  // local, scaled by the object
+  // Refuses a box with a corner not finite or beyond kFarthestCollider.
+  std::string CheckContent();
 };
 
 class SphereCollider : public Collider {
   SM_COMPONENT(SphereCollider)
  public:
   float radius = 0.5f;  // scaled by the object's largest scale axis
+  // Refuses a sphere whose centre is not finite or beyond kFarthestCollider.
+  std::string CheckContent();
 };
 
 class Rigidbody : public Component {

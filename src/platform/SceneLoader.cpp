@@ -16,10 +16,9 @@
 #include "platform/SceneLoader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "platform/ContentFiles.h"
 #include "platform/World.h"
 
 namespace sm {
@@ -46,24 +45,8 @@ ContentLoader::ContentLoader(World& world, std::filesystem::path relativeFile)
 const Json* ContentLoader::readJson(const std::filesystem::path& rel, std::string* error) {
   std::string key = rel.generic_string();
   if (auto it = docs_.find(key); it != docs_.end()) return &it->second;
-  std::ifstream in(world_.contentDir() / rel, std::ios::binary);
-  if (!in) {
-    *error = key + ": cannot read the file";
-    return nullptr;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json doc = Json::parse(ss.str(), nullptr, false);
-  if (doc.is_discarded()) {
-    // Parse again with exceptions on, for the message with the byte position.
-    try {
-      Json again = Json::parse(ss.str());
-      (void)again;
-    } catch (const std::exception& e) {
-      *error = key + ": not valid JSON: " + e.what();
-    }
-    return nullptr;
-  }
+  Json doc;
+  if (!readContentJson(world_.contentDir(), rel, &doc, error)) return nullptr;
   return &docs_.emplace(key, std::move(doc)).first->second;
 }
 
@@ -110,7 +93,9 @@ void ContentLoader::count(const Json& entry, std::vector<std::string>& prefabs) 
   if (prefab != entry.end() && prefab->is_string()) {
     std::string name = prefab->get<std::string>();
     std::string ignored;
-    const Json* doc = std::find(prefabs.begin(), prefabs.end(), name) == prefabs.end()
+    // A chain deeper than the build allows is left for the build to report.
+    const Json* doc = std::find(prefabs.begin(), prefabs.end(), name) == prefabs.end() &&
+                              prefabs.size() <= size_t(kMaxDepth)
                           ? readJson(name, &ignored)
                           : nullptr;
     if (doc && doc->is_object() && doc->contains("object")) {
@@ -263,8 +248,9 @@ bool ContentLoader::begin(BuildTask& task, std::string* error) {
     if (!entry["prefab"].is_string())
       return fail(task, where, "\"prefab\" must be a file name", error);
     std::string prefabFile = entry["prefab"].get<std::string>();
-    const Json* doc = readJson(prefabFile, error);
-    if (!doc) return false;
+    std::string why;
+    const Json* doc = readJson(prefabFile, &why);
+    if (!doc) return fail(task, where, "\"prefab\": " + why, error);
     if (!doc->is_object() || !doc->contains("object"))
       return fail(task, where, "prefab \"" + prefabFile + "\" has no \"object\"", error);
     task.firstPending = pending_.size();
@@ -500,23 +486,23 @@ bool World::instantiateContent(const std::filesystem::path& relativeFile,
 
 bool World::sceneFile(std::string_view sceneName, std::filesystem::path* relativeFile,
                       std::string* error) const {
-  std::ifstream in(contentDir_ / "scenes.json", std::ios::binary);
-  if (!in) {
-    *error = (contentDir_ / "scenes.json").string() + ": cannot read the scene index";
-    return false;
-  }
-  Json index = Json::parse(in, nullptr, false);
-  if (index.is_discarded() || !index.is_object() || !index.contains("scenes") ||
-      !index["scenes"].is_object()) {
+  Json index;
+  if (!readContentJson(contentDir_, "scenes.json", &index, error)) return false;
+  auto scenes = index.find("scenes");
+  if (scenes == index.end() || !scenes->is_object()) {
     *error = "scenes.json: expected {\"scenes\": {\"Scene Name\": \"file.json\", ...}}";
     return false;
   }
-  const Json& scenes = index["scenes"];
-  auto it = scenes.find(std::string(sceneName));
-  if (it == scenes.end() || !it->is_string()) {
+  auto it = scenes->find(std::string(sceneName));
+  if (it == scenes->end() || !it->is_string()) {
     std::string known;
-    for (auto& [k, v] : scenes.items()) known += (known.empty() ? "\"" : ", \"") + k + "\"";
+    for (auto& [k, v] : scenes->items()) known += (known.empty() ? "\"" : ", \"") + k + "\"";
     *error = "no scene \"" + std::string(sceneName) + "\" (scenes: " + known + ")";
+    return false;
+  }
+  std::string why;
+  if (!contentPathAllowed(it->get<std::string>(), &why)) {
+    *error = "scenes.json: scene \"" + std::string(sceneName) + "\": " + why;
     return false;
   }
   *relativeFile = it->get<std::string>();

@@ -13,6 +13,7 @@
 #include "shopping/GoodsCatalogue.h"
 #include "shopping/MainScript.h"
 #include "state/StaticVariables.h"
+#include "state/Counters.h"
 
 using sm::GameObject;
 
@@ -241,7 +242,7 @@ sm::Routine CharacterCollisions::unloadAfter(float seconds) {
 }
 
 void CharacterCollisions::Adddragscript() {
-  const int last = StaticVariables::gameplayindicatorscount - 1;
+  const int last = saturatingAdd(StaticVariables::gameplayindicatorscount, -1);
   GameObject* good =
       last >= 0 && last < static_cast<int>(temps.size()) ? temps[last].get() : nullptr;
   if (!good) {

@@ -5,6 +5,7 @@
 #include "shopping/CharacterCollisions.h"
 #include "shopping/MainScript.h"
 #include "state/StaticVariables.h"
+#include "state/Counters.h"
 
 using sm::GameObject;
 
@@ -67,7 +68,7 @@ void CharacterCollisions::counter() {
     --staleCounts_;
     return;
   }
-  ++StaticVariables::numbercounter;
+  countUp(StaticVariables::numbercounter);
 }
 
 void CharacterCollisions::Clear() {

@@ -3,6 +3,7 @@
 #include "shopping/GoodsCatalogue.h"
 #include "shopping/MainScript.h"
 #include "state/StaticVariables.h"
+#include "state/Counters.h"
 
 using sm::GameObject;
 
@@ -22,7 +23,7 @@ void CharacterCollisions::PickuppButton() {
   // checkout marker current would hide it, and the level could never be finished.
   const int current = StaticVariables::gameplayindicatorscount;
   const int markers = static_cast<int>(m->Levelsitems.size());
-  if (current < 0 || current + 1 >= markers) {
+  if (current < 0 || current >= markers - 1) {
     log.line("CharacterCollisions: no marker after " + std::to_string(current) + ", \"" + name +
              "\" stays on the shelf");
     colitemname.clear();
@@ -46,8 +47,8 @@ void CharacterCollisions::PickuppButton() {
   }
   if (GameObject* old = m->Levelsitems[current].get()) old->setActive(false);
 
-  ++StaticVariables::gameplayindicatorscount;
-  ++StaticVariables::Arraycount;
+  countUp(StaticVariables::gameplayindicatorscount);
+  countUp(StaticVariables::Arraycount);
   log.line("indicator count is " + std::to_string(StaticVariables::gameplayindicatorscount));
   targetMarker(StaticVariables::gameplayindicatorscount, true);
 

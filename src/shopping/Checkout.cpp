@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "platform/World.h"
 #include "state/StaticVariables.h"
+#include "state/Counters.h"
 
 using sm::GameObject;
 using sm::vec3;
@@ -122,8 +123,9 @@ std::string showScanPicture(GameObject* picture) {
 }
 
 int billScan(const std::string& priceText, sm::Log& log) {
-  const int k = ++SV::Pricecheckcount;
-  if (k > kBilledScans) return k;
+  const int k = countUp(SV::Pricecheckcount);
+  if (k < 1) log.line("scan count " + std::to_string(k) + " is out of range; the scan is not billed");
+  if (k < 1 || k > kBilledScans) return k;
   *priceSlots()[k - 1] = priceText;
   readPrice(priceText, &log);  // only to say so when the new price is unreadable
   SV::Totalprice = sumPrices(k);

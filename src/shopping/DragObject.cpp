@@ -6,6 +6,7 @@
 #include "shopping/CharacterCollisions.h"
 #include "shopping/MainScript.h"
 #include "state/StaticVariables.h"
+#include "state/Counters.h"
 
 using sm::GameObject;
 using sm::vec3;
@@ -82,7 +83,7 @@ void DragObject::unloadGlide() {
   MainScript* main = _mainScript.get();
   const int n = SV::gameplayindicatorscount;
   GameObject* place = nullptr;
-  if (main && n - 1 < int(main->counterpos.size())) place = main->counterpos[n - 1].get();
+  if (main && n >= 1 && n - 1 < int(main->counterpos.size())) place = main->counterpos[n - 1].get();
   if (!place) {
     if (!reportedTarget_)
       world().log().line("DragObject: no counter place " + std::to_string(n - 1) + " for " +
@@ -147,7 +148,7 @@ void DragObject::OnTriggerEnter(GameObject& other) {
   if (IsInvoking("falsedrag")) return;
   lightScanner(world(), other);
   Invoke("quickfalsedrag", 0.3f);
-  SV::gameplayindicatorscount += 1;
+  countUp(SV::gameplayindicatorscount);
   Invoke("falsedrag", 2.1f);
   Invoke("callscansound", 1.0f);
 

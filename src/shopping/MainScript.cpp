@@ -15,6 +15,7 @@
 #include "shopping/TimeFormat.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
+#include "state/Counters.h"
 
 using sm::GameObject;
 
@@ -241,10 +242,11 @@ void MainScript::Start() {
 
 void MainScript::InitializeLevel() {
   const int level = StaticVariables::LevelCounter;
+  const int index = saturatingAdd(level, -1);
   for (size_t i = 0; i < Objectives.size(); ++i)
-    setShown(Objectives[i], static_cast<int>(i) == level - 1);
-  if (level - 1 >= 0 && level - 1 < static_cast<int>(Positions.size()))
-    if (GameObject* start = Positions[level - 1].get())
+    setShown(Objectives[i], static_cast<int>(i) == index);
+  if (index >= 0 && index < static_cast<int>(Positions.size()))
+    if (GameObject* start = Positions[index].get())
       if (GameObject* p = Player.get()) {
         p->setPosition(start->position());
         p->setRotation(start->rotation());

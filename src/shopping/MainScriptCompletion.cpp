@@ -4,6 +4,7 @@
 #include "shopping/MainScript.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
+#include "state/Counters.h"
 
 using sm::GameObject;
 
@@ -40,7 +41,7 @@ sm::Routine MainScript::Fadoutscanningcamera() {
   if (!self) co_return;
   StaticVariables::Phaseone = 2;
   enableCamera(scanningmachinecamera, false);
-  const int list = StaticVariables::LevelCounter - 2;
+  const int list = saturatingAdd(StaticVariables::LevelCounter, -2);
   setShown(itemstext.get(), false);
   setShown(entry(listitems, list, "listitems"), false);
   setShown(entry(priceitemslist, list, "priceitemslist"), true);
@@ -65,7 +66,7 @@ void MainScript::SuccessScreen() {
   handler->Callmainscriptsuccessfunc();
   if (!handler->levelCompleted()) return;
   showJoystick(false);
-  ++StaticVariables::successscreen;
+  countUp(StaticVariables::successscreen);
   if (StaticVariables::successscreen % 2 == 0 && world().prefs().getInt(kRateclicked) == 0)
     sm::popOpen(rateusdialogue.get());
 }

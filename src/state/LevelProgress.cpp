@@ -7,17 +7,7 @@
 
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
-
-namespace {
-
-int saturatingAdd(int a, int b) {
-  const int64_t sum = int64_t{a} + b;
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(sum);
-}
-
-}  // namespace
+#include "state/Counters.h"
 
 void applyLevelCounterRule(sm::SaveStore& prefs, sm::Log& log) {
   // Level 1 is open on every save: the key is first written by the level selection, so a

@@ -37,7 +37,7 @@ TEST_F(ModelsTest, BrokenFilesAreRefusedNamingFilePartAndField) {
   const std::string good = R"({"shape": "Box"})";
   const Case cases[] = {
       {"not_json", "{\"parts\": [", {"models/not_json.json", "not valid JSON"}},
-      {"top_array", "[]", {"models/top_array.json", "\"parts\""}},
+      {"top_array", "[]", {"models/top_array.json", "expected a JSON object"}},
       {"top_key", R"({"parts": [{"shape": "Box"}], "size": 1})", {"unknown key \"size\""}},
       {"no_parts", "{}", {"models/no_parts.json", "\"parts\" must be an array"}},
       {"empty_parts", R"({"parts": []})", {"\"parts\" is empty"}},

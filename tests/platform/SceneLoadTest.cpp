@@ -98,7 +98,11 @@ class SceneLoadTest : public ::testing::Test {
     std::ofstream(dir() / file) << text;
   }
   static void SetUpTestSuite() {
-    std::filesystem::create_directories(dir());
+    std::filesystem::create_directories(dir() / "prefabs");
+    // Content names only files inside its own folder, so the game's loading screen is copied in.
+    std::filesystem::copy_file(SM_TEST_CONTENT_DIR "/prefabs/loading_screen.json",
+                               dir() / "prefabs" / "loading_screen.json",
+                               std::filesystem::copy_options::overwrite_existing);
     Json crate = {{"object",
                    {{"name", "Crate"},
                     {"components", {probe({{"partner", "Lid"}})}},
@@ -309,7 +313,7 @@ TEST_F(SceneLoadTest, AMissingOrBrokenSceneIsLoggedAndTheRunningOnePlaysOn) {
        {"bad_reference.json", "\"Shelf\"", "field \"partner\"", "no object \"Shelf/Item 9999\""}},
       {"Failing Check", {"failing_check.json", "SceneLoadNeeds", "no \"Needed\" beside it"}},
   };
-  Game g(SM_TEST_CONTENT_DIR "/prefabs/loading_screen.json");
+  Game g("prefabs/loading_screen.json");
   g.frame();
   const int objects = g.objects();
   for (const Case& c : cases) {
@@ -329,7 +333,7 @@ TEST_F(SceneLoadTest, AMissingOrBrokenSceneIsLoggedAndTheRunningOnePlaysOn) {
 }
 
 TEST_F(SceneLoadTest, TheLoadingScreenShowsTheLoadAndTakesThePointer) {
-  Game g(SM_TEST_CONTENT_DIR "/prefabs/loading_screen.json");
+  Game g("prefabs/loading_screen.json");
   EXPECT_EQ(g.world->findAny("Loading Screen"), nullptr) << "made by the first load";
   g.world->loadScene("Big");
   GameObject* backdrop = g.world->findAny("Loading Screen/Loading Backdrop");
