@@ -199,6 +199,11 @@ static int runSession(const AppOptions& options) {
 }
 
 int runGame(const AppOptions& options) {
+  // Before anything is opened: a file opened later would be given the free descriptor 0 and
+  // read as the script.
+  struct stat info;
+  if (options.script == "-" && fstat(0, &info) != 0)
+    return usageError("cannot read script <stdin>: standard input is closed");
   const int status = runSession(options);
   // Checked once the session has ended, as its end is the last chance to write.
   if (status == 0 && GameSession::progressLost()) return kExitUnsaved;
@@ -237,7 +242,13 @@ int stepFixed(GameSession& session, const AppOptions& options) {
       in = &file;
     }
     ScenarioRunner runner(session, dt, options.seconds);
-    return runner.run(*in, options.script == "-" ? "<stdin>" : options.script, std::cout);
+    const std::string name = options.script == "-" ? "<stdin>" : options.script;
+    const int status = runner.run(*in, name, std::cout);
+    // A stream that fails (standard input open only for writing, an I/O error) ends like a
+    // script that is over; it is not one, and the run did not do what was asked.
+    const bool failed = in->bad() || (in == &std::cin && std::ferror(stdin));
+    if (status == 0 && failed) return usageError("cannot read script ", name, ": a read error");
+    return status;
   }
   double total = options.seconds.value_or(5.0);
   auto frames = static_cast<long long>(std::llround(total / options.frameSeconds));

@@ -1,6 +1,5 @@
 #include "app/GameSession.h"
 
-
 #include "platform/AdStandIn.h"
 #include "platform/ContentFiles.h"
 #include "platform/ReviewStandIn.h"

@@ -12,9 +12,9 @@
 #include "platform/World.h"
 #include "services/AdsCalls.h"
 #include "shopping/Checkout.h"
+#include "state/Counters.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
-#include "state/Counters.h"
 
 using sm::GameObject;
 using sm::vec3;

@@ -7,8 +7,8 @@
 #include "platform/Navigation.h"
 #include "platform/Scenery.h"
 #include "platform/World.h"
-#include "state/StaticVariables.h"
 #include "state/Counters.h"
+#include "state/StaticVariables.h"
 
 using sm::GameObject;
 using SV = StaticVariables;

@@ -3,8 +3,8 @@
 #include "cashier/CashierModeAI.h"
 #include "cashier/Collisionscript.h"
 #include "platform/World.h"
-#include "state/StaticVariables.h"
 #include "state/Counters.h"
+#include "state/StaticVariables.h"
 
 using sm::GameObject;
 using sm::vec3;

@@ -3,8 +3,8 @@
 #include "audio/AudioManager.h"
 #include "platform/Tweens.h"
 #include "platform/World.h"
-#include "state/LevelProgress.h"
 #include "state/Counters.h"
+#include "state/LevelProgress.h"
 
 namespace {
 

@@ -25,12 +25,17 @@ bool inside(const fs::path& root, const fs::path& p) {
 
 const char* typeName(fs::file_type t) {
   switch (t) {
-    case fs::file_type::directory: return "a directory";
+    case fs::file_type::directory:
+      return "a directory";
     case fs::file_type::block:
-    case fs::file_type::character: return "a device";
-    case fs::file_type::fifo: return "a pipe";
-    case fs::file_type::socket: return "a socket";
-    default: return "not a regular file";
+    case fs::file_type::character:
+      return "a device";
+    case fs::file_type::fifo:
+      return "a pipe";
+    case fs::file_type::socket:
+      return "a socket";
+    default:
+      return "not a regular file";
   }
 }
 
@@ -120,7 +125,8 @@ bool readContentText(const fs::path& contentDir, const fs::path& file, std::stri
   if (!contentPathAllowed(file, error)) return false;
   std::error_code ec;
   const fs::path root = fs::canonical(contentDir, ec);
-  if (ec) return fail(error, name, "cannot read the content folder \"" + contentDir.string() + "\"");
+  if (ec)
+    return fail(error, name, "cannot read the content folder \"" + contentDir.string() + "\"");
   const fs::path real = fs::canonical(root / file, ec);
   if (ec) return fail(error, name, "cannot read the file (" + ec.message() + ")");
   // A link may point anywhere; what it reaches must still be content.
@@ -133,7 +139,8 @@ bool readContentText(const fs::path& contentDir, const fs::path& file, std::stri
     return fail(error, name,
                 "larger than " + std::to_string(kLargestContentFile >> 20) + " MiB of content");
   std::ifstream in(real, std::ios::binary);
-  if (!in) return fail(error, name, std::string("cannot read the file (") + std::strerror(errno) + ")");
+  if (!in)
+    return fail(error, name, std::string("cannot read the file (") + std::strerror(errno) + ")");
   std::string bytes(size, '\0');
   in.read(bytes.data(), std::streamsize(size));
   if (in.bad() || size_t(in.gcount()) != size)

@@ -39,7 +39,8 @@ std::string BoxCollider::CheckContent() {
   for (int i = 0; i < 8; ++i) {
     const vec3 local = center + vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
                                      (i & 4) ? half.z : -half.z);
-    if (std::string why = reachProblem(gameObject().transformPoint(local), "a corner (center, size)");
+    if (std::string why =
+            reachProblem(gameObject().transformPoint(local), "a corner (center, size)");
         !why.empty())
       return why;
   }
@@ -344,8 +345,9 @@ std::vector<Entry> gatherColliders(World& world) {
   for (SphereCollider* sphere : world.all<SphereCollider>())
     take(sphere, shapeOf(*sphere), sphere->isTrigger);
   for (CharacterController* cc : world.all<CharacterController>()) take(cc, shapeOf(*cc), false);
-  std::sort(out.begin(), out.end(),
-            [](const Entry& a, const Entry& b) { return a.component->serial() < b.component->serial(); });
+  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+    return a.component->serial() < b.component->serial();
+  });
   return out;
 }
 
@@ -450,7 +452,8 @@ void Physics::step(float dt) {
 
   std::vector<Rigidbody*> bodies;
   for (Rigidbody* rb : world_.all<Rigidbody>())
-    if (rb->enabled() && !rb->isKinematic && rb->gameObject().activeInHierarchy()) bodies.push_back(rb);
+    if (rb->enabled() && !rb->isKinematic && rb->gameObject().activeInHierarchy())
+      bodies.push_back(rb);
 
   for (Rigidbody* rb : bodies) {
     GameObject& o = rb->gameObject();

@@ -156,7 +156,8 @@ class RecastSurface : public NavSurface {
       return false;
     };
     if (!solid || !chf || !cset || !pmesh || !dmesh) return fail("allocation");
-    if (!rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
+                             cfg.ch))
       return fail("the heightfield");
     if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), g.areas.data(), nt, *solid,
                               cfg.walkableClimb))
@@ -175,11 +176,13 @@ class RecastSurface : public NavSurface {
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("eroding");
     if (!rcBuildDistanceField(&ctx, *chf)) return fail("the distance field");
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
+    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+      return fail("regions");
     if (!rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
       return fail("contours");
     if (!rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("the polygon mesh");
-    if (!rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    if (!rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                               *dmesh))
       return fail("the detail mesh");
     if (pmesh->npolys == 0) return fail("finding any walkable ground");
     for (int i = 0; i < pmesh->npolys; ++i)
@@ -237,7 +240,8 @@ class RecastSurface : public NavSurface {
     const float ext[3] = {2.0f, 4.0f, 2.0f};
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
-    if (dtStatusFailed(query_->findNearestPoly(&from.x, ext, &filter_, &startRef, start)) || !startRef)
+    if (dtStatusFailed(query_->findNearestPoly(&from.x, ext, &filter_, &startRef, start)) ||
+        !startRef)
       return false;
     if (dtStatusFailed(query_->findNearestPoly(&to.x, ext, &filter_, &endRef, end)) || !endRef)
       return false;
@@ -270,7 +274,8 @@ class RecastSurface : public NavSurface {
   // are put back on the floor they lie over, so agents walk on it, not above it.
   vec3 onGround(vec3 p) const {
     for (const auto& [lo, hi] : grounds_)
-      if (p.x >= lo.x && p.x <= hi.x && p.z >= lo.z && p.z <= hi.z && std::abs(p.y - hi.y) <= 2.5f * kCellHeight)
+      if (p.x >= lo.x && p.x <= hi.x && p.z >= lo.z && p.z <= hi.z &&
+          std::abs(p.y - hi.y) <= 2.5f * kCellHeight)
         return vec3(p.x, hi.y, p.z);
     return p;
   }

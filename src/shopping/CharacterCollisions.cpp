@@ -12,8 +12,8 @@
 #include "shopping/DragObject.h"
 #include "shopping/GoodsCatalogue.h"
 #include "shopping/MainScript.h"
-#include "state/StaticVariables.h"
 #include "state/Counters.h"
+#include "state/StaticVariables.h"
 
 using sm::GameObject;
 

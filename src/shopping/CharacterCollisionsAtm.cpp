@@ -4,8 +4,8 @@
 #include "platform/World.h"
 #include "shopping/CharacterCollisions.h"
 #include "shopping/MainScript.h"
-#include "state/StaticVariables.h"
 #include "state/Counters.h"
+#include "state/StaticVariables.h"
 
 using sm::GameObject;
 

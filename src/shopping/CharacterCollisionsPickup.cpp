@@ -2,8 +2,8 @@
 #include "shopping/CharacterCollisions.h"
 #include "shopping/GoodsCatalogue.h"
 #include "shopping/MainScript.h"
-#include "state/StaticVariables.h"
 #include "state/Counters.h"
+#include "state/StaticVariables.h"
 
 using sm::GameObject;
 

@@ -9,8 +9,8 @@
 #include "platform/Scenery.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
-#include "state/StaticVariables.h"
 #include "state/Counters.h"
+#include "state/StaticVariables.h"
 
 using sm::GameObject;
 using sm::vec3;
@@ -124,7 +124,8 @@ std::string showScanPicture(GameObject* picture) {
 
 int billScan(const std::string& priceText, sm::Log& log) {
   const int k = countUp(SV::Pricecheckcount);
-  if (k < 1) log.line("scan count " + std::to_string(k) + " is out of range; the scan is not billed");
+  if (k < 1)
+    log.line("scan count " + std::to_string(k) + " is out of range; the scan is not billed");
   if (k < 1 || k > kBilledScans) return k;
   *priceSlots()[k - 1] = priceText;
   readPrice(priceText, &log);  // only to say so when the new price is unreadable

@@ -5,8 +5,8 @@
 #include "platform/World.h"
 #include "shopping/CharacterCollisions.h"
 #include "shopping/MainScript.h"
-#include "state/StaticVariables.h"
 #include "state/Counters.h"
+#include "state/StaticVariables.h"
 
 using sm::GameObject;
 using sm::vec3;

@@ -13,9 +13,9 @@
 #include "shopping/Checkout.h"
 #include "shopping/GoodsCatalogue.h"
 #include "shopping/TimeFormat.h"
+#include "state/Counters.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
-#include "state/Counters.h"
 
 using sm::GameObject;
 

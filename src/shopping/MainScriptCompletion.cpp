@@ -2,9 +2,9 @@
 #include "platform/World.h"
 #include "shopping/CharacterCollisions.h"
 #include "shopping/MainScript.h"
+#include "state/Counters.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
-#include "state/Counters.h"
 
 using sm::GameObject;
 

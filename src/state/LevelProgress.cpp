@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
+#include "state/Counters.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
-#include "state/Counters.h"
 
 void applyLevelCounterRule(sm::SaveStore& prefs, sm::Log& log) {
   // Level 1 is open on every save: the key is first written by the level selection, so a

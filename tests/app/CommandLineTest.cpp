@@ -77,6 +77,9 @@ TEST_F(CommandLine, BadValuesAreNamedAndStopTheStart) {
       {"--headless --script " + dir.string() + " --save " + save, "not a readable file"},
       {"--headless --script /dev/zero --save " + save, "not a readable file"},
       {"--headless --script - --save " + save, "a directory", dir.string()},
+      // Standard input open only for writing reads as an error at once, not as an empty script.
+      {"--headless --script - --save " + save, "<stdin>: a read error", "/dev/null 0>/dev/null"},
+      {"--headless --script - --save " + save, "standard input is closed", "/dev/null <&-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -130,6 +133,11 @@ TEST_F(CommandLine, BadScenarioLinesAreNamed) {
       {"expect static LevelCounter 2 3\n", "<stdin>:1: usage: expect static FIELD VALUE"},
       {"wait " + std::string(300, '9') + "\n", "<stdin>:1: \"9999"},
       {std::string(1 << 20, '\n') + "wait 1\n", "longer than 1024 KiB"},
+      // Texts reach the save and the printed JSON: bytes that are not UTF-8 are a bad line.
+      {"pref \"Key\xff\" 5\n", "<stdin>:1: byte 10 is not UTF-8"},
+      {"wait 0.1\nexpect text TimeText \xc3\x28\n", "<stdin>:2: byte 22 is not UTF-8"},
+      {"set price1 \"\xed\xa0\x80\"\n", "<stdin>:1: byte 13 is not UTF-8"},
+      {"inspect Player\x80\n", "<stdin>:1: byte 15 is not UTF-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script.substr(0, 60));

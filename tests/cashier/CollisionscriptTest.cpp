@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <climits>
 
 #include "cashier/TillWorld.h"
 
@@ -98,6 +99,26 @@ TEST(Collisionscript, ReachingTheExitBeforeTheNextIsSentStillSendsIt) {
   EXPECT_EQ(SV::cahsiercounter, 9);
   till.seconds(1.0);
   EXPECT_EQ(SV::cahsiercounter, 9);  // once, not again later
+}
+
+}  // namespace
+
+namespace {
+
+// The queue position is shared state a script may set anywhere: out of the ring, the till
+// shows no customer and no price list (and says so) instead of reading past the arrays, and
+// the next send-off starts the ring over.
+TEST(Collisionscript, AQueuePositionOutOfTheRingReadsNothingAndStartsOver) {
+  for (int counter : {-1, INT_MIN, Collisionscript::kQueueLength, INT_MAX}) {
+    SCOPED_TRACE(counter);
+    Till till;
+    SV::cahsiercounter = counter;
+    EXPECT_EQ(Collisionscript::currentIndex(), -1);
+    till.ai->showPriceList();
+    EXPECT_TRUE(till.log.contains("no price list for customer -1"));
+    till.script(0)->resume2();
+    EXPECT_EQ(SV::cahsiercounter, 0);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "shopping/Checkout.h"
+#include "state/StaticVariables.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -27,6 +30,31 @@ TEST(Checkout, AGlideArrivesAtEveryFrameRate) {
     EXPECT_TRUE(arrived);
     EXPECT_TRUE(sm::samePosition(good.position(), place));
   }
+}
+
+// The scan count is shared state a script may set anywhere: below the first slot or at the
+// int limit a scan bills nothing and writes no slot, and the count holds instead of wrapping.
+TEST(Checkout, AScanCountOutOfRangeBillsNothing) {
+  struct Case {
+    int before, after;
+    bool logged;
+  };
+  for (Case c : {Case{-5, -4, true}, Case{INT_MIN, INT_MIN + 1, true}, Case{-1, 0, true},
+                 Case{kBilledScans, kBilledScans + 1, false}, Case{INT_MAX, INT_MAX, false}}) {
+    SCOPED_TRACE(c.before);
+    restoreInitialValues();
+    sm::Log log;
+    log.setEcho(false);
+    StaticVariables::Totalprice = 3.0f;
+    StaticVariables::Pricecheckcount = c.before;
+    EXPECT_EQ(billScan("$2.50", log), c.after);
+    EXPECT_EQ(StaticVariables::Pricecheckcount, c.after);
+    EXPECT_EQ(StaticVariables::Totalprice, 3.0f);
+    EXPECT_EQ(log.contains("is out of range; the scan is not billed"), c.logged);
+    for (const std::string* slot : {&StaticVariables::price1, &StaticVariables::price5})
+      EXPECT_EQ(*slot, "");
+  }
+  restoreInitialValues();
 }
 
 }  // namespace
