@@ -79,7 +79,8 @@ void ContentLoader::count(const Json& entry, std::vector<std::string>& prefabs) 
     if (!part->is_string()) return;
     std::string name = part->get<std::string>();
     std::string ignored;
-    const Json* doc = std::find(prefabs.begin(), prefabs.end(), name) == prefabs.end()
+    const Json* doc = std::find(prefabs.begin(), prefabs.end(), name) == prefabs.end() &&
+                              prefabs.size() <= size_t(kMaxDepth)
                           ? readJson(name, &ignored)
                           : nullptr;
     if (doc && doc->is_object() && doc->contains("objects") && (*doc)["objects"].is_array()) {
