@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-# Generated content comes out of its scripts unchanged.
+# Before building: every C++ file on the style and the layering, and generated content as
+# its scripts make it.
+scripts/check_style.sh
 scripts/check_content.sh
 jobs=$(nproc)
 export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen

@@ -127,8 +127,8 @@ class RegisterWorld {
     std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
                                 ("register-scenes-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
-    std::ofstream(dir / "scenes.json")
-        << R"({"scenes": {"Customer Mode": "scenes/empty.json", "Cashier Mode": "scenes/empty.json"}})";
+    std::ofstream(dir / "scenes.json") << R"({"scenes": {"Customer Mode": "scenes/empty.json",)"
+                                          R"( "Cashier Mode": "scenes/empty.json"}})";
     std::ofstream(dir / "scenes" / "empty.json") << R"({"objects": []})";
     return dir;
   }
