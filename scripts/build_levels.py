@@ -28,6 +28,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import dress_store  # noqa: E402
+import goods as catalogue  # noqa: E402
 import make_models  # noqa: E402
 import scene_parts  # noqa: E402
 
@@ -66,48 +67,9 @@ SHOP_BRIEFING = "Get the cart than buy grocery items in the list and checkout"
 RULES = {1: (ATM_BRIEFING, 20)}
 RULES.update({n: (SHOP_BRIEFING, 180 if n <= 9 else 210) for n in range(2, 21)})
 
-# Price of each good in dollars: whole numbers, so the bill adds up on the calculator.
-PRICES = {
-    "Bone Meat": 12, "Circle Meat": 10, "Prawns": 15, "Qeema": 9, "Chaamp": 14,
-    "Boneless Meat": 13, "Fish": 11, "Yellow Lemon": 2, "Red Cherry": 6, "Green Apple": 3,
-    "Purple Grapes": 5, "Orange": 2, "Lipton Tea": 4, "Red Tea": 5, "Grey Green Tea": 6,
-    "Purple Tea": 5, "Orange Coffee": 8, "Red Milk": 3, "Green Milk": 3, "Blue White Milk": 4,
-    "Blue Milk": 3, "Green Kefir": 4, "Red Kefir": 4, "Red Butter": 5, "Yellow Butter": 5,
-    "Red Wine Bottle": 18, "Blue Wine Bottle": 16, "Orange Wine Bottle": 17,
-    "Green Wine Bottle": 19, "Blue Pizza Mozerella": 9, "Yellow Cheese Pizza": 8,
-    "Open Cheese Slice": 6, "Orange Bottle": 2, "Purple Bottle": 2, "Green Bottle": 2,
-    "Yellow Bottle": 2, "Blue Cream": 7, "Blue Cookies": 3, "Orange Red Cookies": 3,
-    "Orange Red Cookies Pack": 7, "Purple Cookies": 3, "Purple Cookies Pack": 7,
-    "Cherry Bottle": 3, "Green Fruit": 4, "Green Fruit Pack": 9,
-}
-
-# Template field of the level controller for each good (the catalogue of the game's code).
-TEMPLATE_FIELD = {
-    "Bone Meat": "Bonemeatprefab", "Circle Meat": "Circlemeatprefab",
-    "Prawns": "Prawnsmeatprefab", "Qeema": "Qeemameatprefab", "Chaamp": "Chaanpmeatprefab",
-    "Boneless Meat": "Bonelessmeatprefab", "Fish": "Fishprefab",
-    "Yellow Lemon": "Yellowlemonprefab", "Red Cherry": "Redcherryprefab",
-    "Green Apple": "Greenappleprefab", "Purple Grapes": "Purplegrapesprefab",
-    "Orange": "orangeprefab", "Lipton Tea": "liptonteaprefab", "Red Tea": "redteaprefab",
-    "Grey Green Tea": "greygreenteaprefab", "Purple Tea": "purpleteaprefab",
-    "Orange Coffee": "orangecoffeeprefab", "Red Milk": "redmilkprefab",
-    "Green Milk": "greenmilkprefab", "Blue White Milk": "bluewhitemilkprefab",
-    "Blue Milk": "bluemilkprefab", "Green Kefir": "greenkefirprefab",
-    "Red Kefir": "redkefirprefab", "Red Butter": "redbutterprefab",
-    "Yellow Butter": "yellowbutterprefab", "Red Wine Bottle": "redwinebottleprefab",
-    "Blue Wine Bottle": "bluewinebottleprefab", "Orange Wine Bottle": "orangewinebottleprefab",
-    "Green Wine Bottle": "greenwinebottleprefab",
-    "Blue Pizza Mozerella": "bluepizzamozerellaprefab",
-    "Yellow Cheese Pizza": "yellowcheesepizzaprefab", "Open Cheese Slice": "opencheeseprefab",
-    "Orange Bottle": "orangebottleprefab", "Purple Bottle": "purplebottleprefab",
-    "Green Bottle": "greenbottleprefab", "Yellow Bottle": "yellowbottleprefab",
-    "Blue Cream": "bluecreamprefab", "Blue Cookies": "bluecookiesprefab",
-    "Orange Red Cookies": "orangeredcookiesporefab",
-    "Orange Red Cookies Pack": "orangeredcookiespackprefab",
-    "Purple Cookies": "purplecookiesprefab", "Purple Cookies Pack": "purplecookiespackprefab",
-    "Cherry Bottle": "cherrybottleprefab", "Green Fruit": "greenfruitprefab",
-    "Green Fruit Pack": "greenfruitpackprefab",
-}
+# Price of each good and the level controller's template field for it: goods.py.
+PRICES = catalogue.PRICES
+TEMPLATE_FIELD = catalogue.TEMPLATE_FIELD
 
 PIN = "1234"
 CHECKOUT = "Cash Counter Indicator"

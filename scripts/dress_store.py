@@ -10,6 +10,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import goods as catalogue  # noqa: E402
 import make_models  # noqa: E402
 import scene_parts  # noqa: E402
 
@@ -58,28 +59,21 @@ def width_along_x(name):
 
 # ---- what goes where ----------------------------------------------------------------------
 
-# (shelf, category, sign colour, icon model, side facing the wider aisle, goods)
-AISLES = [
-    (1, "Fruit", "#43a047", "green_apple", +1,
-     ["Yellow Lemon", "Red Cherry", "Green Apple", "Purple Grapes", "Orange", "Green Fruit",
-      "Green Fruit Pack"]),
-    (2, "Meat and Fish", "#c0392b", "fish", +1,
-     ["Bone Meat", "Circle Meat", "Prawns", "Qeema", "Chaamp", "Boneless Meat", "Fish"]),
-    (3, "Dairy", "#1e88e5", "red_milk", +1,
-     ["Red Milk", "Green Milk", "Blue White Milk", "Blue Milk", "Green Kefir", "Red Kefir",
-      "Red Butter", "Yellow Butter", "Blue Cream"]),
-    (4, "Frozen and Deli", "#00a8cc", "yellow_cheese_pizza", +1,
-     ["Blue Pizza Mozerella", "Yellow Cheese Pizza", "Open Cheese Slice"]),
-    (5, "Drinks", "#ff7f00", "orange_bottle", -1,
-     ["Orange Bottle", "Purple Bottle", "Green Bottle", "Yellow Bottle", "Cherry Bottle"]),
-    (6, "Wine", "#7b1fa2", "red_wine_bottle", -1,
-     ["Red Wine Bottle", "Blue Wine Bottle", "Orange Wine Bottle", "Green Wine Bottle"]),
-    (7, "Tea and Coffee", "#6d4c41", "lipton_tea", -1,
-     ["Lipton Tea", "Red Tea", "Grey Green Tea", "Purple Tea", "Orange Coffee"]),
-    (8, "Bakery", "#f39c12", "blue_cookies", -1,
-     ["Blue Cookies", "Orange Red Cookies", "Orange Red Cookies Pack", "Purple Cookies",
-      "Purple Cookies Pack"]),
+# (shelf, category, sign colour, icon model, side facing the wider aisle); each shelf holds
+# its aisle's goods from goods.py, and AISLES carries them as the last entry of its row.
+SHELVES = [
+    (1, "Fruit", "#43a047", "green_apple", +1),
+    (2, "Meat and Fish", "#c0392b", "fish", +1),
+    (3, "Dairy", "#1e88e5", "red_milk", +1),
+    (4, "Frozen and Deli", "#00a8cc", "yellow_cheese_pizza", +1),
+    (5, "Drinks", "#ff7f00", "orange_bottle", -1),
+    (6, "Wine", "#7b1fa2", "red_wine_bottle", -1),
+    (7, "Tea and Coffee", "#6d4c41", "lipton_tea", -1),
+    (8, "Bakery", "#f39c12", "blue_cookies", -1),
 ]
+AISLES = [row + (catalogue.in_aisle(row[1]),) for row in SHELVES]
+assert sorted(g for *_, names in AISLES for g in names) == sorted(catalogue.NAMES), \
+    "every good on one shelf"
 SHELF_AT = {1: (-8, -4), 2: (-8, 6), 3: (-3, -4), 4: (-3, 6), 5: (3, -4), 6: (3, 6), 7: (8, -4),
             8: (8, 6)}
 SHELF_SIZE = (1.2, 2.0, 7.0)

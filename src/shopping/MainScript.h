@@ -10,6 +10,7 @@
 #include "platform/Component.h"
 #include "platform/Ui.h"
 #include "shopping/CountdownWarning.h"
+#include "shopping/GoodsCatalogue.h"
 #include "shopping/SC_CountdownTimer.h"
 
 class CharacterCollisions;
@@ -63,18 +64,10 @@ class MainScript : public sm::Component {
   sm::ObjectRef watchadbutton;
   sm::ObjectRef nextbutton;
   // A copy carries its template's name + "(Clone)", so each template is named after its good.
-  sm::ObjectRef Bonemeatprefab, Circlemeatprefab, Prawnsmeatprefab, Qeemameatprefab,
-      Chaanpmeatprefab, Bonelessmeatprefab, Fishprefab, orangeprefab, liptonteaprefab, redteaprefab,
-      purpleteaprefab, orangecoffeeprefab, redmilkprefab, greenmilkprefab, bluewhitemilkprefab,
-      bluemilkprefab, greygreenteaprefab, greenkefirprefab, redkefirprefab;
+#define SM_GOODS_MEMBER(name, prefab, spawn) sm::ObjectRef prefab;
+  SM_GOODS(SM_GOODS_MEMBER)
+#undef SM_GOODS_MEMBER
   sm::ObjectRef spawnpos1, spawnpos2, spawnpos3, spawnpos4, spawnpos5, spawnpos6, finalpos;
-  sm::ObjectRef Yellowlemonprefab, Redcherryprefab, Greenappleprefab, Purplegrapesprefab,
-      redbutterprefab, yellowbutterprefab, redwinebottleprefab, bluewinebottleprefab,
-      orangewinebottleprefab, greenwinebottleprefab, bluepizzamozerellaprefab,
-      yellowcheesepizzaprefab, opencheeseprefab, orangebottleprefab, yellowbottleprefab,
-      purplebottleprefab, greenbottleprefab, bluecreamprefab, bluecookiesprefab,
-      orangeredcookiesporefab, orangeredcookiespackprefab, purplecookiesprefab,
-      purplecookiespackprefab, cherrybottleprefab, greenfruitprefab, greenfruitpackprefab;
   sm::Ref<sm::Camera> Maincam, cashcountercamera, cashmachinecaemera, scanningmachinecamera,
       collectmoneycam;
   std::vector<sm::ObjectRef> counterpos;
