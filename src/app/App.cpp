@@ -49,8 +49,12 @@ const CLI::Validator kFinite(
 
 std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
   CLI::App cli{"A supermarket game: shop from a list in twenty store levels, or work the till."};
+  std::string commands;
+  for (const ScenarioRunner::Command& c : ScenarioRunner::commands())
+    commands += "  " + std::string(c.usage) + "\n";
   cli.footer(
-      "Exit status: 0 when the run ends as asked; 1 when a scenario's expect or an autoplay "
+      "Scenario commands (--script), one a line:\n" + commands +
+      "\nExit status: 0 when the run ends as asked; 1 when a scenario's expect or an autoplay "
       "fails; 2 for a usage error (a bad option or value, a bad scenario line or content); 3 "
       "when progress could not be saved.");
   cli.add_flag("--headless", out->headless, "Run without a window (the game's log goes to stderr)");

@@ -259,213 +259,297 @@ int ScenarioRunner::run(std::istream& script, const std::string& scriptName, std
   return 0;
 }
 
+// ---- The commands ----------------------------------------------------------------------------
+
+size_t ScenarioRunner::Line::args() const {
+  return words.size() - at;
+}
+const std::string& ScenarioRunner::Line::arg(size_t i) const {
+  return words[at + i];
+}
+void ScenarioRunner::Line::need(size_t n) const {
+  if (args() < n) bad();
+}
+void ScenarioRunner::Line::exactly(size_t n) const {
+  if (args() != n) bad();
+}
+void ScenarioRunner::Line::bad() const {
+  throw Stop{2, "usage: " + std::string(command->usage)};
+}
+// A finite decimal within single precision: no "nan", "inf", hex or overflow to infinity.
+double ScenarioRunner::Line::number(const std::string& s) const {
+  double v = 0;
+  const char* last = s.data() + s.size();
+  auto [end, error] = std::from_chars(s.data(), last, v, std::chars_format::general);
+  if (s.empty() || error != std::errc() || end != last || !std::isfinite(v) ||
+      std::fabs(v) > FLT_MAX)
+    throw Stop{2, "\"" + s + "\" is not a finite number"};
+  return v;
+}
+double ScenarioRunner::Line::duration(const std::string& s) const {
+  const double v = number(s);
+  if (v < 0 || v > kLongestWait)
+    throw Stop{2, "\"" + s + "\" seconds: a time takes 0 to " + std::to_string(int(kLongestWait)) +
+                      " seconds"};
+  return v;
+}
+double ScenarioRunner::Line::stickAxis(const std::string& s) const {
+  const double v = number(s);
+  if (v < -1 || v > 1) throw Stop{2, "\"" + s + "\": the stick takes -1 to 1"};
+  return v;
+}
+Json ScenarioRunner::Line::value(const std::string& s) const {
+  Json v = parseValue(s);
+  if (!numbersFit(v)) throw Stop{2, "\"" + s + "\" is not a finite number within single precision"};
+  return v;
+}
+// A trailing name: the quoted word if it was quoted, else the rest of the line.
+std::string ScenarioRunner::Line::tailName() const {
+  std::vector<std::string> parts = split(rest);
+  if (parts.size() == 1) return parts[0];
+  return rest;
+}
+void ScenarioRunner::Line::expected(const Json& wanted, const Json& actual) const {
+  throw Stop{1, std::string(command->words) + " " + (args() > 0 ? arg(0) : "") + ": expected " +
+                    jsonText(wanted) + ", got " + jsonText(actual)};
+}
+
+// Every command once: the words that start it, its usage, and what it does. Usage errors,
+// --help and the README's list of commands all come from here.
+const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
+  using R = ScenarioRunner;
+  static const std::vector<Command> table{
+      {"wait scene", "wait scene NAME",
+       [](R& r, const Line& l) {
+         l.need(1);
+         const std::string name = l.tailName();
+         // Through the splash's wait and the loading screen alike. A load of NAME that ends
+         // without it coming in stops the script at once; the log has the reason.
+         constexpr double kSceneWaitSeconds = 10.0;
+         World& world = r.world_;
+         const double until = world.time() + kSceneWaitSeconds;
+         bool sawLoad = false;
+         while (world.isLoading() || world.sceneName() != name) {
+           sawLoad = sawLoad || world.loadingScene() == name;
+           if (sawLoad && !world.isLoading())
+             throw Stop{1, "wait scene \"" + name + "\": its load failed and \"" +
+                               world.sceneName() + "\" runs on (the log says why)"};
+           if (world.time() >= until - 1e-9)
+             throw Stop{1, "wait scene \"" + name + "\": not in after " +
+                               std::to_string(int(kSceneWaitSeconds)) + " s; \"" +
+                               world.sceneName() + "\" runs" +
+                               (world.isLoading() ? ", \"" + world.loadingScene() + "\" loads"
+                                                  : std::string())};
+           if (!r.frame()) break;
+         }
+       }},
+      {"wait", "wait SECONDS",
+       [](R& r, const Line& l) {
+         l.exactly(1);
+         r.advance(l.duration(l.arg(0)));
+       }},
+      {"pointer", "pointer down|move|up X Y",
+       [](R& r, const Line& l) {
+         l.exactly(3);
+         PointerEvent e;
+         if (l.arg(0) == "down")
+           e.kind = PointerEvent::Kind::Down;
+         else if (l.arg(0) == "move")
+           e.kind = PointerEvent::Kind::Move;
+         else if (l.arg(0) == "up")
+           e.kind = PointerEvent::Kind::Up;
+         else
+           throw Stop{2, "pointer takes down, move or up"};
+         e.position = vec2(l.number(l.arg(1)), l.number(l.arg(2)));
+         r.world_.input().pushPointer(e);
+         r.frame();
+       }},
+      {"joystick", "joystick X Y SECONDS",
+       [](R& r, const Line& l) {
+         l.exactly(3);
+         const vec2 stick(l.stickAxis(l.arg(0)), l.stickAxis(l.arg(1)));
+         const double seconds = l.duration(l.arg(2));
+         r.world_.input().stick = stick;
+         r.advance(seconds);
+         r.world_.input().stick = vec2(0.0f);
+       }},
+      {"press", "press NAME",
+       [](R& r, const Line& l) {
+         l.need(1);
+         r.inputs_.press(l.tailName());
+       }},
+      {"walk", "walk NAME",
+       [](R& r, const Line& l) {
+         l.need(1);
+         r.inputs_.walk(l.tailName());
+       }},
+      {"set", "set FIELD VALUE",
+       [](R& r, const Line& l) {
+         l.exactly(2);
+         const StaticField* f = staticField(l.arg(0));
+         if (!f) throw Stop{2, "no shared state field \"" + l.arg(0) + "\""};
+         const Json v = l.value(l.arg(1));
+         WorldResolver resolver(r.world_);
+         try {
+           f->type->read(f->address, v, resolver);
+         } catch (const std::exception& e) {
+           throw Stop{2, "set " + l.arg(0) + ": " + e.what()};
+         }
+       }},
+      {"pref", "pref KEY VALUE",
+       [](R& r, const Line& l) {
+         l.exactly(2);
+         if (l.arg(0).empty()) throw Stop{2, "pref needs a key"};
+         double v = l.number(l.arg(1));
+         if (v != std::floor(v) || v < INT32_MIN || v > INT32_MAX)
+           throw Stop{2, "pref values are 32-bit integers"};
+         r.session_.save().setInt(l.arg(0), static_cast<int>(v));
+       }},
+      {"field", "field OBJECT CLASS FIELD VALUE",
+       [](R& r, const Line& l) {
+         l.exactly(4);
+         GameObject& o = r.object(l.arg(0), false);
+         Component& c = r.component(o, l.arg(1));
+         const FieldInfo* f = c.info().findField(l.arg(2));
+         if (!f) throw Stop{2, l.arg(1) + " has no field \"" + l.arg(2) + "\""};
+         const Json v = l.value(l.arg(3));
+         WorldResolver resolver(r.world_);
+         try {
+           f->type->read(f->address(&c), v, resolver);
+         } catch (const std::exception& e) {
+           throw Stop{2, "field " + l.arg(2) + ": " + e.what()};
+         }
+       }},
+      {"call", "call OBJECT CLASS OPERATION [ARGUMENT]",
+       [](R& r, const Line& l) {
+         l.need(3);
+         if (l.args() > 4) l.bad();
+         GameObject& o = r.object(l.arg(0), false);
+         Component& c = r.component(o, l.arg(1));
+         const OpInfo* op = c.info().findOp(l.arg(2));
+         if (!op) throw Stop{2, l.arg(1) + " has no operation \"" + l.arg(2) + "\""};
+         Json argument = l.args() > 3 ? parseValue(l.arg(3)) : Json();
+         if (op->argument == OpArgument::Text && argument.is_number()) argument = l.arg(3);
+         if (!numbersFit(argument))
+           throw Stop{2, "\"" + l.arg(3) + "\" is not a finite number within single precision"};
+         if (std::string why; !argumentFits(*op, argument, &why)) throw Stop{2, why};
+         r.world_.call(c, l.arg(2), argument);
+       }},
+      {"dump", "dump",
+       [](R& r, const Line& l) {
+         l.exactly(0);
+         l.out << jsonText(r.dump()) << std::endl;
+       }},
+      {"inspect", "inspect NAME",
+       [](R& r, const Line& l) {
+         l.need(1);
+         l.out << jsonText(r.inspect(r.object(l.tailName(), false))) << std::endl;
+       }},
+      {"expect static", "expect static FIELD VALUE",
+       [](R&, const Line& l) {
+         l.exactly(2);
+         const StaticField* f = staticField(l.arg(0));
+         if (!f) throw Stop{2, "no shared state field \"" + l.arg(0) + "\""};
+         Json actual = f->type->write(f->address), wanted = parseValue(l.arg(1));
+         if (!sameValue(actual, wanted)) l.expected(wanted, actual);
+       }},
+      {"expect pref", "expect pref KEY VALUE",
+       [](R& r, const Line& l) {
+         l.exactly(2);
+         Json actual = r.session_.save().getInt(l.arg(0)), wanted = parseValue(l.arg(1));
+         if (!sameValue(actual, wanted)) l.expected(wanted, actual);
+       }},
+      {"expect shown", "expect shown NAME", [](R& r, const Line& l) { r.expectShown(l, true); }},
+      {"expect hidden", "expect hidden NAME", [](R& r, const Line& l) { r.expectShown(l, false); }},
+      {"expect text", "expect text NAME TEXT",
+       [](R& r, const Line& l) {
+         l.need(1);
+         std::string text = l.rest;
+         GameObject& o = r.object(takeWord(text), false);
+         // A text in quotes may have spaces at its ends; else it is the rest of the line.
+         std::string wanted = text;
+         if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+           wanted = text.substr(1, text.size() - 2);
+         Text* t = o.get<Text>();
+         if (!t) throw Stop{2, "\"" + o.path() + "\" has no text"};
+         if (t->text != wanted) l.expected(wanted, t->text);
+       }},
+      {"expect log", "expect log TEXT",
+       [](R& r, const Line& l) {
+         l.need(1);
+         if (!r.session_.log().contains(l.rest))
+           throw Stop{1, "expect log: no line contains \"" + l.rest + "\""};
+       }},
+      {"pickup", "pickup",
+       [](R& r, const Line& l) {
+         l.exactly(0);
+         r.inputs_.pickup();
+       }},
+      {"key", "key CAPTION",
+       [](R& r, const Line& l) {
+         l.exactly(1);
+         if (l.arg(0).empty()) l.bad();
+         r.inputs_.key(l.arg(0));
+       }},
+      {"drag", "drag NAME to NAME",
+       [](R& r, const Line& l) {
+         if (l.args() != 3 || l.arg(1) != "to") l.bad();
+         r.inputs_.drag(l.arg(0), l.arg(2));
+       }},
+  };
+  return table;
+}
+
+void ScenarioRunner::expectShown(const Line& l, bool wanted) {
+  l.need(1);
+  const std::string name = l.tailName();
+  GameObject* o = world_.findAny(name);
+  if (!o && wanted) throw Stop{2, "no object \"" + name + "\""};
+  const bool shown = o && o->activeInHierarchy();
+  if (shown != wanted)
+    throw Stop{1, std::string(wanted ? "expect shown" : "expect hidden") + " \"" + name +
+                      "\": it is " + (shown ? "shown" : "hidden")};
+}
+
+std::string ScenarioRunner::usage() {
+  std::string out;
+  for (const Command& c : commands()) out += std::string(c.usage) + "\n";
+  return out;
+}
+
 void ScenarioRunner::execute(const std::vector<std::string>& w, const std::string& raw,
                              std::ostream& out) {
-  const std::string& cmd = w[0];
-  auto need = [&](size_t n, const char* usage) {
-    if (w.size() < n + 1) throw Stop{2, std::string("usage: ") + usage};
-  };
-  // Exactly `n` words after the command: a word too many is a mistake, not a comment.
-  auto exactly = [&](size_t n, const char* usage) {
-    if (w.size() != n + 1) throw Stop{2, std::string("usage: ") + usage};
-  };
-  // A finite decimal within single precision: no "nan", "inf", hex or overflow to infinity.
-  auto number = [&](const std::string& s) {
-    double v = 0;
-    const char* last = s.data() + s.size();
-    auto [end, error] = std::from_chars(s.data(), last, v, std::chars_format::general);
-    if (s.empty() || error != std::errc() || end != last || !std::isfinite(v) ||
-        std::fabs(v) > FLT_MAX)
-      throw Stop{2, "\"" + s + "\" is not a finite number"};
-    return v;
-  };
-  auto duration = [&](const std::string& s) {
-    const double v = number(s);
-    if (v < 0 || v > kLongestWait)
-      throw Stop{2, "\"" + s + "\" seconds: a time takes 0 to " +
-                        std::to_string(int(kLongestWait)) + " seconds"};
-    return v;
-  };
-  auto stickAxis = [&](const std::string& s) {
-    const double v = number(s);
-    if (v < -1 || v > 1) throw Stop{2, "\"" + s + "\": the stick takes -1 to 1"};
-    return v;
-  };
-  auto value = [&](const std::string& s) {
-    Json v = parseValue(s);
-    if (!numbersFit(v))
-      throw Stop{2, "\"" + s + "\" is not a finite number within single precision"};
-    return v;
-  };
-  // A trailing name: the quoted word if it was quoted, else the rest of the line.
-  auto tailName = [&](const std::string& rest) {
-    std::vector<std::string> parts = split(rest);
-    if (parts.size() == 1) return parts[0];
-    return rest;
-  };
-
-  if (cmd == "wait" && w.size() > 1 && w[1] == "scene") {
-    need(2, "wait scene NAME");
-    std::string rest = raw.substr(raw.find("scene") + 5);
-    rest.erase(0, rest.find_first_not_of(" \t"));
-    const std::string name = tailName(rest);
-    // Through the splash's wait and the loading screen alike. A load of NAME that ends
-    // without it coming in stops the script at once; the log has the reason.
-    constexpr double kSceneWaitSeconds = 10.0;
-    const double until = world_.time() + kSceneWaitSeconds;
-    bool sawLoad = false;
-    while (world_.isLoading() || world_.sceneName() != name) {
-      sawLoad = sawLoad || world_.loadingScene() == name;
-      if (sawLoad && !world_.isLoading())
-        throw Stop{1, "wait scene \"" + name + "\": its load failed and \"" + world_.sceneName() +
-                          "\" runs on (the log says why)"};
-      if (world_.time() >= until - 1e-9)
-        throw Stop{
-            1,
-            "wait scene \"" + name + "\": not in after " + std::to_string(int(kSceneWaitSeconds)) +
-                " s; \"" + world_.sceneName() + "\" runs" +
-                (world_.isLoading() ? ", \"" + world_.loadingScene() + "\" loads" : std::string())};
-      if (!frame()) break;
+  // The longest run of words that names a command: "expect text" before "expect".
+  const Command* found = nullptr;
+  size_t at = 0;
+  std::string options;
+  for (const Command& c : commands()) {
+    const std::vector<std::string> words = split(std::string(c.words));
+    if (words.size() <= w.size() && std::equal(words.begin(), words.end(), w.begin()) &&
+        words.size() > at) {
+      found = &c;
+      at = words.size();
     }
-  } else if (cmd == "wait") {
-    exactly(1, "wait SECONDS");
-    advance(duration(w[1]));
-  } else if (cmd == "press") {
-    need(1, "press NAME");
-    inputs_.press(tailName(raw));
-  } else if (cmd == "pickup") {
-    exactly(0, "pickup");
-    inputs_.pickup();
-  } else if (cmd == "key") {
-    exactly(1, "key CAPTION");
-    if (w[1].empty()) throw Stop{2, "usage: key CAPTION"};
-    inputs_.key(w[1]);
-  } else if (cmd == "drag") {
-    if (w.size() != 4 || w[2] != "to") throw Stop{2, "usage: drag NAME to NAME"};
-    inputs_.drag(w[1], w[3]);
-  } else if (cmd == "pointer") {
-    exactly(3, "pointer down|move|up X Y");
-    PointerEvent e;
-    if (w[1] == "down")
-      e.kind = PointerEvent::Kind::Down;
-    else if (w[1] == "move")
-      e.kind = PointerEvent::Kind::Move;
-    else if (w[1] == "up")
-      e.kind = PointerEvent::Kind::Up;
-    else
-      throw Stop{2, "pointer takes down, move or up"};
-    e.position = vec2(number(w[2]), number(w[3]));
-    world_.input().pushPointer(e);
-    frame();
-  } else if (cmd == "joystick") {
-    exactly(3, "joystick X Y SECONDS");
-    const vec2 stick(stickAxis(w[1]), stickAxis(w[2]));
-    const double seconds = duration(w[3]);
-    world_.input().stick = stick;
-    advance(seconds);
-    world_.input().stick = vec2(0.0f);
-  } else if (cmd == "walk") {
-    need(1, "walk NAME");
-    inputs_.walk(tailName(raw));
-  } else if (cmd == "set") {
-    exactly(2, "set FIELD VALUE");
-    const StaticField* f = staticField(w[1]);
-    if (!f) throw Stop{2, "no shared state field \"" + w[1] + "\""};
-    const Json v = value(w[2]);
-    WorldResolver r(world_);
-    try {
-      f->type->read(f->address, v, r);
-    } catch (const std::exception& e) {
-      throw Stop{2, "set " + w[1] + ": " + e.what()};
-    }
-  } else if (cmd == "pref") {
-    exactly(2, "pref KEY VALUE");
-    if (w[1].empty()) throw Stop{2, "pref needs a key"};
-    double v = number(w[2]);
-    if (v != std::floor(v) || v < INT32_MIN || v > INT32_MAX)
-      throw Stop{2, "pref values are 32-bit integers"};
-    session_.save().setInt(w[1], static_cast<int>(v));
-  } else if (cmd == "field") {
-    exactly(4, "field OBJECT CLASS FIELD VALUE");
-    GameObject& o = object(w[1], false);
-    Component& c = component(o, w[2]);
-    const FieldInfo* f = c.info().findField(w[3]);
-    if (!f) throw Stop{2, w[2] + " has no field \"" + w[3] + "\""};
-    const Json v = value(w[4]);
-    WorldResolver r(world_);
-    try {
-      f->type->read(f->address(&c), v, r);
-    } catch (const std::exception& e) {
-      throw Stop{2, "field " + w[3] + ": " + e.what()};
-    }
-  } else if (cmd == "call") {
-    need(3, "call OBJECT CLASS OPERATION [ARGUMENT]");
-    if (w.size() > 5) throw Stop{2, "usage: call OBJECT CLASS OPERATION [ARGUMENT]"};
-    GameObject& o = object(w[1], false);
-    Component& c = component(o, w[2]);
-    const OpInfo* op = c.info().findOp(w[3]);
-    if (!op) throw Stop{2, w[2] + " has no operation \"" + w[3] + "\""};
-    Json argument = w.size() > 4 ? parseValue(w[4]) : Json();
-    if (op->argument == OpArgument::Text && argument.is_number()) argument = w[4];
-    if (!numbersFit(argument))
-      throw Stop{2, "\"" + w[4] + "\" is not a finite number within single precision"};
-    if (std::string why; !argumentFits(*op, argument, &why)) throw Stop{2, why};
-    world_.call(c, w[3], argument);
-  } else if (cmd == "expect") {
-    need(2, "expect static|pref|shown|hidden|text|log ...");
-    const std::string& what = w[1];
-    std::string rest = raw.substr(raw.find(what) + what.size());
-    rest.erase(0, rest.find_first_not_of(" \t"));
-    auto fail = [&](const Json& expected, const Json& actual) {
-      throw Stop{1, "expect " + what + " " + (w.size() > 2 ? w[2] : "") + ": expected " +
-                        jsonText(expected) + ", got " + jsonText(actual)};
-    };
-    if (what == "static") {
-      exactly(3, "expect static FIELD VALUE");
-      const StaticField* f = staticField(w[2]);
-      if (!f) throw Stop{2, "no shared state field \"" + w[2] + "\""};
-      Json actual = f->type->write(f->address), expected = parseValue(w[3]);
-      if (!sameValue(actual, expected)) fail(expected, actual);
-    } else if (what == "pref") {
-      exactly(3, "expect pref KEY VALUE");
-      Json actual = session_.save().getInt(w[2]), expected = parseValue(w[3]);
-      if (!sameValue(actual, expected)) fail(expected, actual);
-    } else if (what == "shown" || what == "hidden") {
-      need(2, "expect shown|hidden NAME");
-      std::string name = tailName(rest);
-      GameObject* o = world_.findAny(name);
-      if (!o && what == "shown") throw Stop{2, "no object \"" + name + "\""};
-      bool shown = o && o->activeInHierarchy();
-      if (shown != (what == "shown"))
-        throw Stop{1,
-                   "expect " + what + " \"" + name + "\": it is " + (shown ? "shown" : "hidden")};
-    } else if (what == "text") {
-      need(2, "expect text NAME TEXT");
-      std::string text = rest;
-      GameObject& o = object(takeWord(text), false);
-      // A text in quotes may have spaces at its ends; else it is the rest of the line.
-      std::string expected = text;
-      if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-        expected = text.substr(1, text.size() - 2);
-      Text* t = o.get<Text>();
-      if (!t) throw Stop{2, "\"" + o.path() + "\" has no text"};
-      if (t->text != expected) fail(expected, t->text);
-    } else if (what == "log") {
-      need(2, "expect log TEXT");
-      if (!session_.log().contains(rest))
-        throw Stop{1, "expect log: no line contains \"" + rest + "\""};
-    } else {
-      throw Stop{2, "expect takes static, pref, shown, hidden, text or log"};
-    }
-  } else if (cmd == "dump") {
-    exactly(0, "dump");
-    out << jsonText(dump()) << std::endl;
-  } else if (cmd == "inspect") {
-    need(1, "inspect NAME");
-    out << jsonText(inspect(object(tailName(raw), false))) << std::endl;
-  } else {
-    throw Stop{2, "unknown command \"" + cmd + "\""};
+    if (words.size() > 1 && words[0] == w[0])
+      options += std::string(options.empty() ? "" : "|") + words[1];
   }
+  if (!found && !options.empty()) {
+    if (w.size() == 1) throw Stop{2, "usage: " + w[0] + " " + options + " ..."};
+    std::string list = options;
+    for (size_t bar; (bar = list.find('|')) != std::string::npos;)
+      list.replace(bar, 1, list.find('|', bar + 1) == std::string::npos ? " or " : ", ");
+    throw Stop{2, w[0] + " takes " + list};
+  }
+  if (!found) throw Stop{2, "unknown command \"" + w[0] + "\""};
+  // The raw text after the command's words, for a NAME or TEXT that ends the line.
+  std::string rest = raw;
+  for (size_t i = 1; i < at; ++i) {
+    rest.erase(0, rest.find(w[i]) + w[i].size());
+    rest.erase(0, rest.find_first_not_of(" \t") == std::string::npos
+                      ? rest.size()
+                      : rest.find_first_not_of(" \t"));
+  }
+  found->run(*this, Line{found, w, at, rest, out});
 }
 
 }  // namespace sm

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+
+#include "app/ScenarioRunner.h"
 
 namespace {
 
@@ -98,6 +101,22 @@ TEST_F(CommandLine, HelpNamesTheExitStatuses) {
   EXPECT_NE(r.output.find("2 for a usage error"), std::string::npos) << r.output;
 }
 
+// The scenario commands are one table: --help and the README list exactly its usages.
+TEST_F(CommandLine, HelpAndReadmeListEveryScenarioCommand) {
+  Outcome r = run("--help");
+  std::ifstream in(std::string(SM_TEST_CONTENT_DIR) + "/../README.md");
+  std::stringstream readme;
+  readme << in.rdbuf();
+  std::string usages;
+  for (const sm::ScenarioRunner::Command& c : sm::ScenarioRunner::commands()) {
+    EXPECT_NE(r.output.find("  " + std::string(c.usage) + "\n"), std::string::npos) << c.usage;
+    usages += std::string(c.usage) + "\n";
+  }
+  EXPECT_NE(readme.str().find("```\n" + usages + "```\n"), std::string::npos)
+      << "the README's list of scenario commands should read:\n"
+      << usages;
+}
+
 TEST_F(CommandLine, BadScenarioLinesAreNamed) {
   struct Case {
     std::string script, mention;
@@ -131,6 +150,8 @@ TEST_F(CommandLine, BadScenarioLinesAreNamed) {
       {"pickup now\n", "<stdin>:1: usage: pickup"},
       {"key 7 8\n", "<stdin>:1: usage: key CAPTION"},
       {"expect static LevelCounter 2 3\n", "<stdin>:1: usage: expect static FIELD VALUE"},
+      {"expect\n", "<stdin>:1: usage: expect static|pref|shown|hidden|text|log ..."},
+      {"expect nothing x\n", "<stdin>:1: expect takes static, pref, shown, hidden, text or log"},
       {"wait " + std::string(300, '9') + "\n", "<stdin>:1: \"9999"},
       {std::string(1 << 20, '\n') + "wait 1\n", "longer than 1024 KiB"},
       // Texts reach the save and the printed JSON: bytes that are not UTF-8 are a bad line.
