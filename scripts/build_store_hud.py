@@ -3,6 +3,8 @@
   - hud.json: the clock, the money, the joystick and the pause and settings buttons;
   - panels.json: the panels that open over the level (objective, pause, settings, time up,
     success, store complete, rating);
+  - paid.json: the "PAID" stamp and the banknotes of a right total (PaidShow), under the
+    cover, so the fade after the payment takes them with the register view;
   - cover.json: the black cover the level fades in from, over the view and the heads-up
     display but under every panel (the scene includes it before the ATM's screens), so a
     fade never hides the objective or a notice.
@@ -162,6 +164,32 @@ def panels():
     return out
 
 
+PAID_AT = (760, 250)   # the stamp's middle: clear of the calculator at the left
+NOTES = 7
+
+
+def paid():
+    x, y = PAID_AT
+    stamp = ui("Stamp", (0, 0), (x, y), (320, 120), image("#ffffffee", 22, False),
+               children=[ui("Ring", (0.5, 0.5), (0, 0), (296, 96), image("#27ae60", 16, False),
+                            children=[ui("Label", (0.5, 0.5), (0, 0), (280, 90),
+                                         text("PAID", 72, "#ffffff", True))])],
+               active=False)
+    # Out of the till under the stamp, drawn behind it.
+    notes = [ui("Banknote %d" % (i + 1), (0, 0), (x - 45 + 15 * i, y + 210), (96, 48),
+                image("#2ecc71", 8, False),
+                children=[ui("Face", (0.5, 0.5), (0, 0), (84, 36), image("#27ae60", 6, False),
+                             children=[ui("Sign", (0.5, 0.5), (0, 0), (80, 36),
+                                          text("$", 28, "#eafff1", True))])],
+                active=False)
+             for i in range(NOTES)]
+    layer = ui("Paid", (0, 0), (640, 360), (1280, 720),
+               {"class": "PaidShow", "stamp": "Paid/Stamp",
+                "notes": ["Paid/Banknote %d" % (i + 1) for i in range(NOTES)]},
+               children=notes + [stamp], active=False)
+    return [layer]
+
+
 def cover():
     return [ui("BlackBg", (0.5, 0.5), (0, 0), (4000, 4000),
                {"class": "Image", "color": "#000000ff", "raycastTarget": False})]
@@ -170,6 +198,7 @@ def cover():
 def main():
     scene_parts.write(scene_parts.store_part("hud"), hud())
     scene_parts.write(scene_parts.store_part("panels"), panels())
+    scene_parts.write(scene_parts.store_part("paid"), paid())
     scene_parts.write(scene_parts.store_part("cover"), cover())
 
 

@@ -8,6 +8,7 @@
 
 #include "app/GameSession.h"
 #include "app/PlayerInputs.h"
+#include "app/ScreenCover.h"
 #include "platform/JsonText.h"
 #include "platform/Ui.h"
 #include "state/StaticVariables.h"
@@ -479,6 +480,13 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          l.need(1);
          if (!r.session_.log().contains(l.rest))
            throw Stop{1, "expect log: no line contains \"" + l.rest + "\""};
+       }},
+      {"expect uncovered", "expect uncovered NAME",
+       [](R& r, const Line& l) {
+         l.need(1);
+         GameObject& o = r.object(l.tailName(), false);
+         std::string why;
+         if (!panelOver(r.world_, o, &why).empty()) throw Stop{1, "expect uncovered: " + why};
        }},
       {"pickup", "pickup",
        [](R& r, const Line& l) {

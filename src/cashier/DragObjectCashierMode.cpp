@@ -171,6 +171,7 @@ void DragObjectCashierMode::quickfalsedrag() {
 void DragObjectCashierMode::callscansound() {
   if (CashierModeAI* controller = cashier())
     if (AudioManager* audio = controller->_audio.get()) audio->Scannersound();
+  flashScanner(world());
 }
 
 void DragObjectCashierMode::falsedrag() {

@@ -18,6 +18,8 @@
 class AudioManager;
 class MainScript;
 
+class PaidShow;
+
 class CharacterCollisions : public sm::Component, public CheckoutReactions {
   SM_COMPONENT(CharacterCollisions)
  public:
@@ -81,6 +83,7 @@ class CharacterCollisions : public sm::Component, public CheckoutReactions {
   sm::Routine unloadAfter(float seconds);
   void click();
   AudioManager* levelAudio() const;
+  PaidShow* paidShow() const;  // the register view's stamp and banknotes, if any
   // Makes marker `index` of the level the arrow's goal, drawn and touchable; false (and a log
   // line) when the level has no such marker.
   bool targetMarker(int index, bool showFirstChild);

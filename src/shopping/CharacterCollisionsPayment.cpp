@@ -8,6 +8,7 @@
 #include "shopping/CharacterCollisions.h"
 #include "shopping/CompletionShow.h"
 #include "shopping/MainScript.h"
+#include "shopping/PaidShow.h"
 #include "state/LevelProgress.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
@@ -42,6 +43,12 @@ AudioManager* CharacterCollisions::levelAudio() const {
   return world().findObjectOfType<AudioManager>();
 }
 
+PaidShow* CharacterCollisions::paidShow() const {
+  // Kept hidden until a bill is paid, so looked for among hidden objects too.
+  std::vector<PaidShow*> shows = world().all<PaidShow>();
+  return shows.empty() ? nullptr : shows.front();
+}
+
 void CharacterCollisions::billPaid(Manager& calculator) {
   if (GameObject* drawer = counterdrawer.get())
     if (auto* animation = drawer->getInChildren<sm::Animator>(true)) animation->setEnabled(true);
@@ -49,6 +56,7 @@ void CharacterCollisions::billPaid(Manager& calculator) {
     audio->PlayopencashtrayMusic();
     audio->MoneyBurstsound();
   }
+  if (PaidShow* paid = paidShow()) paid->play();
   calculator.StartRoutine(fadoutscreen());
   calculator.StartRoutine(Fadincollectmoneycamera());
 }
@@ -82,6 +90,7 @@ sm::Routine CharacterCollisions::Fadincollectmoneycamera() {
     enableCamera(m->collectmoneycam, true);
     sm::fade(m->BlackBg.get(), 0.0f, 1.0f, 0.2f);
   }
+  if (PaidShow* paid = paidShow()) paid->hide();
   Invoke("moneyparticles", 1.1f);
   Invoke("Callmainscriptsuccessfunc", 2.5f);
 }

@@ -1,4 +1,5 @@
 #include "platform/World.h"
+#include "shopping/CartFlight.h"
 #include "shopping/CharacterCollisions.h"
 #include "shopping/GoodsCatalogue.h"
 #include "shopping/MainScript.h"
@@ -40,6 +41,8 @@ void CharacterCollisions::PickuppButton() {
   GameObject* copy = world().instantiate(*original, spawn->position(), sm::kIdentityRotation);
   // Templates are kept hidden in the scene; a hidden copy would be neither seen nor carried.
   copy->setActive(true);
+  // Its look flies there from the shelf; the copy itself is in the cart already.
+  CartFlight::launch(*copy, CartFlight::shelfSpot(world(), name, gameObject().position()));
   if (GameObject* picture = world().find(name + " Image")) {
     if (GameObject* tick = picture->child(1)) tick->setActive(true);
   } else {

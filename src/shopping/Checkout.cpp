@@ -9,6 +9,7 @@
 #include "platform/Scenery.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "shopping/ScanFlash.h"
 #include "state/Counters.h"
 #include "state/StaticVariables.h"
 
@@ -103,6 +104,14 @@ void lightScanner(sm::World& world, GameObject& touched) {
   if (auto* mesh = touched.get<sm::MeshRenderer>()) mesh->setEnabled(true);
   if (GameObject* glow = world.find("Scanning Glow"))
     if (auto* anim = glow->get<sm::Animator>()) anim->setEnabled(true);
+}
+
+void flashScanner(sm::World& world) {
+  GameObject* glow = world.find("Scanning Glow");
+  if (!glow) return;
+  auto* flash = glow->get<ScanFlash>();
+  if (!flash) flash = glow->add<ScanFlash>();
+  flash->flash();
 }
 
 void darkenScanner(sm::World& world) {

@@ -36,6 +36,8 @@ bool glideTowards(sm::World& world, sm::GameObject& item, sm::vec3 target, float
 
 // The scanner at a scan: the touched glow drawn, the glow "Scanning Glow" pulsing.
 void lightScanner(sm::World& world, sm::GameObject& touched);
+// The read: the glow flashes green (with the beep).
+void flashScanner(sm::World& world);
 // The glow dark and still again.
 void darkenScanner(sm::World& world);
 // Shows a scan picture (its picture, price label and decoration); returns the price text,

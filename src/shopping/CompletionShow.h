@@ -16,7 +16,7 @@ class CompletionShow : public sm::Component {
  public:
   sm::Ref<sm::Text> earningText;     // the panel's money text
   std::vector<sm::ObjectRef> stars;  // the stars, first to last, in the order they pop
-  float countSeconds = 1.0f;         // the count from the old money to the new
+  float countSeconds = 1.6f;         // the count from the old money to the new
   float firstStarDelay = 0.6f;       // after the panel opens
   float starGap = 0.4f;              // between two stars
   float starPopSeconds = 0.25f;

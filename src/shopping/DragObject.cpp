@@ -167,6 +167,7 @@ void DragObject::quickfalsedrag() {
 void DragObject::callscansound() {
   if (MainScript* main = _mainScript.get())
     if (AudioManager* audio = main->_audio.get()) audio->Scannersound();
+  flashScanner(world());
 }
 
 void DragObject::falsedrag() {

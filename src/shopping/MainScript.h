@@ -134,7 +134,9 @@ class MainScript : public sm::Component {
   // the level selection instead of playing the same level again.
   void offerLevelSelection();
   // Ticks of the last ten seconds played so far.
-  int warningTicks() const { return warning_.ticks(); }
+  int warningTicks() const {
+    return warning_.ticks();
+  }
 
   static std::string ToHourseMinutesSeconds(float seconds);
   static std::string ToDualDigit(int value);

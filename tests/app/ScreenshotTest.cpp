@@ -2,9 +2,9 @@
 // with a HUD over a lit 3D view, not a blank or a single clear colour.
 #include <gtest/gtest.h>
 
-#include "support/RunCommand.h"
 #include <stb_image.h>
 #include <sys/wait.h>
+#include "support/RunCommand.h"
 
 #include <algorithm>
 #include <array>
@@ -90,17 +90,21 @@ TEST_F(Screenshot, StoreLevelShowsHudOverLitStore) {
 }
 
 TEST_F(Screenshot, ObjectivePanelCoversTheMiddle) {
-  // The panel opens over play: its middle is the panel's light face with dark text on it.
-  Picture pic;
-  if (!shoot("wait 3.2\nexpect shown Objectivescreen\n", &pic)) {
-    if (!skipped.empty()) GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << skipped;
-    return;
+  // The panel opens over play: its middle is the panel's light face with dark text on it,
+  // half a second in (the level's fade from black draws under it) as much as later.
+  for (const char* when : {"0.5", "3.2"}) {
+    SCOPED_TRACE(when);
+    Picture pic;
+    if (!shoot(std::string("wait ") + when + "\nexpect shown Objectivescreen\n", &pic)) {
+      if (!skipped.empty()) GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << skipped;
+      return;
+    }
+    uint32_t centre = pic.pixels[size_t(pic.h / 2 - 100) * pic.w + pic.w / 2 - 300];
+    int r = centre & 0xff, g = (centre >> 8) & 0xff, b = (centre >> 16) & 0xff;
+    EXPECT_GT(std::min({r, g, b}), 220)
+        << "panel face expected near white, got " << r << "," << g << "," << b;
+    EXPECT_GE(pic.colours(pic.h / 2 - 60, pic.h / 2 + 60), 4u) << "no text on the panel";
   }
-  uint32_t centre = pic.pixels[size_t(pic.h / 2 - 100) * pic.w + pic.w / 2 - 300];
-  int r = centre & 0xff, g = (centre >> 8) & 0xff, b = (centre >> 16) & 0xff;
-  EXPECT_GT(std::min({r, g, b}), 220)
-      << "panel face expected near white, got " << r << "," << g << "," << b;
-  EXPECT_GE(pic.colours(pic.h / 2 - 60, pic.h / 2 + 60), 4u) << "no text on the panel";
 }
 
 }  // namespace
