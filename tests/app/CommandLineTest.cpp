@@ -150,8 +150,9 @@ TEST_F(CommandLine, BadScenarioLinesAreNamed) {
       {"pickup now\n", "<stdin>:1: usage: pickup"},
       {"key 7 8\n", "<stdin>:1: usage: key CAPTION"},
       {"expect static LevelCounter 2 3\n", "<stdin>:1: usage: expect static FIELD VALUE"},
-      {"expect\n", "<stdin>:1: usage: expect static|pref|shown|hidden|text|log ..."},
-      {"expect nothing x\n", "<stdin>:1: expect takes static, pref, shown, hidden, text or log"},
+      {"expect\n", "<stdin>:1: usage: expect static|pref|shown|hidden|text|log|uncovered ..."},
+      {"expect nothing x\n",
+       "<stdin>:1: expect takes static, pref, shown, hidden, text, log or uncovered"},
       {"wait " + std::string(300, '9') + "\n", "<stdin>:1: \"9999"},
       {std::string(1 << 20, '\n') + "wait 1\n", "longer than 1024 KiB"},
       // Texts reach the save and the printed JSON: bytes that are not UTF-8 are a bad line.
