@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "audio/AudioManager.h"
+#include "platform/Scenery.h"
 #include "platform/Ui.h"
+#include "platform/World.h"
+#include "shopping/CartFlight.h"
 #include "shopping/CharacterCollisions.h"
 #include "shopping/CompletionShow.h"
 #include "shopping/MainScript.h"
 #include "state/PrefKeys.h"
 #include "support/StoreLevel.h"
+#include "support/TestWorld.h"
 
 namespace {
 
@@ -129,6 +133,49 @@ TEST(Feedback, CompletionCountsTheRewardUpAndPopsOnlyTheStarsEarned) {
       if (k > 0 && k < c.stars) EXPECT_GT(poppedAt[k], poppedAt[k - 1]);
     }
     EXPECT_EQ(audio->dialoguepopup->playCount - pops, c.stars);
+  }
+}
+
+// The flight lands on the good wherever it has got to (it rides with the player) and the
+// good is drawn again, at any frame rate; a good that goes mid-flight takes the flight too.
+TEST(Feedback, PickedGoodsLookLandsOnTheGoodAndShowsItAgain) {
+  for (int fps : {15, 60, 1000}) {
+    for (bool goodGoes : {false, true}) {
+      SCOPED_TRACE(testing::Message() << fps << " fps" << (goodGoes ? ", good removed" : ""));
+      sm::test::QuietWorld q;
+      sm::GameObject& good = q.world.createObject("Red Milk(Clone)");
+      auto* look = good.add<sm::MeshRenderer>();
+      good.setPosition(sm::vec3(2, 0.7f, 0));
+      CartFlight* flight = CartFlight::launch(good, sm::vec3(0, 1.2f, 0));
+      ASSERT_NE(flight, nullptr);
+      const sm::ObjectRef standIn(&flight->gameObject());
+      EXPECT_FALSE(look->enabled());
+      float highest = 0;
+      const float dt = 1.0f / float(fps);
+      for (float t = 0; t < flight->seconds * 0.5f; t += dt) {
+        good.setPosition(good.position() + sm::vec3(0, 0, 1.0f * dt));  // the player walks
+        q.world.step(dt);
+        if (sm::GameObject* o = standIn.get()) highest = std::max(highest, o->position().y);
+      }
+      EXPECT_GT(highest, 1.2f) << "no arc";
+      const sm::vec3 cart = good.position();
+      EXPECT_EQ(flight->at(flight->seconds, cart), cart);
+      EXPECT_EQ(flight->at(0.0f, cart), flight->from);
+      if (goodGoes) q.world.destroy(&good);
+      for (int i = 0; i < fps && standIn.get(); ++i) {
+        if (!goodGoes) {
+          good.setPosition(good.position() + sm::vec3(0, 0, 1.0f * dt));
+          // The frame it lands it stands on the good.
+          q.world.step(dt);
+          if (sm::GameObject* o = standIn.get(); o && !o->isDestroyed())
+            EXPECT_FALSE(look->enabled());
+        } else {
+          q.world.step(dt);
+        }
+      }
+      EXPECT_EQ(standIn.get(), nullptr) << "the stand-in is still flying";
+      if (!goodGoes) EXPECT_TRUE(look->enabled());
+    }
   }
 }
 
