@@ -16,7 +16,8 @@ composes them with the parts that dress_store.py and build_store_hud.py write):
     calculator's heading, the scan pictures and the try-again notice;
   - atm_screens.json: the ATM's PIN and amount screens;
   - guides.json: what leads the player to a goal in the store: the ring round the current
-    goal and level 1's beacon at the cash machine (the arrow rides with the player in
+    goal, level 1's beacon at the cash machine, the checkout's highlight, ghost hand and
+    scanner beam (the arrow rides with the player in
     people.json, the pointer at the screen's edge with the lists in lists.json).
 Run it again after changing a list here: it writes every one of them whole.
   python3 build_levels.py
@@ -303,11 +304,11 @@ def atm_ui():
     return [backdrop, pin_screen, amount_screen]
 
 
-def scan_pictures(goods=None):
+def scan_pictures(goods=None, anchor=(0.5, 0), pos=(0, 150)):
     """The picture the scanner shows for each good (of the whole catalogue unless given)."""
     pictures = []
     for good in goods or PRICES:
-        pictures.append(ui(good + " Scan Image", (0.5, 0), (0, 150), (320, 120),
+        pictures.append(ui(good + " Scan Image", anchor, pos, (320, 120),
                            image("#ffffffee", 20, False, enabled=False),
                            children=[
                                ui("Price", (0.5, 0.5), (0, 18), (300, 60),
@@ -670,14 +671,21 @@ def controller():
 
 # ---- the lists on screen -------------------------------------------------------------------
 
-LIST_BOX = {"class": "RectTransform", "anchor": [1, 0.5], "position": [-150, 0],
-            "size": [260, 280]}
+LIST_TOP = -140   # the boxes hang from just under their heading
+ROW_PITCH = 52
+
+
+def list_box(n):
+    """As tall as the level's rows, so the box covers no more of the view than it must."""
+    h = ROW_PITCH * len(LISTS[n]) + 16
+    return {"class": "RectTransform", "anchor": [1, 0.5], "position": [-150, LIST_TOP + h / 2],
+            "size": [260, h]}
 
 
 def list_boxes(name, rows):
     """One box a level at the right of the screen, shown while that level is played."""
     return obj(name, children=[
-        obj("Level %d" % n, components=[dict(LIST_BOX), image("#00000066", 16, False)],
+        obj("Level %d" % n, components=[list_box(n), image("#00000066", 16, False)],
             children=rows(n), active=False)
         for n in LEVELS if n in LISTS])
 
@@ -742,6 +750,37 @@ def atm_beacon():
     ])
 
 
+def checkout_guide():
+    """CheckoutGuide and what it moves: a ring and a chevron on the good whose turn it is, the
+    ghost hand that shows the drag (the first time ever), and the scanner's beam."""
+    highlight = obj("Turn Highlight", children=[
+        obj("Ring", (0, 0.01, 0), None,
+            [model_mesh("goal_ring"), pulse(0.3, 0.9, 1.0, 0.35, flat=True)],
+            scale=[0.3, 1, 0.3]),
+        obj("Chevron", (0, 0.3, 0), (90, 0, 0),
+            [model_mesh("guide_arrow"), {"class": "Animator", "clip": "bob", "speed": 1.5}],
+            scale=[0.2, 0.2, 0.2]),
+    ], active=False)
+    # The hand leans back toward the checkout cameras (they look north from the shop floor).
+    hand = obj("Ghost Hand", None, None, None, [
+        obj("Model", (0, 0, 0), (-15, 0, 0), [model_mesh("ghost_hand")]),
+    ], active=False)
+    x, _y, z = SCANNER
+    glass = SCANNER[1] + 0.07
+    beam = obj("Scanner Beam", (x, glass, z), None, None, [
+        obj("Sheet", (0, 0.1, 0), None,
+            [{"class": "MeshRenderer", "shape": "Box", "color": "#ff383850"},
+             pulse(0.0, 0.8, 0.55, 1.0)], scale=[0.34, 0.2, 0.006]),
+        obj("Line", (0, 0.002, 0), None,
+            [{"class": "MeshRenderer", "shape": "Box", "color": "#ff3838e0"}],
+            scale=[0.32, 0.006, 0.014]),
+    ], active=False)
+    guide = {"class": "CheckoutGuide", "_mainScript": "Script Holder",
+             "highlight": "Checkout Guide/Turn Highlight", "hand": "Checkout Guide/Ghost Hand",
+             "beam": "Checkout Guide/Scanner Beam", "scanner": "Checkout Places/Scanning Glow"}
+    return obj("Checkout Guide", None, None, [guide], [highlight, hand, beam])
+
+
 def goal_pointer():
     """The badge at the screen's edge that points at a goal out of view (GoalIndicator)."""
     tip = ui("Tip", (0.5, 0.5), (0, 44), (22, 22), image("#e67e22", 11, False))
@@ -783,9 +822,11 @@ def parts(with_cart_behaviour=True):
         "lists": [heading("itemstext", "Shopping list"), list_boxes("listitems", list_panel),
                   goal_pointer(), pickup_button()],
         "checkout_hud": [price_heading(), list_boxes("priceitemslist", price_panel),
-                         scan_pictures(), try_again()],
+                         # Low in the store's scanner view: the scanner and the goods
+                         # waiting on the belt are at the top of it.
+                         scan_pictures(anchor=(0.5, 1), pos=(0, -130)), try_again()],
         "atm_screens": atm_ui(),
-        "guides": [goal_ring(), atm_beacon()],
+        "guides": [goal_ring(), atm_beacon(), checkout_guide()],
     }
 
 

@@ -1050,14 +1050,17 @@ def _(m):  # a column of light 1 m across and 1 m high (scaled), with a bright c
 
 
 @model("ghost_hand")
-def _(m):  # a pointing hand, fingertip at the origin, reaching down (-y) and forward (+z)
-    skin = "#ffffffc8"
-    m.box((0, 0.2, -0.05), (0.12, 0.13, 0.05), skin)   # palm
-    m.box((0, 0.09, -0.03), (0.032, 0.13, 0.032), skin)  # the pointing finger
-    for k, x in enumerate((0.028, 0.058)):  # curled fingers
-        m.box((x - 0.02, 0.14, -0.005), (0.028, 0.05, 0.045), skin)
-    m.box((-0.07, 0.19, -0.02), (0.03, 0.07, 0.03), skin, (0, 0, -30))  # thumb
-    m.box((0, 0.29, -0.06), (0.1, 0.06, 0.045), "#74b9ffc8")  # the cuff
+def _(m):  # a pointing hand facing +z, the index fingertip at the origin, pointing down
+    skin, line, cuff = "#fffaf0", "#b2bec3", "#74b9ff"
+    m.box((0.012, 0.085, 0), (0.03, 0.11, 0.03), skin)            # the index finger
+    m.box((0.012, 0.006, 0.012), (0.02, 0.012, 0.008), line)      # its nail
+    m.box((0.04, 0.17, -0.004), (0.11, 0.1, 0.045), skin)         # the palm
+    for k in range(3):                                            # the other fingers, curled
+        m.box((0.043 + 0.026 * k, 0.12, 0.01), (0.024, 0.035, 0.04), skin)
+        m.box((0.043 + 0.026 * k, 0.104, 0.026), (0.02, 0.004, 0.006), line)
+    m.box((-0.03, 0.15, 0.0), (0.026, 0.07, 0.03), skin, (0, 0, 35))  # the thumb
+    m.box((0.04, 0.245, -0.006), (0.115, 0.05, 0.05), cuff)       # the sleeve
+
 
 
 def main():

@@ -34,6 +34,10 @@ void ArrowScript::Update() {
   }
   sm::GameObject* goal = Lookatobject.get();
   placeRing(goal);
+  // Once the last goal is reached (the checkout) there is nothing to point at, and the
+  // arrow would hang in front of the checkout's views.
+  if (auto* mesh = gameObject().getInChildren<sm::MeshRenderer>(true))
+    mesh->setEnabled(goal && goal->activeInHierarchy());
   if (!goal) return;
   targetpos = onGround(goal->position());
   gameObject().lookAt(targetpos, sm::vec3(0.0f, 1.0f, 0.0f));

@@ -37,3 +37,8 @@ inline std::optional<std::string> cartKey(int n) {
   if (n < 0 || n >= kCartCount) return std::nullopt;
   return "Cart" + std::to_string(n);
 }
+
+// The checkout's ghost hand has been followed once (1): the drag onto the counter, and the
+// drag over the scanner. A player is shown each only until it first works, ever.
+inline constexpr std::string_view kUnloadHintDone = "UnloadHintDone";
+inline constexpr std::string_view kScanHintDone = "ScanHintDone";

@@ -72,12 +72,14 @@ TEST(ArrowScript, KeepsTheRingOnTheFloorRoundAShownGoalOnly) {
   w.arrow->Lookatobject = sm::ObjectRef(w.shelf);
   w.t.frames(1);
   EXPECT_NEAR(glm::distance(w.ringObj->position(), vec3(0, 0.03f, -6)), 0.0f, 1e-4f);
-  w.shelf->setActive(false);  // reached, and the next goal not named yet
+  w.shelf->setActive(false);  // reached, and the next goal not named yet (or the last)
   w.t.frames(1);
   EXPECT_FALSE(w.ringObj->activeSelf());
+  EXPECT_FALSE(w.mesh->enabled());  // nothing to point at: no arrow over the checkout
   w.shelf->setActive(true);
   w.t.frames(1);
   EXPECT_TRUE(w.ringObj->activeSelf());
+  EXPECT_TRUE(w.mesh->enabled());
 
   ArrowWorld one(1);  // the ATM visit has no arrow and no ring
   one.arrow->Lookatobject = sm::ObjectRef(one.cart);

@@ -1,0 +1,182 @@
+#include "shopping/CheckoutGuide.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Camera.h"
+#include "platform/Scenery.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "shopping/DragObject.h"
+#include "shopping/MainScript.h"
+#include "state/PrefKeys.h"
+#include "state/StaticVariables.h"
+
+using sm::GameObject;
+using sm::vec3;
+using SV = StaticVariables;
+
+SM_REGISTER(CheckoutGuide) {
+  c.field("_mainScript", &CheckoutGuide::_mainScript)
+      .field("highlight", &CheckoutGuide::highlight)
+      .field("hand", &CheckoutGuide::hand)
+      .field("beam", &CheckoutGuide::beam)
+      .field("scanner", &CheckoutGuide::scanner)
+      .field("handPeriod", &CheckoutGuide::handPeriod)
+      .field("handLift", &CheckoutGuide::handLift)
+      .field("handScale", &CheckoutGuide::handScale)
+      .field("listScale", &CheckoutGuide::listScale)
+      .field("listCorner", &CheckoutGuide::listCorner)
+      .field("idleBeam", &CheckoutGuide::idleBeam)
+      .field("readBeam", &CheckoutGuide::readBeam);
+}
+
+namespace {
+
+bool viewOn(const sm::Ref<sm::Camera>& camera) {
+  const sm::Camera* c = camera.get();
+  return c && c->isActiveAndEnabled();
+}
+
+void show(GameObject* o, bool on) {
+  if (o && o->activeSelf() != on) o->setActive(on);
+}
+
+// Sets the colour of every mesh under `o`, keeping each one's own alpha.
+void tint(GameObject& o, sm::vec4 colour) {
+  if (auto* mesh = o.get<sm::MeshRenderer>())
+    mesh->color = sm::vec4(sm::vec3(colour), mesh->color.w);
+  for (size_t i = 0; i < o.childCount(); ++i) tint(*o.child(i), colour);
+}
+
+void fadeMeshes(GameObject& o, float alpha) {
+  if (auto* mesh = o.get<sm::MeshRenderer>()) mesh->color.w = alpha;
+  for (size_t i = 0; i < o.childCount(); ++i) fadeMeshes(*o.child(i), alpha);
+}
+
+float smooth(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+}  // namespace
+
+GameObject* CheckoutGuide::turn() const {
+  const MainScript* m = _mainScript.get();
+  if (!m || SV::lerpistrue) return nullptr;
+  const bool unloading =
+      SV::Phaseone == 0 && SV::gameplayindicatorscount >= 1 && viewOn(m->cashcountercamera);
+  const bool scanning = SV::Phaseone == 1 && SV::gameplayindicatorscount < SV::Arraycount &&
+                        viewOn(m->scanningmachinecamera);
+  if (!unloading && !scanning) return nullptr;
+  for (DragObject* d : world().all<DragObject>())
+    if (d->isActiveAndEnabled()) return &d->gameObject();
+  return nullptr;
+}
+
+GameObject* CheckoutGuide::dragTarget() const {
+  const MainScript* m = _mainScript.get();
+  if (!m) return nullptr;
+  if (SV::Phaseone == 1) return scanner.get();
+  const int place = SV::gameplayindicatorscount - 1;
+  if (place < 0 || place >= static_cast<int>(m->counterpos.size())) return nullptr;
+  return m->counterpos[place].get();
+}
+
+bool CheckoutGuide::hintShown() const {
+  const auto key = SV::Phaseone == 0 ? kUnloadHintDone : kScanHintDone;
+  return world().prefs().getInt(key) == 0;
+}
+
+void CheckoutGuide::markDone() {
+  // A drop in the unloading phase always glides the good onto the counter; a scan counts
+  // once its price is read.
+  if (SV::Phaseone == 0 && SV::lerpistrue && world().prefs().getInt(kUnloadHintDone) == 0)
+    world().prefs().setInt(kUnloadHintDone, 1);
+  if (SV::Pricecheckcount >= 1 && world().prefs().getInt(kScanHintDone) == 0)
+    world().prefs().setInt(kScanHintDone, 1);
+}
+
+void CheckoutGuide::LateUpdate() {
+  MainScript* m = _mainScript.get();
+  if (!m) return;
+  const bool atCheckout = viewOn(m->cashcountercamera) || viewOn(m->scanningmachinecamera);
+  if (atCheckout && !docked_) dockList();
+  markDone();
+  GameObject* good = turn();
+  if (GameObject* h = highlight.get()) {
+    show(h, good != nullptr);
+    if (good) h->setPosition(good->position());
+  }
+  GameObject* target = good ? dragTarget() : nullptr;
+  const bool handOn = good && target && hintShown() && !world().input().pointerHeld();
+  if (!handOn) handTime_ = 0;
+  show(hand.get(), handOn);
+  if (handOn) placeHand(good, target);
+  showBeam();
+}
+
+void CheckoutGuide::placeHand(GameObject* good, GameObject* target) {
+  GameObject* h = hand.get();
+  if (!h) return;
+  const float period = std::max(handPeriod, 0.1f);
+  handTime_ = std::fmod(handTime_ + world().deltaTime(), static_cast<double>(period));
+  const float u = static_cast<float>(handTime_) / period;
+  // Down onto the good, across to the target, a rest there, then away. Goods and counter
+  // places stand on the counter; the fingertip presses a little above, where the good is.
+  const vec3 up(0.0f, handLift, 0.0f);
+  const vec3 onGood(0.0f, 0.1f, 0.0f);
+  const vec3 from = good->position() + onGood;
+  const vec3 to = target->position() + (SV::Phaseone == 0 ? onGood : vec3(0.0f));
+  vec3 at = from;
+  float alpha = 0.85f;
+  if (u < 0.15f) {
+    at = from + up * (1.0f - smooth(u / 0.15f));
+    alpha *= smooth(u / 0.1f);
+  } else if (u < 0.7f) {
+    at = glm::mix(from, to, smooth((u - 0.15f) / 0.55f));
+  } else {
+    at = to + up * smooth((u - 0.85f) / 0.15f);
+    alpha *= 1.0f - smooth((u - 0.85f) / 0.15f);
+  }
+  h->setPosition(at);
+  if (const sm::Camera* cam = sm::mainCamera(world()))
+    h->setLocalScale(vec3(handScale * glm::distance(cam->gameObject().position(), at)));
+  fadeMeshes(*h, alpha);
+}
+
+void CheckoutGuide::showBeam() {
+  GameObject* b = beam.get();
+  const MainScript* m = _mainScript.get();
+  if (!b || !m) return;
+  const bool on = SV::Phaseone == 1 && viewOn(m->scanningmachinecamera);
+  show(b, on);
+  if (!on) return;
+  const GameObject* glow = scanner.get();
+  const auto* lit = glow ? glow->get<sm::MeshRenderer>() : nullptr;
+  tint(*b, lit && lit->enabled() ? readBeam : idleBeam);
+}
+
+void CheckoutGuide::dockList() {
+  docked_ = true;
+  MainScript* m = _mainScript.get();
+  const int level = SV::LevelCounter;
+  GameObject* list = level - 2 >= 0 && level - 2 < static_cast<int>(m->listitems.size())
+                         ? m->listitems[level - 2].get()
+                         : nullptr;
+  GameObject* title = m->itemstext.get();
+  auto* listBox = list ? list->get<sm::RectTransform>() : nullptr;
+  if (!listBox) return;
+  // The list in the bottom-left corner (the joystick is put away at the checkout), its
+  // heading on top of it.
+  list->setLocalScale(vec3(listScale, listScale, 1.0f));
+  listBox->anchor = sm::vec2(0.0f, 1.0f);
+  listBox->pivot = sm::vec2(0.0f, 1.0f);
+  listBox->position = listCorner;
+  if (auto* titleBox = title ? title->get<sm::RectTransform>() : nullptr) {
+    title->setLocalScale(vec3(listScale, listScale, 1.0f));
+    titleBox->anchor = sm::vec2(0.0f, 1.0f);
+    titleBox->pivot = sm::vec2(0.0f, 1.0f);
+    titleBox->position = listCorner - sm::vec2(0.0f, listBox->size.y * listScale + 4.0f);
+  }
+}
