@@ -12,7 +12,7 @@ void BM_CashierShiftFrame(benchmark::State& state) {
   restoreInitialValues();
   sm::GameSession session;
   std::string error;
-  if (!sm::bench::startScene(session, sm::kCashierScene, 0, "supermarket-bench-till.db", &error)) {
+  if (!sm::bench::startScene(session, kCashierScene, 0, "supermarket-bench-till.db", &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -25,7 +25,7 @@ void BM_CashierShiftFrame(benchmark::State& state) {
     if (StaticVariables::cahsiermoving) {
       state.PauseTiming();
       restoreInitialValues();
-      world.loadSceneNow(sm::kCashierScene, &error);
+      world.loadSceneNow(kCashierScene, &error);
       for (int i = 0; i < 10; ++i) world.step(1.0f / 60.0f);
       state.ResumeTiming();
     }

@@ -16,6 +16,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/WindowRun.h"
 #include "platform/AdSettings.h"
+#include "platform/NumberText.h"
 
 namespace sm {
 
@@ -37,10 +38,7 @@ int usageError(const Parts&... parts) {
 // The range checks let "nan" through (no comparison with it holds) and "inf" runs for ever.
 const CLI::Validator kFinite(
     [](std::string& text) -> std::string {
-      double v = 0;
-      const char* last = text.data() + text.size();
-      auto [end, error] = std::from_chars(text.data(), last, v, std::chars_format::general);
-      if (error == std::errc() && end == last && std::isfinite(v)) return {};
+      if (parseFinite(text)) return {};
       return "\"" + text + "\" is not a finite number";
     },
     "FINITE");
@@ -61,7 +59,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
   cli.add_option("--scene", out->scene, "Start in this scene, e.g. \"Customer Mode\"");
   int level = 0;
   auto* levelOpt =
-      cli.add_option("--level", level, "Level to play, 1 to 20")->check(CLI::Range(1, 20));
+      cli.add_option("--level", level, "Level to play, 1 to " + std::to_string(kLevelCount))
+          ->check(CLI::Range(1, kLevelCount));
   double seconds = 0;
   auto* secondsOpt = cli.add_option("--seconds", seconds, "Stop after this many game seconds")
                          ->check(kFinite)
@@ -87,7 +86,8 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
                                   "At the till, autoplay types every K-th total wrong")
                        ->check(CLI::PositiveNumber);
   std::string levels;
-  auto* levelsOpt = cli.add_option("--levels", levels, "Levels to autoplay, A-B within 1-20");
+  auto* levelsOpt = cli.add_option(
+      "--levels", levels, "Levels to autoplay, A-B within 1-" + std::to_string(kLevelCount));
   cli.add_option("--ads", out->ads,
                  "How the local ad service behaves: ok (as a network would), fail-init "
                  "(initialisation fails), fail-load (every load fails), fail-show (every show "
@@ -181,8 +181,9 @@ bool parseLevelRange(const std::string& text, int* first, int* last, std::string
     *error = "expected two level numbers with a dash between, e.g. 1-20";
     return false;
   }
-  if (a < 1 || b > 20 || a > b) {
-    *error = "levels run from 1 to 20, the first no later than the last";
+  if (a < 1 || b > kLevelCount || a > b) {
+    *error = "levels run from 1 to " + std::to_string(kLevelCount) +
+             ", the first no later than the last";
     return false;
   }
   *first = a;

@@ -5,10 +5,9 @@
 #include <optional>
 #include <string>
 
-namespace sm {
+#include "state/GameConstants.h"
 
-inline constexpr const char* kStoreScene = "Customer Mode";
-inline constexpr const char* kCashierScene = "Cashier Mode";
+namespace sm {
 
 struct AppOptions {
   bool headless = false;

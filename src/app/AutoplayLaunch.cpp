@@ -6,6 +6,7 @@
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "menus/CartSelection.h"
+#include "state/GameConstants.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
 
@@ -33,11 +34,11 @@ int Autoplay::runFromLaunch(std::ostream& out) {
   int cart = 0;
   try {
     step_ = "splash";
-    waitScene("Main Menu");
+    waitScene(kMainMenuScene);
     for (int level : {1, 2}) {
-      go("PlayButton", "Mode Selection");
-      go("StoreButton", "Level Selection");
-      go("Level " + std::to_string(level), "Customer Mode");
+      go("PlayButton", kModeSelectionScene);
+      go("StoreButton", kLevelSelectionScene);
+      go("Level " + std::to_string(level), kStoreScene);
       if (StaticVariables::LevelCounter != level)
         throw PlayerInputs::Failure{
             1, "the store shows level " + std::to_string(StaticVariables::LevelCounter)};
@@ -51,17 +52,17 @@ int Autoplay::runFromLaunch(std::ostream& out) {
       playLevel(level);
       report(level, start, out);
       if (level == 1) {
-        go("successcreen/HomeButton", "Main Menu");
+        go("successcreen/HomeButton", kMainMenuScene);
         step_ = "shop panel";
         inputs_.press(shown("ShopButton", kSceneTimeout));
         wait(0.3);
-        go("CartsButton", "Cart Selection");
+        go("CartsButton", kCartSelectionScene);
         cart = buyCart(out);
-        go("selectButton", "Mode Selection");
+        go("selectButton", kModeSelectionScene);
         if (StaticVariables::selectedCart != cart)
           throw PlayerInputs::Failure{
               1, "the shop chose cart " + std::to_string(StaticVariables::selectedCart)};
-        go("BackButton", "Main Menu");
+        go("BackButton", kMainMenuScene);
       }
     }
   } catch (const PlayerInputs::Failure& f) {

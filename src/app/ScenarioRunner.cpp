@@ -10,6 +10,7 @@
 #include "app/PlayerInputs.h"
 #include "app/ScreenCover.h"
 #include "platform/JsonText.h"
+#include "platform/NumberText.h"
 #include "platform/Ui.h"
 #include "state/StaticVariables.h"
 
@@ -279,13 +280,9 @@ void ScenarioRunner::Line::bad() const {
 }
 // A finite decimal within single precision: no "nan", "inf", hex or overflow to infinity.
 double ScenarioRunner::Line::number(const std::string& s) const {
-  double v = 0;
-  const char* last = s.data() + s.size();
-  auto [end, error] = std::from_chars(s.data(), last, v, std::chars_format::general);
-  if (s.empty() || error != std::errc() || end != last || !std::isfinite(v) ||
-      std::fabs(v) > FLT_MAX)
-    throw Stop{2, "\"" + s + "\" is not a finite number"};
-  return v;
+  std::optional<double> v = parseFinite(s);
+  if (!v || std::fabs(*v) > FLT_MAX) throw Stop{2, "\"" + s + "\" is not a finite number"};
+  return *v;
 }
 double ScenarioRunner::Line::duration(const std::string& s) const {
   const double v = number(s);

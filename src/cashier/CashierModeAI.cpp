@@ -87,10 +87,6 @@ constexpr View kViews[] = {
 };
 constexpr float kTicksPerSecond = 60.0f;
 
-void setShown(const sm::ObjectRef& ref, bool on) {
-  if (GameObject* o = ref.get()) o->setActive(on);
-}
-
 std::string moneyText(int amount) {
   return "$" + std::to_string(amount);
 }

@@ -7,18 +7,18 @@
 
 #include "cashier/Buttonn.h"
 #include "cashier/CashierModeAI.h"
+#include "platform/NumberText.h"
 #include "platform/Scenery.h"
 #include "platform/World.h"
 #include "shopping/CharacterCollisions.h"
 #include "shopping/Checkout.h"
+#include "state/GameConstants.h"
 #include "state/StaticVariables.h"
 
 using sm::GameObject;
 
 namespace {
 
-constexpr std::string_view kStoreScene = "Customer Mode";
-constexpr std::string_view kCashierScene = "Cashier Mode";
 constexpr size_t kLongestEntry = 15;
 constexpr char16_t kPlusMinus = u'\u00B1';
 constexpr char16_t kDivide = u'\u00F7';
@@ -90,10 +90,9 @@ std::string numberText(double value) {
 // The whole text must be the number: "1.2.3" is not 1.2.
 template <class T>
 bool readNumber(const std::string& text, T* value) {
-  if (text.empty()) return false;
-  const char* last = text.data() + text.size();
-  auto [end, error] = std::from_chars(text.data(), last, *value, std::chars_format::general);
-  return error == std::errc() && end == last;
+  std::optional<T> v = sm::parseNumber<T>(text);
+  if (v) *value = *v;
+  return v.has_value();
 }
 
 bool matchesBill(double entered, float bill) {
@@ -150,10 +149,6 @@ std::optional<long long> exactCents(const std::string& text) {
   for (char c : digits) cents = cents * 10 + (c - '0');
   for (long long k = 0; k < scale; ++k) cents *= 10;
   return negative ? -cents : cents;
-}
-
-void setShown(const sm::ObjectRef& ref, bool on) {
-  if (GameObject* o = ref.get()) o->setActive(on);
 }
 
 }  // namespace

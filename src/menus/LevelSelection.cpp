@@ -27,10 +27,6 @@ constexpr std::array<StarList, kLevelCount> kStarFields{
 constexpr size_t kFace = 0;
 constexpr size_t kLock = 1;
 
-void setShown(GameObject* o, bool on) {
-  if (o) o->setActive(on);
-}
-
 }  // namespace
 
 SM_REGISTER(LevelSelection) {

@@ -9,11 +9,12 @@
 #include "audio/AudioManager.h"
 #include "platform/Component.h"
 #include "platform/Ui.h"
+#include "state/GameConstants.h"
 
 class LevelSelection : public sm::Component {
   SM_COMPONENT(LevelSelection)
  public:
-  static constexpr const char* kLevelScene = "Customer Mode";
+  static constexpr const char* kLevelScene = kStoreScene;
 
   // Entry 0 is level 1. Each carries a Button; child 0 is the unlocked face, child 1 the
   // lock overlay, whose visibility alone decides whether the button works.

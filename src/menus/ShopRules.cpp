@@ -10,10 +10,6 @@ namespace {
 
 constexpr int kPriceStep = 1000;
 
-void setShown(sm::GameObject* o, bool on) {
-  if (o) o->setActive(on);
-}
-
 void setPriceShown(sm::Text* price, bool on) {
   if (price) price->setEnabled(on);
 }

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "state/GameConstants.h"
 
 class Splash : public sm::Component {
   SM_COMPONENT(Splash)
  public:
   static constexpr float kShowSeconds = 3.0f;
-  static constexpr const char* kNextScene = "Main Menu";
+  static constexpr const char* kNextScene = kMainMenuScene;
 
   void Start();  // schedules load() after kShowSeconds
   void load();   // starts the asynchronous load of the main menu

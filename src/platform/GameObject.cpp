@@ -12,7 +12,9 @@ std::string GameObject::path() const {
   return p;
 }
 
-GameObject* GameObject::parent() const { return world_->get(parent_); }
+GameObject* GameObject::parent() const {
+  return world_->get(parent_);
+}
 
 GameObject* GameObject::child(size_t i) const {
   return i < children_.size() ? world_->get(children_[i]) : nullptr;
@@ -38,6 +40,14 @@ bool GameObject::isDescendantOf(const GameObject& ancestor) const {
   for (GameObject* o = parent(); o; o = o->parent())
     if (o == &ancestor) return true;
   return false;
+}
+
+void setShown(GameObject* object, bool on) {
+  if (object) object->setActive(on);
+}
+
+void setShown(const ObjectRef& object, bool on) {
+  setShown(object.get(), on);
 }
 
 void GameObject::setActive(bool on) {
@@ -66,8 +76,8 @@ void GameObject::refreshActive(bool parentActive) {
 void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
   if (newParent == parent()) return;
   if (newParent && (newParent == this || newParent->isDescendantOf(*this))) {
-    world_->log().line("cannot put \"" + path() + "\" under its own child \"" +
-                       newParent->path() + "\"");
+    world_->log().line("cannot put \"" + path() + "\" under its own child \"" + newParent->path() +
+                       "\"");
     return;
   }
   vec3 pos = position();
@@ -138,7 +148,9 @@ void GameObject::lookAt(vec3 target, vec3 up) {
   setRotation(lookRotation(d, up));
 }
 
-vec3 GameObject::transformPoint(vec3 local) const { return vec3(localToWorld() * vec4(local, 1.0f)); }
+vec3 GameObject::transformPoint(vec3 local) const {
+  return vec3(localToWorld() * vec4(local, 1.0f));
+}
 
 vec3 GameObject::inverseTransformPoint(vec3 world) const {
   return vec3(glm::inverse(localToWorld()) * vec4(world, 1.0f));

@@ -36,7 +36,7 @@ class GameObject {
   // Keeps the world pose by default, as moving an object in a hierarchy editor does.
   void setParent(GameObject* parent, bool keepWorldPose = true);
   size_t childCount() const { return children_.size(); }
-  GameObject* child(size_t i) const;  // null when out of range
+  GameObject* child(size_t i) const;                         // null when out of range
   GameObject* findChild(std::string_view nameOrPath) const;  // hidden ones too
   bool isDescendantOf(const GameObject& ancestor) const;
 
@@ -94,7 +94,8 @@ class GameObject {
 
  private:
   friend class World;
-  GameObject(World& w, ObjectId id, std::string name) : world_(&w), id_(id), name_(std::move(name)) {}
+  GameObject(World& w, ObjectId id, std::string name)
+      : world_(&w), id_(id), name_(std::move(name)) {}
   void refreshActive(bool parentActive);
 
   World* world_;
@@ -112,6 +113,11 @@ class GameObject {
   vec3 localScale_{1.0f};
   std::vector<std::unique_ptr<Component>> components_;
 };
+
+// Shows or hides the object; does nothing for a null object or a removed one, so content
+// that leaves a panel out costs nothing but the panel.
+void setShown(GameObject* object, bool on);
+void setShown(const ObjectRef& object, bool on);
 
 template <class T>
 T* GameObject::getInChildren(bool includeHidden) const {

@@ -10,6 +10,7 @@
 #include "platform/World.h"
 #include "services/AdsCalls.h"
 #include "shopping/MainScript.h"
+#include "state/GameConstants.h"
 #include "state/LevelProgress.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
@@ -29,12 +30,11 @@ SM_REGISTER(RewardedAdsButton) {
 
 namespace {
 
-constexpr std::string_view kModeScene = "Mode Selection";
-constexpr std::string_view kLevelsScene = "Level Selection";
-constexpr std::string_view kStoreScene = "Customer Mode";
-constexpr std::string_view kTillScene = "Cashier Mode";
-constexpr std::string_view kMoneyScenes[] = {"Main Menu", "Cart Selection", "Character Selection",
-                                             kStoreScene, kTillScene};
+constexpr std::string_view kModeScene = kModeSelectionScene;
+constexpr std::string_view kLevelsScene = kLevelSelectionScene;
+constexpr std::string_view kTillScene = kCashierScene;
+constexpr std::string_view kMoneyScenes[] = {kMainMenuScene, kCartSelectionScene,
+                                             kCharacterSelectionScene, kStoreScene, kTillScene};
 constexpr const char* kLevelController = "Script Holder";
 
 template <class T>

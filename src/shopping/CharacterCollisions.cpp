@@ -61,10 +61,6 @@ namespace {
 
 constexpr const char* kCheckoutMarker = "Cash Counter Indicator";
 
-void setShown(const sm::ObjectRef& ref, bool on) {
-  if (GameObject* o = ref.get()) o->setActive(on);
-}
-
 sm::vec3 onGround(sm::vec3 p) {
   return sm::vec3(p.x, 0.0f, p.z);
 }

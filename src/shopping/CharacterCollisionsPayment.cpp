@@ -17,10 +17,6 @@ using sm::GameObject;
 
 namespace {
 
-void setShown(const sm::ObjectRef& ref, bool on) {
-  if (GameObject* o = ref.get()) o->setActive(on);
-}
-
 void enableCamera(const sm::Ref<sm::Camera>& camera, bool on) {
   if (sm::Camera* c = camera.get()) c->setEnabled(on);
 }

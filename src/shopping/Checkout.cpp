@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 #include "platform/Camera.h"
+#include "platform/NumberText.h"
 #include "platform/Scenery.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
@@ -25,10 +27,12 @@ std::array<std::string*, kBilledScans> priceSlots() {
   return {&SV::price1, &SV::price2, &SV::price3, &SV::price4, &SV::price5};
 }
 
+// "inf" and "nan" read as numbers, but no price is either.
 bool parsePrice(std::string_view text, float* value) {
-  std::string_view t = trimmed(text);
-  auto r = std::from_chars(t.data(), t.data() + t.size(), *value, std::chars_format::fixed);
-  return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
+  std::optional<float> v = sm::parseNumber<float>(trimmed(text), std::chars_format::fixed);
+  if (!v || !std::isfinite(*v)) return false;
+  *value = *v;
+  return true;
 }
 
 // A plain decimal ("12", "-0.5", "17.51", "2.500") in whole cents; none for anything else,

@@ -14,16 +14,13 @@
 #include "shopping/GoodsCatalogue.h"
 #include "shopping/TimeFormat.h"
 #include "state/Counters.h"
+#include "state/GameConstants.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
 
 using sm::GameObject;
 
 namespace {
-
-void setShown(const sm::ObjectRef& ref, bool on) {
-  if (GameObject* o = ref.get()) o->setActive(on);
-}
 
 std::string moneyText(int amount) {
   return "$" + std::to_string(amount);
@@ -382,7 +379,7 @@ void MainScript::LevelsButton() {
 void MainScript::offerLevelSelection() {
   GameObject* next = nextbutton.get();
   if (!next) return;
-  if (auto* load = next->get<sm::SceneLoadAction>()) load->sceneName = "Level Selection";
+  if (auto* load = next->get<sm::SceneLoadAction>()) load->sceneName = kLevelSelectionScene;
   if (GameObject* label = next->findChild("Label"))
     if (auto* caption = label->get<sm::Text>()) caption->text = "Levels";
 }

@@ -18,10 +18,6 @@ constexpr double kMoneyButtonLockSeconds = 3600;
 constexpr float kNoticeSeconds = 1.0f;
 constexpr float kCompletionDelaySeconds = 1.0f;
 
-void setShown(const sm::ObjectRef& ref, bool on) {
-  if (GameObject* o = ref.get()) o->setActive(on);
-}
-
 }  // namespace
 
 void MainScript::ATMClose() {

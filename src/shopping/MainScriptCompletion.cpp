@@ -10,10 +10,6 @@ using sm::GameObject;
 
 namespace {
 
-void setShown(GameObject* o, bool on) {
-  if (o) o->setActive(on);
-}
-
 void enableCamera(const sm::Ref<sm::Camera>& camera, bool on) {
   if (sm::Camera* c = camera.get()) c->setEnabled(on);
 }

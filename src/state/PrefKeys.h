@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "state/GameConstants.h"
 inline constexpr std::string_view kUnlockedLevels = "UnlockedLevels";
 inline constexpr std::string_view kToatlEarning = "ToatlEarning";
 inline constexpr std::string_view kMusicactive = "Musicactive";  // 1 = music off
@@ -13,11 +14,6 @@ inline constexpr std::string_view kSoundactive = "Soundactive";  // 1 = button c
 inline constexpr std::string_view kRateclicked = "Rateclicked";
 inline constexpr std::string_view kIsrunningfirsttime = "isrunningfirsttime";
 inline constexpr std::string_view kLaunchCount = "LaunchCount";
-
-inline constexpr int kLevelCount = 20;
-inline constexpr int kStarsPerLevel = 3;
-inline constexpr int kPlayerCount = 8;
-inline constexpr int kCartCount = 11;
 
 // "Level{N}Star{K}". Outside 1..20 / 1..3 there is no key, so nothing can be written
 // under a name no screen ever reads.

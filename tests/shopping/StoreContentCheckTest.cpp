@@ -50,14 +50,19 @@ class StoreContentCheck : public ::testing::Test {
 TEST_F(StoreContentCheck, APriceThatIsNotANumberNamesTheGood) {
   sm::Json* scan = findObject(doc["objects"], "Red Milk Scan Image");
   ASSERT_NE(scan, nullptr);
-  for (sm::Json& c : (*scan)["children"][0]["components"])
-    if (c["class"] == "Text") c["text"] = "3,50";
-  std::string error = load();
-  EXPECT_NE(error.find("scenes/store/levels.json: object \"Script Holder\""), std::string::npos)
-      << error;
-  EXPECT_NE(error.find("the price \"3,50\" of the good \"Red Milk\" is not a number"),
-            std::string::npos)
-      << error;
+  // "inf" reads as a number, but no price is one.
+  for (const char* price : {"3,50", "inf"}) {
+    SCOPED_TRACE(price);
+    for (sm::Json& c : (*scan)["children"][0]["components"])
+      if (c["class"] == "Text") c["text"] = price;
+    std::string error = load();
+    EXPECT_NE(error.find("scenes/store/levels.json: object \"Script Holder\""), std::string::npos)
+        << error;
+    EXPECT_NE(error.find("the price \"" + std::string(price) +
+                         "\" of the good \"Red Milk\" is not a number"),
+              std::string::npos)
+        << error;
+  }
 }
 
 TEST_F(StoreContentCheck, AMissingScanPictureNamesTheGood) {
