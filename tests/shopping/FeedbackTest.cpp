@@ -14,6 +14,7 @@
 #include "shopping/CharacterCollisions.h"
 #include "shopping/CompletionShow.h"
 #include "shopping/MainScript.h"
+#include "shopping/StoreRig.h"
 #include "state/PrefKeys.h"
 #include "support/StoreLevel.h"
 #include "support/TestWorld.h"
@@ -27,23 +28,28 @@ MainScript& controller(StoreLevel& s) {
 }
 
 // At every frame rate the clock ticks ten times, each on the frame the shown second drops
-// (09 .. 00), and is red exactly while fewer than ten seconds are left.
+// (09 .. 00), and is red exactly while fewer than ten seconds are left. On the store built
+// in code: a thousand frames a second of the whole scene would take minutes under the
+// sanitizers.
 TEST(Feedback, LastTenSecondsTickOnceASecondAndTurnRedAtAnyFrameRate) {
   for (int fps : {15, 60, 1000}) {
     SCOPED_TRACE(fps);
-    StoreLevel s(2);
-    s.seconds(0.1);
-    s.press("OkObjectiveButton");
-    MainScript& m = controller(s);
-    m.targetTime = 12.0f;
-    sm::AudioSource* tick = s.world().findObjectOfType<AudioManager>()->timecountsound.get();
-    ASSERT_NE(tick, nullptr);
-    const sm::vec4 own = m.TimeText->color;
+    sm::test::StoreRig rig(2);
+    MainScript& m = rig.controller();
+    sm::GameObject& clock = rig.world->createObject("TimeText");
+    m.TimeText = sm::Ref<sm::Text>(clock.add<sm::Text>());
+    const sm::vec4 own(1.0f, 1.0f, 1.0f, 1.0f);
+    m.TimeText->color = own;
+    sm::GameObject& source = rig.world->createObject("tick", &rig.audio->gameObject());
+    sm::AudioSource* tick = source.add<sm::AudioSource>();
+    rig.audio->timecountsound = sm::Ref<sm::AudioSource>(tick);
+    m.OkObjectiveButton();
+    m.targetTime = 11.0f;
     const float dt = 1.0f / float(fps);
     std::vector<float> tickedAt;
-    for (int frame = 0; frame < fps * 14 && m.targetTime > 0; ++frame) {
+    for (int frame = 0; frame < fps * 13 && m.targetTime > 0; ++frame) {
       const int before = tick->playCount;
-      s.world().step(dt);
+      rig.world->step(dt);
       if (tick->playCount != before) tickedAt.push_back(m.targetTime);
       ASSERT_LE(tick->playCount - before, 1);
       const bool red = m.TimeText->color == CountdownWarning::kWarningColour;
@@ -59,8 +65,8 @@ TEST(Feedback, LastTenSecondsTickOnceASecondAndTurnRedAtAnyFrameRate) {
       EXPECT_GE(tickedAt[k], float(10 - k) - dt - 1e-3f);
     }
     EXPECT_EQ(m.warningTicks(), 10);
-    // The time-up panel holds the clock: no more ticks however long it stays.
-    s.seconds(2);
+    // Time is up and the clock held: no more ticks however long it stays so.
+    rig.seconds(2);
     EXPECT_EQ(tick->playCount, 10);
   }
 }
@@ -98,16 +104,18 @@ TEST(Feedback, CompletionCountsTheRewardUpAndPopsOnlyTheStarsEarned) {
                         {50.0f, 7, 3, 1000}, {1.0f, 10, 0, 60},    {50.0f, 2147483600, 3, 60}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.played << " s, $" << c.startMoney << ", " << c.fps);
-    StoreLevel s(5);
-    s.session.save().setInt(kToatlEarning, c.startMoney);
-    s.seconds(0.1);
-    MainScript& m = controller(s);
+    sm::test::StoreRig rig(5);
+    rig.world.save->setInt(kToatlEarning, c.startMoney);
+    MainScript& m = rig.controller();
+    sm::GameObject& source = rig.world->createObject("popup", &rig.audio->gameObject());
+    sm::AudioSource* pop = source.add<sm::AudioSource>();
+    rig.audio->dialoguepopup = sm::Ref<sm::AudioSource>(pop);
+    auto* show = m.successcreen->add<CompletionShow>();
+    show->earningText = m.successscreenearningtext;
+    show->stars = {m.star1, m.star2, m.star3};
     m.TotalTime = c.played;
-    AudioManager* audio = s.world().findObjectOfType<AudioManager>();
-    const int pops = audio->dialoguepopup->playCount;
-    auto* cc = s.world().findWithTag("Player")->get<CharacterCollisions>();
-    cc->Callmainscriptsuccessfunc();
-    const int paid = s.session.save().getInt(kToatlEarning);
+    rig.cc->Callmainscriptsuccessfunc();
+    const int paid = rig.world.save->getInt(kToatlEarning);
     EXPECT_EQ(int64_t(paid),
               std::min<int64_t>(int64_t(c.startMoney) + CharacterCollisions::kCompletionReward,
                                 2147483647));
@@ -116,8 +124,8 @@ TEST(Feedback, CompletionCountsTheRewardUpAndPopsOnlyTheStarsEarned) {
     int poppedAt[3] = {-1, -1, -1};
     int shown = c.startMoney;
     for (int frame = 0; frame < c.fps * 3; ++frame) {
-      s.world().step(1.0f / float(c.fps));
-      const int now = money(s.text("successscreenearningtext"));
+      rig.world->step(1.0f / float(c.fps));
+      const int now = money(m.successscreenearningtext->text);
       ASSERT_GE(now, shown) << "frame " << frame;
       ASSERT_LE(now, paid);
       shown = now;
@@ -132,8 +140,26 @@ TEST(Feedback, CompletionCountsTheRewardUpAndPopsOnlyTheStarsEarned) {
       if (k < c.stars) EXPECT_FLOAT_EQ(stars[k]->localScale().x, 1.0f);
       if (k > 0 && k < c.stars) EXPECT_GT(poppedAt[k], poppedAt[k - 1]);
     }
-    EXPECT_EQ(audio->dialoguepopup->playCount - pops, c.stars);
+    EXPECT_EQ(pop->playCount, c.stars);
   }
+}
+
+// The store as the content makes it: the completion panel carries the show.
+TEST(Feedback, TheStoresCompletionPanelCountsAndPops) {
+  StoreLevel s(5);
+  s.session.save().setInt(kToatlEarning, 40);
+  s.seconds(0.1);
+  MainScript& m = controller(s);
+  m.TotalTime = 50.0f;
+  s.world().findWithTag("Player")->get<CharacterCollisions>()->Callmainscriptsuccessfunc();
+  s.seconds(0.5);
+  const int midway = money(s.text("successscreenearningtext"));
+  EXPECT_GT(midway, 40);
+  EXPECT_LT(midway, 140);
+  s.seconds(2.5);
+  EXPECT_EQ(s.text("successscreenearningtext"), "$140");
+  for (const char* star : {"successcreen/star1", "successcreen/star2", "successcreen/star3"})
+    EXPECT_FLOAT_EQ(s.find(star)->localScale().x, 1.0f) << star;
 }
 
 // The flight lands on the good wherever it has got to (it rides with the player) and the
