@@ -326,7 +326,7 @@ def performance_bar():
 
 def hud():
     return [
-        ui("EarningText", (0, 0), (150, 48), (240, 56), text("$0", 38, "#ffd32a", True)),
+        ui("EarningText", (0, 0), (150, 48), (240, 56), text("$0", 38, "#ffd32a", True, shrink_to=16)),
         performance_bar(),
         button("PauseButton", "II", (1, 0), (-70, 56), call("PauseButton"), round_=True),
         button("SettingButton", "*", (1, 0), (-170, 56), call("SettingButton"), round_=True),

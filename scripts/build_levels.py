@@ -117,9 +117,14 @@ def ui(name, anchor, pos, size, *components, children=None, **extra):
     return o
 
 
-def text(value, size=30, color="#2d3436", bold=False, align="Center"):
-    return {"class": "Text", "text": value, "fontSize": size, "color": color, "bold": bold,
-            "align": align}
+def text(value, size=30, color="#2d3436", bold=False, align="Center", shrink_to=None):
+    """A text; with `shrink_to`, one drawn smaller, down to that size, where it is too long
+    for its box (money, names of goods, numbers)."""
+    t = {"class": "Text", "text": value, "fontSize": size, "color": color, "bold": bold,
+         "align": align}
+    if shrink_to:
+        t["minFontSize"] = shrink_to
+    return t
 
 
 def image(color, radius=0, raycast=None, **extra):
@@ -195,7 +200,7 @@ def list_panel(level):
                        image(COLOUR[category] + "e6", 12, False),
                        children=[
                            ui("Label", (0.5, 0.5), (-14, 0), (200, 40),
-                              text(good, 22, "#ffffff", True)),
+                              text(good, 22, "#ffffff", True, shrink_to=12)),
                            ui("Tick", (1, 0.5), (-22, 0), (36, 36),
                               image("#2ecc71", 18, False),
                               children=[ui("Mark", (0.5, 0.5), (0, 0), (36, 36),
@@ -217,7 +222,7 @@ def price_rows(goods):
                        image("#ffffffe6", 12, False),
                        children=[
                            ui("Label", (0, 0.5), (84, 0), (160, 40),
-                              text(good, 20, "#2d3436", False, "Left")),
+                              text(good, 20, "#2d3436", False, "Left", shrink_to=11)),
                            ui("Price", (1, 0.5), (-34, 0), (60, 40),
                               text("$%d" % PRICES[good], 24, "#27ae60", True)),
                        ]))
@@ -287,7 +292,7 @@ def atm_ui():
     amounts = [("TwoFifty", "$100"), ("FiveHundred", "$200"), ("OneThousand", "$400")]
     amount_screen = panel("ATMScreen2", "Withdraw cash", (560, 620), [
         ui("Balance", (0.5, 0), (0, 112), (300, 40), text("Balance", 26, "#636e72")),
-        ui("BalanceText", (0.5, 0), (0, 156), (300, 60), text("$0", 48, "#27ae60", True)),
+        ui("BalanceText", (0.5, 0), (0, 156), (300, 60), text("$0", 48, "#27ae60", True, shrink_to=20)),
         *[button(op, caption, (0.5, 0.5), (0, -60 + i * 84), ["Script Holder:MainScript." + op],
                  size=(260, 72)) for i, (op, caption) in enumerate(amounts)],
         ui("ATMScreen2notenoughcashtext", (0.5, 1), (0, -122), (500, 44),
@@ -314,7 +319,7 @@ def scan_pictures(goods=None, anchor=(0.5, 0), pos=(0, 150)):
                                ui("Price", (0.5, 0.5), (0, 18), (300, 60),
                                   text(str(PRICES[good]), 48, "#27ae60", True), active=False),
                                ui("Name", (0.5, 0.5), (0, -30), (300, 36),
-                                  text(good, 24, "#2d3436", True), active=False),
+                                  text(good, 24, "#2d3436", True, shrink_to=14), active=False),
                            ]))
     return ui("Scan Images", (0.5, 0.5), (0, 0), (1280, 720), children=pictures)
 
@@ -377,11 +382,11 @@ def calculator():
                  children=[
                      ui("operatorLabel", (0, 0), (30, 26), (44, 40), text("", 30, "#636e72", True)),
                      ui("digitLabel", (1, 0), (-150, 32), (280, 52),
-                        text("0", 40, "#2d3436", True, "Right")),
+                        text("0", 40, "#2d3436", True, "Right", shrink_to=14)),
                      ui("Total Caption", (0, 1), (56, -24), (100, 36),
                         text("Total", 22, "#636e72", False, "Left")),
                      ui("Total Amount Input", (1, 1), (-110, -24), (200, 36),
-                        text("0", 28, "#27ae60", True, "Right")),
+                        text("0", 28, "#27ae60", True, "Right", shrink_to=12)),
                  ])
     keypad = ui("Keypad", (0.5, 1), (0, -18 - pad_h / 2), (w - 36, pad_h),
                 {"class": "Animator", "clip": "dip", "whileParameter": "Pressed",

@@ -177,7 +177,7 @@ def money_pill():
               children=[ui("Sign", (0.5, 0.5), (0, 0), (44, 44), text("$", 28, "#b7791f", True))])
     return ui("Money", (1, 0), (-160, 52), (250, 64), image("#1e3799d9", 32, False), children=[
         coin,
-        ui("EarningText", (0.5, 0.5), (-6, 0), (130, 56), text("0", 36, "#ffffff", True)),
+        ui("EarningText", (0.5, 0.5), (-6, 0), (130, 56), text("0", 36, "#ffffff", True, shrink_to=14)),
         button("PlusButton", "+", (1, 0.5), (-32, 0), call("MainMenu", "PlusButton"),
                size=(52, 52), color=GREEN, round_=True,
                **{"Label:Text": {"color": "#ffffff", "fontSize": 38}}),

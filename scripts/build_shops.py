@@ -156,7 +156,7 @@ def money_pill():
     # Rimmed in gold, so it reads over the dark backdrop as well as over the floor.
     face = ui("Face", (0.5, 0.5), (0, 0), (226, 60), image("#1e272e", 30, False), children=[
         coin("Coin", (34, 0), 44),
-        ui("TotalEarning", (0, 0.5), (130, 0), (150, 56), text("$0", 34, "#ffffff", True, "Left")),
+        ui("TotalEarning", (0, 0.5), (130, 0), (150, 56), text("$0", 34, "#ffffff", True, "Left", shrink_to=14)),
     ])
     return ui("Money", (1, 0), (-140, 56), (234, 68), image(GOLD, 34, False), children=[face])
 

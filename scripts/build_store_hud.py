@@ -39,7 +39,7 @@ def hud():
     return [
         ui("TimeText", (0.5, 0), (0, 48), (220, 64), text("00:00", 48, "#ffffff", True),
            {"class": "Animator", "clip": "pulse", "enabled": False}),
-        ui("EarningText", (0, 0), (150, 48), (240, 56), text("$0", 38, "#ffd32a", True)),
+        ui("EarningText", (0, 0), (150, 48), (240, 56), text("$0", 38, "#ffd32a", True, shrink_to=16)),
         ui("joystick", (0, 1), (190, -190), (220, 220), {"class": "Image", "color": "#ffffff40",
                                                          "cornerRadius": 110},
            {"class": "Joystick", "radius": 90}, children=[knob], active=False),

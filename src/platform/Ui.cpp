@@ -24,6 +24,7 @@ SM_REGISTER(Text) {
   c.field("color", &Text::color);
   c.field("align", &Text::align);
   c.field("bold", &Text::bold);
+  c.field("minFontSize", &Text::minFontSize);
 }
 
 SM_REGISTER(Image) {

@@ -32,7 +32,9 @@ class RectTransform : public Component {
 struct UiRect {
   vec2 min{0.0f};
   vec2 max{0.0f};
-  bool contains(vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  bool contains(vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
   vec2 size() const { return max - min; }
   vec2 center() const { return (min + max) * 0.5f; }
 };
@@ -58,6 +60,9 @@ class Text : public Component {
   vec4 color{1.0f};
   TextAlign align = TextAlign::Center;
   bool bold = false;
+  // Above 0, a text too long for its box at fontSize is drawn smaller, down to this size
+  // (money, names of goods, the calculator's display); 0 keeps fontSize always.
+  float minFontSize = 0.0f;
 };
 
 // A coloured picture; `sprite` names a content picture (empty: a plain rectangle).

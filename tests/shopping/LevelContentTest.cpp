@@ -1,10 +1,7 @@
 // The store scene as shipped, level by level: the markers the pick-up flow walks through,
 // the list pictures it ticks, the templates it copies and the checkout pieces it uses.
 #include <gtest/gtest.h>
-#include <stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -19,6 +16,7 @@
 #include "shopping/GoodsCatalogue.h"
 #include "shopping/MainScript.h"
 #include "support/StoreLevel.h"
+#include "support/TextFit.h"
 
 namespace {
 
@@ -172,44 +170,13 @@ TEST(LevelContent, TheAtmsBeaconShinesInLevelOneUntilTheCashIsOut) {
   EXPECT_TRUE(two.shown("Player/Ani_Arrow"));
 }
 
-// Width in canvas pixels of one line of text in the faces the game draws with.
-class TextMeasure {
- public:
-  TextMeasure() {
-    for (int bold = 0; bold < 2; ++bold) {
-      const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-      std::ifstream in(std::string("/usr/share/fonts/truetype/dejavu/") + file, std::ios::binary);
-      data_[bold].assign(std::istreambuf_iterator<char>(in), {});
-      ok_ = ok_ && !data_[bold].empty() && stbtt_InitFont(&info_[bold], data_[bold].data(), 0) != 0;
-    }
-  }
-  bool ok() const { return ok_; }
-  float width(const std::string& text, float pixels, bool bold) {
-    const stbtt_fontinfo& f = info_[bold ? 1 : 0];
-    const float scale = stbtt_ScaleForMappingEmToPixels(&f, pixels);
-    float w = 0;
-    for (size_t i = 0; i < text.size(); ++i) {  // the ATM's texts are plain ASCII
-      int advance = 0, bearing = 0;
-      stbtt_GetCodepointHMetrics(&f, text[i], &advance, &bearing);
-      w += advance * scale;
-      if (i + 1 < text.size()) w += stbtt_GetCodepointKernAdvance(&f, text[i], text[i + 1]) * scale;
-    }
-    return w;
-  }
-
- private:
-  std::vector<unsigned char> data_[2];
-  stbtt_fontinfo info_[2];
-  bool ok_ = true;
-};
-
 void eachText(GameObject& o, const std::function<void(GameObject&, sm::Text&)>& fn) {
   if (auto* t = o.get<sm::Text>()) fn(o, *t);
   for (size_t i = 0; i < o.childCount(); ++i) eachText(*o.child(i), fn);
 }
 
 TEST(LevelContent, EveryAtmTextFitsItsBoxOnOneLine) {
-  TextMeasure measure;
+  sm::test::TextMeasure measure;
   ASSERT_TRUE(measure.ok());
   StoreLevel s(1);
   s.seconds(0.1);

@@ -14,6 +14,8 @@ constexpr float kBakePixels = 48.0f;  // em size of the bake
 constexpr int kPadding = 6;           // distance field reach around each glyph, in pixels
 constexpr unsigned char kOnEdge = 128;
 
+}  // namespace
+
 std::vector<uint32_t> decodeUtf8(std::string_view s) {
   std::vector<uint32_t> out;
   for (size_t i = 0; i < s.size();) {
@@ -39,7 +41,48 @@ std::vector<uint32_t> decodeUtf8(std::string_view s) {
   return out;
 }
 
-}  // namespace
+std::vector<TextLine> breakLines(const std::vector<uint32_t>& cps,
+                                 const std::function<float(size_t)>& advance, float width) {
+  std::vector<TextLine> lines;
+  size_t lineStart = 0, lastSpace = SIZE_MAX;
+  float x = 0, widthAtSpace = 0;
+  for (size_t i = 0; i <= cps.size(); ++i) {
+    if (i == cps.size() || cps[i] == '\n') {
+      lines.push_back({lineStart, i, x});
+      lineStart = i + 1;
+      lastSpace = SIZE_MAX;
+      x = 0;
+      continue;
+    }
+    if (cps[i] == ' ') {
+      lastSpace = i;
+      widthAtSpace = x;
+    }
+    x += advance(i);
+    if (width > 0 && x > width && lastSpace != SIZE_MAX && cps[i] != ' ') {
+      lines.push_back({lineStart, lastSpace, widthAtSpace});
+      lineStart = lastSpace + 1;
+      lastSpace = SIZE_MAX;
+      x = 0;
+      for (size_t j = lineStart; j <= i; ++j) x += advance(j);
+    }
+  }
+  return lines;
+}
+
+bool linesFit(const std::vector<TextLine>& lines, float pixels, vec2 box) {
+  for (const TextLine& l : lines)
+    if (l.width > box.x + 0.5f) return false;
+  return lines.size() * Font::kLineSpacing * pixels <= box.y + 0.5f;
+}
+
+float fittedSize(const std::function<std::vector<TextLine>(float)>& linesAt, float size,
+                 float minSize, vec2 box) {
+  if (!(minSize > 0.0f) || minSize >= size) return size;
+  for (float px = size; px > minSize; px -= 1.0f)
+    if (linesFit(linesAt(px), px, box)) return px;
+  return minSize;
+}
 
 const Glyph* Face::glyph(uint32_t codepoint) const {
   auto it = glyphs.find(codepoint);
@@ -137,6 +180,18 @@ bool Font::load(const std::string& regularPath, const std::string& boldPath, std
   return true;
 }
 
+std::vector<TextLine> Font::lines(std::string_view text, bool bold, float px, float width) const {
+  const Face& face = faces_[bold ? 1 : 0];
+  std::vector<uint32_t> cps = decodeUtf8(text);
+  auto advanceOf = [&](size_t i) {
+    const Glyph* g = face.glyph(cps[i]);
+    float a = g ? g->advance : 0.0f;
+    if (i + 1 < cps.size()) a += face.kern(cps[i], cps[i + 1]);
+    return a * px;
+  };
+  return breakLines(cps, advanceOf, width);
+}
+
 void Font::layout(std::string_view text, bool bold, float px, float left, float width,
                   float centerY, int align, std::vector<PlacedGlyph>* out, vec2* inkMin,
                   vec2* inkMax) const {
@@ -148,41 +203,13 @@ void Font::layout(std::string_view text, bool bold, float px, float left, float 
     if (i + 1 < cps.size()) a += face.kern(cps[i], cps[i + 1]);
     return a * px;
   };
-  // Lines as ranges of codepoints, broken at newlines and, past the width, at spaces.
-  struct Line {
-    size_t begin, end;
-    float width;
-  };
-  std::vector<Line> lines;
-  size_t lineStart = 0, lastSpace = SIZE_MAX;
-  float x = 0, widthAtSpace = 0;
-  for (size_t i = 0; i <= cps.size(); ++i) {
-    if (i == cps.size() || cps[i] == '\n') {
-      lines.push_back({lineStart, i, x});
-      lineStart = i + 1;
-      lastSpace = SIZE_MAX;
-      x = 0;
-      continue;
-    }
-    if (cps[i] == ' ') {
-      lastSpace = i;
-      widthAtSpace = x;
-    }
-    x += advanceOf(i);
-    if (width > 0 && x > width && lastSpace != SIZE_MAX && cps[i] != ' ') {
-      lines.push_back({lineStart, lastSpace, widthAtSpace});
-      lineStart = lastSpace + 1;
-      lastSpace = SIZE_MAX;
-      x = 0;
-      for (size_t j = lineStart; j <= i; ++j) x += advanceOf(j);
-    }
-  }
+  const std::vector<TextLine> lines = breakLines(cps, advanceOf, width);
   float spacing = kLineSpacing * px;
   float firstBaseline = centerY - (lines.size() - 1) * spacing * 0.5f + face.capHeight * px * 0.5f;
   *inkMin = vec2(1e30f);
   *inkMax = vec2(-1e30f);
   for (size_t li = 0; li < lines.size(); ++li) {
-    const Line& line = lines[li];
+    const TextLine& line = lines[li];
     float pen = left;
     if (align == 1) pen = left + (width - line.width) * 0.5f;
     if (align == 2) pen = left + width - line.width;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +30,28 @@ struct Face {
   void* info = nullptr;             // stbtt_fontinfo
 };
 
+// The codepoints of UTF-8 text; a malformed sequence reads as "?".
+std::vector<uint32_t> decodeUtf8(std::string_view text);
+
+// One line of a laid-out text: codepoints [begin, end) and the pen's travel over them.
+struct TextLine {
+  size_t begin, end;
+  float width;
+};
+// Breaks `cps` into lines at newlines and, past `width` pixels (0: never), at the last space;
+// `advance(i)` is codepoint i's advance with its kerning to the next. A word longer than the
+// width stays whole on its line. The text drawn and the content checks both lay out by it.
+std::vector<TextLine> breakLines(const std::vector<uint32_t>& cps,
+                                 const std::function<float(size_t)>& advance, float width);
+
+// Whether lines of `pixels` text fit a box: none wider, and their spacing within its height.
+bool linesFit(const std::vector<TextLine>& lines, float pixels, vec2 box);
+// The size a text is drawn at in a box: `size`, or for a text that shrinks to fit
+// (`minSize` above 0) the largest whole size from `size` down to `minSize` at which
+// `linesAt(px)` fits the box, `minSize` when none does.
+float fittedSize(const std::function<std::vector<TextLine>(float)>& linesAt, float size,
+                 float minSize, vec2 box);
+
 // One placed glyph of a laid-out text: a quad in pixels and its atlas coordinates.
 struct PlacedGlyph {
   vec2 min, max;
@@ -51,6 +74,9 @@ class Font {
   void layout(std::string_view text, bool bold, float pixels, float left, float width,
               float centerY, int align, std::vector<PlacedGlyph>* out, vec2* inkMin,
               vec2* inkMax) const;
+
+  // The lines `text` breaks into at `pixels` in a box `width` wide, as layout() breaks them.
+  std::vector<TextLine> lines(std::string_view text, bool bold, float pixels, float width) const;
 
   static constexpr float kLineSpacing = 1.2f;  // em between baselines
 

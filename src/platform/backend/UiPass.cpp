@@ -241,7 +241,13 @@ void UiPass::drawText(const GameObject& o, const Text& t, Place place, const Tin
   if (t.text.empty()) return;
   UiRect r = screenRect(o);
   vec2 mn = place.apply(r.min), mx = place.apply(r.max);
-  float px = t.fontSize * objectScale(o, r) * place.scale;
+  const float k = objectScale(o, r) * place.scale;
+  float px = t.fontSize * k;
+  if (t.minFontSize > 0.0f) {
+    const vec2 box = mx - mn;
+    px = fittedSize([&](float p) { return font_.lines(t.text, t.bold, p, box.x); }, px,
+                    t.minFontSize * k, box);
+  }
   if (px < 1.0f) return;
   vec4 c = t.color * tint.mul;
   glyphs_.clear();
