@@ -31,6 +31,7 @@ struct SceneCase {
   const char* scene;
   int level;
   std::vector<RunTime> filled;
+  double seconds = 0.1;  // played before the texts are measured
 };
 
 std::vector<SceneCase> cases() {
@@ -57,7 +58,8 @@ std::vector<SceneCase> cases() {
       {"Cart Selection", 0, {{"Canvas/Money/Face/TotalEarning", {"$" + kMostMoney}}}},
       {"Mode Selection", 0, {}},
       {"Level Selection", 0, {}},
-      {"Splash", 0, {}},
+      // Past the splash's three seconds the loading screen is up, and kept.
+      {"Splash", 0, {{"Loading Backdrop/Loading Percent", {"100%"}}}, 3.2},
   };
 }
 
@@ -68,7 +70,7 @@ TEST(TextFit, EveryTextOfEveryShippedSceneFitsItsBox) {
     SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.level));
     StoreLevel s(c.level, c.scene);
     ASSERT_TRUE(s.started);
-    s.seconds(0.1);
+    s.seconds(c.seconds);
     auto check = [&](const GameObject& o, const sm::Text& t, const std::string& text) {
       const auto* box = o.get<sm::RectTransform>();
       if (!box) {
