@@ -1,20 +1,20 @@
 #include "app/WindowRun.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/KeyBindings.h"
 #include "platform/Ui.h"
-#include "platform/backend/DesktopServices.h"
+#include "platform/backend/FrameLoop.h"
 #include "platform/backend/OpenAlAudio.h"
+#include "platform/backend/Platform.h"
 #include "platform/backend/Renderer.h"
 #include "platform/backend/Screenshot.h"
-#include "platform/backend/Window.h"
 
 namespace sm {
 
@@ -26,6 +26,74 @@ std::filesystem::path contentDirOf(const AppOptions& options) {
   return options.contentDir.empty() ? defaultContentDir() : options.contentDir;
 }
 
+// The game in a window: everything one played frame needs, held together so the frame
+// can be called by the desktop's loop and by a browser's animation frames alike.
+class WindowGame {
+ public:
+  explicit WindowGame(const AppOptions& options) : options_(options) {}
+
+  // False with a message: no window or drawing context, bad content.
+  bool open(std::string* error) {
+    if (!window_.open(WindowSetup{}, error)) return false;
+    std::unique_ptr<OpenAlAudio> sound = OpenAlAudio::open(contentDirOf(options_), session_.log());
+    if (OpenAlAudio* al = sound.get()) window_.onFocusChanged = [al](bool on) { al->pause(!on); };
+    std::unique_ptr<AudioOutput> audio = std::move(sound);
+    if (!audio) audio = std::make_unique<SilentAudio>(contentDirOf(options_));
+    session_.useServices(std::make_unique<PlatformServices>(session_.log(), std::move(audio)));
+    if (!session_.start(options_, error)) return false;
+    if (!renderer_.init(session_.world().contentDir(), error)) return false;
+    last_ = Clock::now();
+    return true;
+  }
+
+  // One frame at the display's pace: the devices, a step of the time since the last frame
+  // (at most 0.1 s, so a stall is not a leap), the drawing. False once the window was
+  // closed or --seconds of game time have passed.
+  bool frame() {
+    World& world = session_.world();
+    if (!window_.pollEvents(world)) return false;
+    pressBoundButtons(world);
+    const Clock::time_point now = Clock::now();
+    const float dt =
+        float(std::clamp(std::chrono::duration<double>(now - last_).count(), 0.0, 0.1));
+    last_ = now;
+    world.step(dt);
+    draw();
+    return !options_.seconds || world.time() < *options_.seconds;
+  }
+
+  // One frame of autoplay: at the fixed frame duration, as headless, so a run plays the
+  // same either way; the window shows each frame and closing it stops the play.
+  bool autoplayFrame() {
+    World& world = session_.world();
+    // The autoplayer holds the stick; the keyboard's reading would let it go each frame.
+    const vec2 stick = world.input().stick;
+    if (!window_.pollEvents(world)) return false;
+    world.input().stick = stick;
+    world.step(static_cast<float>(options_.frameSeconds));
+    draw();
+    return !options_.seconds || world.time() < *options_.seconds;
+  }
+
+  GameSession& session() { return session_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void draw() {
+    glm::ivec2 size = window_.drawableSize();
+    if (size.x <= 0 || size.y <= 0 || window_.minimised()) return;
+    renderer_.render(session_.world(), size);
+    window_.swap();
+  }
+
+  AppOptions options_;  // a copy: in a browser the game outlives the caller's options
+  GameWindow window_;
+  GameSession session_;
+  Renderer renderer_;
+  Clock::time_point last_;
+};
+
 }  // namespace
 
 int runWindow(const AppOptions& options) {
@@ -33,67 +101,22 @@ int runWindow(const AppOptions& options) {
     std::cerr << "--script plays without a window: add --headless or --screenshot FILE\n";
     return 2;
   }
-  Window window;
+  auto game = std::make_shared<WindowGame>(options);
   std::string error;
-  if (!window.open(WindowSetup{}, &error)) {
+  if (!game->open(&error)) {
     std::cerr << error << "\n";
     return 2;
   }
-  GameSession session;
-  std::unique_ptr<OpenAlAudio> sound = OpenAlAudio::open(contentDirOf(options), session.log());
-  if (OpenAlAudio* al = sound.get()) window.onFocusChanged = [al](bool on) { al->pause(!on); };
-  std::unique_ptr<AudioOutput> audio = std::move(sound);
-  if (!audio) audio = std::make_unique<SilentAudio>(contentDirOf(options));
-  session.useServices(std::make_unique<DesktopServices>(session.log(), std::move(audio)));
-  if (!session.start(options, &error)) {
-    std::cerr << error << "\n";
-    return 2;
-  }
-  World& world = session.world();
-  Renderer renderer;
-  if (!renderer.init(world.contentDir(), &error)) {
-    std::cerr << error << "\n";
-    return 2;
-  }
-  Uint64 last = SDL_GetPerformanceCounter();
-  const double ticks = double(SDL_GetPerformanceFrequency());
-  if (options.autoplay) {
-    // Played at the fixed frame duration, as headless, so a run plays the same either way;
-    // the window shows each frame and closing it stops the play.
-    const float dt = static_cast<float>(options.frameSeconds);
-    auto frame = [&] {
-      // The autoplayer holds the stick; the keyboard's reading would let it go each frame.
-      const vec2 stick = world.input().stick;
-      if (!window.pollEvents(world)) return false;
-      world.input().stick = stick;
-      world.step(dt);
-      glm::ivec2 size = window.drawableSize();
-      if (size.x > 0 && size.y > 0 && !window.minimised()) {
-        renderer.render(world, size);
-        window.swap();
-      }
-      return !options.seconds || world.time() < *options.seconds;
-    };
-    return runAutoplay(session, options, frame, std::cout);
-  }
-  while (window.pollEvents(world)) {
-    pressBoundButtons(world);
-    Uint64 now = SDL_GetPerformanceCounter();
-    float dt = float(std::clamp((now - last) / ticks, 0.0, 0.1));
-    last = now;
-    world.step(dt);
-    glm::ivec2 size = window.drawableSize();
-    if (size.x <= 0 || size.y <= 0 || window.minimised()) continue;
-    renderer.render(world, size);
-    window.swap();
-    if (options.seconds && world.time() >= *options.seconds) break;
-  }
+  if (options.autoplay)
+    return runAutoplay(
+        game->session(), options, [&] { return game->autoplayFrame(); }, std::cout);
+  runFrames([game] { return game->frame(); }, [] {});
   return 0;
 }
 
 int runScreenshot(const AppOptions& options) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  Window window;
+  GameWindow window;
   WindowSetup setup;
   setup.hidden = true;
   setup.vsync = false;
@@ -111,7 +134,7 @@ int runScreenshot(const AppOptions& options) {
   }
   GameSession session;
   // Pictures come out the same with or without a sound device.
-  session.useServices(std::make_unique<DesktopServices>(
+  session.useServices(std::make_unique<PlatformServices>(
       session.log(), std::make_unique<SilentAudio>(contentDirOf(options))));
   if (!session.start(options, &error)) {
     std::cerr << error << "\n";

@@ -1,7 +1,6 @@
 #include "cashier/Manager.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -80,9 +79,7 @@ std::string utf8(char16_t c) {
 // "E" and two-digit exponent of the game's displays ("1E+15", "1E-05").
 std::string numberText(double value) {
   if (value == 0) value = 0;  // no "-0" after "±" on a cleared display
-  char buffer[40];
-  auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  std::string text(buffer, end.ptr);
+  std::string text = sm::generalText(value, 15);
   std::replace(text.begin(), text.end(), 'e', 'E');
   return text;
 }

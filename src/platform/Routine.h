@@ -5,9 +5,9 @@
 //   StartRoutine(Fade());
 #pragma once
 
-#include <coroutine>
 #include <functional>
 #include <utility>
+#include "platform/Coroutine.h"
 
 namespace sm {
 

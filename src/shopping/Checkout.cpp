@@ -193,7 +193,5 @@ std::string scanPictureProblem(const sm::World& world, const std::string& good) 
 }
 
 std::string floatText(float value) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr);
+  return sm::shortestText(value);
 }

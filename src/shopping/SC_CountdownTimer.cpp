@@ -1,9 +1,9 @@
 #include "shopping/SC_CountdownTimer.h"
 
-#include <charconv>
 #include <limits>
 
 #include "platform/GameObject.h"
+#include "platform/NumberText.h"
 #include "platform/World.h"
 #include "shopping/TimeFormat.h"
 
@@ -13,16 +13,6 @@ SM_REGISTER(SC_CountdownTimer) {
   c.field("countdownTime", &SC_CountdownTimer::countdownTime);
   c.field("countdownOver", &SC_CountdownTimer::countdownOver);
 }
-
-namespace {
-
-std::string numberText(double value) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  return ec == std::errc() ? std::string(buf, end) : std::string();
-}
-
-}  // namespace
 
 void SC_CountdownTimer::Start() {
   if (sm::GameObject* holder = world().find("Script Holder"))
@@ -46,7 +36,7 @@ void SC_CountdownTimer::FixedUpdate() {
   } else if (!countdownOver) {
     countdownOver = true;
     countdownInternal = countdownTime;
-    world().log().line(numberText(countdownTime));
+    world().log().line(sm::shortestText(countdownTime));
     world().log().line("Countdown has finished running...");
   }
 }
