@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/NavGeometry.h"
 #include "platform/Navigation.h"
 #include "platform/Physics.h"
 #include "platform/World.h"
@@ -17,12 +18,12 @@ namespace sm {
 
 namespace {
 
-constexpr float kCellSize = 0.15f;
-constexpr float kCellHeight = 0.1f;
+constexpr float kCellSize = NavAgent::kCellSize;
+constexpr float kCellHeight = NavAgent::kCellHeight;
+constexpr float kAgentHeight = NavAgent::kHeight;
+constexpr float kAgentRadius = NavAgent::kRadius;
+constexpr float kAgentClimb = NavAgent::kClimb;
 constexpr size_t kMostNavCells = size_t(16) << 20;  // 600 m square at this cell size
-constexpr float kAgentHeight = 1.8f;
-constexpr float kAgentRadius = 0.3f;
-constexpr float kAgentClimb = 0.3f;
 constexpr int kMaxPathPolys = 256;
 constexpr unsigned short kWalkFlag = 1;
 
@@ -37,86 +38,17 @@ using Contours = std::unique_ptr<rcContourSet, Freer<rcContourSet, rcFreeContour
 using PolyMesh = std::unique_ptr<rcPolyMesh, Freer<rcPolyMesh, rcFreePolyMesh>>;
 using Detail = std::unique_ptr<rcPolyMeshDetail, Freer<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
 
-bool isStatic(const GameObject& o) {
-  for (const GameObject* p = &o; p; p = p->parent())
-    if (p->get<Rigidbody>() || p->get<CharacterController>()) return false;
-  return true;
-}
-
-struct Geometry {
-  std::vector<float> verts;
-  std::vector<int> tris;
-  std::vector<unsigned char> areas;
-  std::vector<std::pair<vec3, vec3>> obstacles;  // world bounds of the boxes that are not floor
-};
-
-std::pair<vec3, vec3> worldBounds(const BoxCollider& box) {
-  vec3 half = box.size * 0.5f;
-  vec3 lo(1e30f), hi(-1e30f);
-  for (int i = 0; i < 8; ++i) {
-    vec3 local = box.center + vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
-                                   (i & 4) ? half.z : -half.z);
-    vec3 p = box.gameObject().transformPoint(local);
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  }
-  return {lo, hi};
-}
-
-// Twelve triangles of an oriented box, wound so that Recast sees each face's normal
-// pointing out of the box.
-void addBox(Geometry& g, const BoxCollider& box) {
-  const GameObject& o = box.gameObject();
-  vec3 half = box.size * 0.5f;
-  int base = static_cast<int>(g.verts.size() / 3);
-  vec3 corners[8];
-  for (int i = 0; i < 8; ++i) {
-    vec3 local = box.center + vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
-                                   (i & 4) ? half.z : -half.z);
-    corners[i] = o.transformPoint(local);
-    g.verts.insert(g.verts.end(), {corners[i].x, corners[i].y, corners[i].z});
-  }
-  vec3 mid = o.transformPoint(box.center);
-  static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
-                                  {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
-  for (const auto& f : faces) {
-    vec3 a = corners[f[0]], b = corners[f[1]], c = corners[f[2]];
-    vec3 n = glm::cross(b - a, c - a);
-    vec3 faceMid = (corners[f[0]] + corners[f[2]]) * 0.5f;
-    bool flip = glm::dot(n, faceMid - mid) < 0;
-    // Every upward face is ground to the voxeliser; the obstacles' own volumes are taken
-    // out again afterwards, which does not depend on the order their spans merge in.
-    unsigned char area = glm::normalize(flip ? -n : n).y > 0.7f ? RC_WALKABLE_AREA : RC_NULL_AREA;
-    int quad[4] = {f[0], f[1], f[2], f[3]};
-    if (flip) std::swap(quad[1], quad[3]);
-    g.tris.insert(g.tris.end(), {base + quad[0], base + quad[1], base + quad[2]});
-    g.tris.insert(g.tris.end(), {base + quad[0], base + quad[2], base + quad[3]});
-    g.areas.insert(g.areas.end(), {area, area});
-  }
-}
-
 class RecastSurface : public NavSurface {
  public:
   bool build(World& world, std::string* error) {
-    Geometry g;
-    bool anyGround = false;
-    for (BoxCollider* box : world.all<BoxCollider>()) {
-      const GameObject& o = box->gameObject();
-      if (!box->enabled() || box->isTrigger || !o.activeInHierarchy() || !isStatic(o)) continue;
-      bool ground = o.tag() == "Walkable";
-      anyGround = anyGround || ground;
-      addBox(g, *box);
-      if (ground)
-        grounds_.push_back(worldBounds(*box));
-      else
-        g.obstacles.push_back(worldBounds(*box));
-    }
-    if (!anyGround) {
-      *error = "no shown floor tagged \"Walkable\" to build a navigation mesh on";
-      return false;
-    }
+    NavGeometry& g = geometry_;
+    if (!collectNavGeometry(world, &g, error)) return false;
+    // Recast's area ids for the faces: ground is walkable, the rest is nothing to stand on.
+    std::vector<unsigned char> areas(g.ground.size());
+    for (size_t i = 0; i < areas.size(); ++i)
+      areas[i] = g.ground[i] ? RC_WALKABLE_AREA : RC_NULL_AREA;
     const int nv = static_cast<int>(g.verts.size() / 3);
-    const int nt = static_cast<int>(g.areas.size());
+    const int nt = static_cast<int>(areas.size());
     rcConfig cfg{};
     cfg.cs = kCellSize;
     cfg.ch = kCellHeight;
@@ -159,7 +91,7 @@ class RecastSurface : public NavSurface {
     if (!rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
                              cfg.ch))
       return fail("the heightfield");
-    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), g.areas.data(), nt, *solid,
+    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), areas.data(), nt, *solid,
                               cfg.walkableClimb))
       return fail("rasterising");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
@@ -270,17 +202,9 @@ class RecastSurface : public NavSurface {
   }
 
  private:
-  // The mesh floats up to a voxel above the ground it was built from; points handed out
-  // are put back on the floor they lie over, so agents walk on it, not above it.
-  vec3 onGround(vec3 p) const {
-    for (const auto& [lo, hi] : grounds_)
-      if (p.x >= lo.x && p.x <= hi.x && p.z >= lo.z && p.z <= hi.z &&
-          std::abs(p.y - hi.y) <= 2.5f * kCellHeight)
-        return vec3(p.x, hi.y, p.z);
-    return p;
-  }
+  vec3 onGround(vec3 p) const { return onNavGround(geometry_, p); }
 
-  std::vector<std::pair<vec3, vec3>> grounds_;
+  NavGeometry geometry_;
   struct MeshFree {
     void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
   };

@@ -1,0 +1,293 @@
+#include "platform/backend/BrowserWindow.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/World.h"
+
+namespace sm {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr float kStickDeadZone = 0.2f;
+
+float deadZoned(double raw) {
+  float v = static_cast<float>(raw);
+  if (std::abs(v) < kStickDeadZone) return 0.0f;
+  return std::clamp((v - std::copysign(kStickDeadZone, v)) / (1.0f - kStickDeadZone), -1.0f, 1.0f);
+}
+
+// The phone's back gesture walks the page's history: the page keeps one entry of its own on
+// top and counts each step back from it as a press of back (web/shell.html).
+EM_JS(int, takeBackGestures, (), {
+  const n = Module.smBackGestures | 0;
+  Module.smBackGestures = 0;
+  return n;
+});
+
+EM_JS(void, exitFullscreenOrEnter, (), {
+  if (document.fullscreenElement)
+    document.exitFullscreen();
+  else if (document.documentElement.requestFullscreen)
+    document.documentElement.requestFullscreen().catch(() = > {});
+});
+
+// Keys the page keeps for itself are let through; the game's own are not also scrolling or
+// going back in the browser.
+bool gameKey(const EmscriptenKeyboardEvent& e) {
+  const char* keep[] = {"F5", "F12", "Tab"};
+  for (const char* k : keep)
+    if (std::strcmp(e.key, k) == 0) return false;
+  return !(e.ctrlKey || e.metaKey || e.altKey);
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+  auto* w = static_cast<BrowserWindow*>(user);
+  const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  w->keyHeld(e->code, down);
+  if (!down || e->repeat) return gameKey(*e);
+  const std::string key = e->key;
+  using Kind = BrowserWindow::Event::Kind;
+  if (key == "F11") w->toggleFullscreen();
+  if (key == "Escape") w->record({Kind::Back});
+  if (key == "e" || key == "E") w->record({Kind::Key, {}, "E"});
+  if (key == " ") w->record({Kind::Key, {}, "Space"});
+  if (key == "Enter") w->record({Kind::Key, {}, "Enter"});
+  if (key == "Backspace" || key == "Delete") w->record({Kind::Key, {}, "Backspace"});
+  // Typed characters, so "+" is "+" whatever the keyboard's layout.
+  if (key.size() == 1 && std::strchr("0123456789+-.*/", key[0])) w->record({Kind::Key, {}, key});
+  return gameKey(*e);
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+  auto* w = static_cast<BrowserWindow*>(user);
+  using Kind = BrowserWindow::Event::Kind;
+  const vec2 at(static_cast<float>(e->targetX), static_cast<float>(e->targetY));
+  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+    w->record({Kind::PointerMove, at});
+  } else if (e->button == 2) {
+    w->record({Kind::Secondary, {}, {}, type == EMSCRIPTEN_EVENT_MOUSEDOWN});
+  } else if (e->button == 0) {
+    w->record({type == EMSCRIPTEN_EVENT_MOUSEDOWN ? Kind::PointerDown : Kind::PointerUp, at});
+  }
+  return true;
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+  auto* w = static_cast<BrowserWindow*>(user);
+  const int kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? 0
+                   : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? 1
+                                                        : 2;
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    w->touch(t.identifier, kind,
+             vec2(static_cast<float>(t.targetX), static_cast<float>(t.targetY)));
+  }
+  // Handled here: the browser must not also send the mouse events it makes of a tap.
+  return true;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+  static_cast<BrowserWindow*>(user)->record(
+      {BrowserWindow::Event::Kind::Hidden, {}, {}, e->hidden != 0});
+  return false;
+}
+
+EM_BOOL onContextMenu(int, const EmscriptenMouseEvent*, void*) {
+  return true;
+}
+
+}  // namespace
+
+BrowserWindow::~BrowserWindow() {
+  if (!open_) return;
+  emscripten_html5_remove_all_event_listeners();
+  if (context_) emscripten_webgl_destroy_context(context_);
+}
+
+bool BrowserWindow::open(const WindowSetup& setup, std::string* error) {
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 2;
+  attrs.minorVersion = 0;
+  attrs.alpha = false;
+  attrs.depth = true;
+  attrs.antialias = true;
+  // Kept after each frame so the page (and its tests) can take a picture of the canvas.
+  attrs.preserveDrawingBuffer = true;
+  attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  context_ = emscripten_webgl_create_context(kCanvas, &attrs);
+  if (context_ <= 0) {
+    *error = "cannot get a WebGL2 context: this browser or device does not offer one";
+    context_ = 0;
+    return false;
+  }
+  emscripten_webgl_make_context_current(context_);
+  open_ = true;
+  if (setup.hidden) fixedSize_ = {setup.width, setup.height};
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey);
+  emscripten_set_mousedown_callback(kCanvas, this, true, onMouse);
+  emscripten_set_mousemove_callback(kCanvas, this, true, onMouse);
+  // Released anywhere on the page: a drag that leaves the canvas still ends.
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse);
+  emscripten_set_touchstart_callback(kCanvas, this, true, onTouch);
+  emscripten_set_touchmove_callback(kCanvas, this, true, onTouch);
+  emscripten_set_touchend_callback(kCanvas, this, true, onTouch);
+  emscripten_set_touchcancel_callback(kCanvas, this, true, onTouch);
+  emscripten_set_visibilitychange_callback(this, true, onVisibility);
+  emscripten_set_contextmenu_callback(kCanvas, this, true, onContextMenu);
+  resize();
+  return true;
+}
+
+void BrowserWindow::resize() {
+  if (fixedSize_.x > 0) {
+    size_ = fixedSize_;
+    emscripten_set_canvas_element_size(kCanvas, size_.x, size_.y);
+    return;
+  }
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+  pixelRatio_ = static_cast<float>(emscripten_get_device_pixel_ratio());
+  const glm::ivec2 want(static_cast<int>(std::lround(cssW * pixelRatio_)),
+                        static_cast<int>(std::lround(cssH * pixelRatio_)));
+  if (want == size_) return;
+  size_ = want;
+  emscripten_set_canvas_element_size(kCanvas, size_.x, size_.y);
+}
+
+void BrowserWindow::toggleFullscreen() {
+  exitFullscreenOrEnter();
+}
+
+void BrowserWindow::setFocus(bool on) {
+  if (on == focused_) return;
+  focused_ = on;
+  if (onFocusChanged) onFocusChanged(on);
+}
+
+void BrowserWindow::keyHeld(const std::string& code, bool down) {
+  auto at = std::find(held_.begin(), held_.end(), code);
+  if (down && at == held_.end()) held_.push_back(code);
+  if (!down && at != held_.end()) held_.erase(at);
+}
+
+void BrowserWindow::touch(long long id, int kind, vec2 position) {
+  using Kind = Event::Kind;
+  if (kind == 0) {
+    ++fingersDown_;
+    if (finger_ < 0) {
+      finger_ = id;
+      record({Kind::PointerDown, position});
+    }
+  } else if (kind == 2) {
+    fingersDown_ = std::max(0, fingersDown_ - 1);
+    if (id == finger_) {
+      finger_ = -1;
+      record({Kind::PointerUp, position});
+    }
+  } else if (id == finger_) {
+    record({Kind::PointerMove, position});
+  }
+}
+
+vec2 BrowserWindow::readStick() {
+  auto held = [&](const char* code) {
+    return std::find(held_.begin(), held_.end(), code) != held_.end();
+  };
+  vec2 stick(0.0f);
+  if (held("KeyA") || held("ArrowLeft")) stick.x -= 1;
+  if (held("KeyD") || held("ArrowRight")) stick.x += 1;
+  if (held("KeyW") || held("ArrowUp")) stick.y += 1;
+  if (held("KeyS") || held("ArrowDown")) stick.y -= 1;
+  return stick;
+}
+
+void BrowserWindow::readGamepad(Input& input) {
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const int pads = emscripten_get_num_gamepads();
+  for (int i = 0; i < pads; ++i) {
+    EmscriptenGamepadEvent pad;
+    if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected)
+      continue;
+    if (std::strcmp(pad.mapping, "standard") != 0) continue;
+    if (pad.numAxes >= 2) {
+      input.stick.x += deadZoned(pad.axis[0]);
+      input.stick.y -= deadZoned(pad.axis[1]);
+    }
+    // The standard layout: 0 A, 1 B, 8 Back, 9 Start.
+    for (int b = 0; b < std::min(pad.numButtons, 17); ++b) {
+      const bool down = pad.digitalButton[b] != 0;
+      const bool pressed = down && !padButtons_[b];
+      padButtons_[b] = down;
+      if (!pressed) continue;
+      if (b == 0) input.keysPressed.push_back("PadA");
+      if (b == 1 || b == 8 || b == 9) {
+        back_ = true;
+        input.keysPressed.push_back("Back");
+      }
+    }
+    return;  // the first standard pad only
+  }
+}
+
+bool BrowserWindow::pollEvents(World& world) {
+  back_ = false;
+  Input& input = world.input();
+  input.keysPressed.clear();
+  resize();
+  const float scale = fixedSize_.x > 0 ? 1.0f : pixelRatio_;
+  for (int n = takeBackGestures(); n > 0; --n) record({Event::Kind::Back});
+  vec2 last = input.pointerPosition();
+  for (Event& e : events_) {
+    switch (e.kind) {
+      case Event::Kind::PointerDown:
+        last = e.position * scale;
+        input.pushPointer({PointerEvent::Kind::Down, last});
+        break;
+      case Event::Kind::PointerMove: {
+        const vec2 p = e.position * scale;
+        input.pointerDelta += vec2(p.x - last.x, -(p.y - last.y));
+        last = p;
+        input.pushPointer({PointerEvent::Kind::Move, p});
+        break;
+      }
+      case Event::Kind::PointerUp:
+        last = e.position * scale;
+        input.pushPointer({PointerEvent::Kind::Up, last});
+        break;
+      case Event::Kind::Key:
+        input.keysPressed.push_back(e.key);
+        break;
+      case Event::Kind::Back:
+        back_ = true;
+        input.keysPressed.push_back("Back");
+        break;
+      case Event::Kind::Secondary:
+        rightHeld_ = e.on;
+        break;
+      case Event::Kind::Hidden:
+        hidden_ = e.on;
+        setFocus(!e.on);
+        break;
+    }
+  }
+  events_.clear();
+  input.stick = readStick();
+  readGamepad(input);
+  const float len = glm::length(input.stick);
+  if (len > 1.0f) input.stick /= len;
+  input.secondaryHeld = rightHeld_ || fingersDown_ >= 2;
+  if (back_) input.backPressed = true;
+  if (size_.x > 0 && size_.y > 0) world.setScreenSize(vec2(size_));
+  return true;
+}
+
+}  // namespace sm

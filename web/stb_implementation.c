@@ -1,0 +1,5 @@
+/* The stb libraries' code, which the desktop build links from the system's libstb. */
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#include <stb_truetype.h>
