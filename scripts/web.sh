@@ -16,6 +16,8 @@ case "$port" in ''|*[!0-9]*) echo "--port takes a number, not \"$port\"" >&2; ex
 
 scripts/setup_web.sh
 deps=.cache/web
+# Debian's emscripten finds its JavaScript tools (acorn) among Debian's node modules.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 mkdir -p "$deps"
 # The npm packages go into web/node_modules only, with no install scripts run.
 if [ ! -f web/node_modules/.package-lock.json ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then

@@ -132,8 +132,8 @@ void CharacterCollisions::OnTriggerEnter(GameObject& other) {
   }
   if (isContactName(other.name())) {
     forgetHiddenMarkers();
-    auto at = std::ranges::find_if(
-        goodsContacts_, [&](const MarkerContact& c) { return c.marker.get() == &other; });
+    auto at = std::find_if(goodsContacts_.begin(), goodsContacts_.end(),
+                           [&](const MarkerContact& c) { return c.marker.get() == &other; });
     if (at == goodsContacts_.end()) at = goodsContacts_.insert(at, {sm::ObjectRef(&other), 0});
     ++at->colliders;
     colitemname = other.name();
@@ -153,8 +153,8 @@ void CharacterCollisions::OnTriggerEnter(GameObject& other) {
 
 void CharacterCollisions::OnTriggerExit(GameObject& other) {
   if (!isContactName(other.name())) return;
-  auto at = std::ranges::find_if(goodsContacts_,
-                                 [&](const MarkerContact& c) { return c.marker.get() == &other; });
+  auto at = std::find_if(goodsContacts_.begin(), goodsContacts_.end(),
+                         [&](const MarkerContact& c) { return c.marker.get() == &other; });
   if (at != goodsContacts_.end()) {
     if (--at->colliders > 0) return;
     goodsContacts_.erase(at);

@@ -99,10 +99,6 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
   return false;
 }
 
-EM_BOOL onContextMenu(int, const EmscriptenMouseEvent*, void*) {
-  return true;
-}
-
 }  // namespace
 
 BrowserWindow::~BrowserWindow() {
@@ -142,7 +138,6 @@ bool BrowserWindow::open(const WindowSetup& setup, std::string* error) {
   emscripten_set_touchend_callback(kCanvas, this, true, onTouch);
   emscripten_set_touchcancel_callback(kCanvas, this, true, onTouch);
   emscripten_set_visibilitychange_callback(this, true, onVisibility);
-  emscripten_set_contextmenu_callback(kCanvas, this, true, onContextMenu);
   resize();
   return true;
 }
