@@ -6,14 +6,22 @@ Module.preRun.push(function () {
   if (Module.smRecast) return;
   addRunDependency("recast");
   const where = Module.smRecastScript || "./recast-navigation.wasm.js";
+  // Outside a browser (Node, for benchmarks) the module is handed its code from the file,
+  // as it has no fetch there.
+  const options = {};
+  if (typeof process === "object" && process.versions && process.versions.node) {
+    const path = require("path");
+    options.wasmBinary = require("fs").readFileSync(
+      path.join(__dirname, where.replace(/\.js$/, ".wasm")));
+  }
   import(where)
-    .then((m) => m.default())
+    .then((m) => m.default(options))
     .then((R) => {
       Module.smRecast = R;
       removeRunDependency("recast");
     })
     .catch((e) => {
-      Module.printErr("cannot load the navigation module " + where + ": " + e);
+      err("cannot load the navigation module " + where + ": " + e);
       removeRunDependency("recast");
     });
 });
@@ -34,10 +42,23 @@ Module.smNav = {
 
   // Builds a mesh; its id (above 0), or minus the number of the step that failed.
   build(c, verts, nv, tris, nt, areas, boxes, nboxes) {
+    try {
+      return this.buildOrThrow(c, verts, nv, tris, nt, areas, boxes, nboxes);
+    } catch (e) {
+      err("navigation mesh: " + e);
+      return -1;
+    }
+  },
+
+  buildOrThrow(c, verts, nv, tris, nt, areas, boxes, nboxes) {
     const R = Module.smRecast;
     if (!R) return -1;
     const rc = new R.Recast();
-    const ctx = new R.RecastBuildContext(new R.RecastBuildContextJsImpl());
+    // The build's log and timers are not wanted: a context whose calls do nothing.
+    const impl = new R.RecastBuildContextJsImpl();
+    for (const f of ["resetLog", "log", "resetTimers", "startTimer", "stopTimer"]) impl[f] = () => {};
+    impl.getAccumulatedTime = () => 0;
+    const ctx = new R.RecastBuildContext(impl);
     const vArr = this.floats(R, verts, nv * 3);
     const tArr = new R.IntArray();
     tArr.copy(Array.from(HEAP32.subarray(tris >> 2, (tris >> 2) + nt * 3)), nt * 3);

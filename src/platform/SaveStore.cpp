@@ -382,7 +382,21 @@ bool openPath(const fs::path& path, const std::function<void(const std::string&)
   return true;
 }
 
+// A function's own static: the browser build sets it from a static initialiser.
+std::function<void()>& commitHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void afterCommit() {
+  if (commitHook()) commitHook()();
+}
+
 }  // namespace
+
+void SaveStore::setCommitHook(std::function<void()> hook) {
+  commitHook() = std::move(hook);
+}
 
 std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& path, const LogFn& log,
                                            std::string* error) {
@@ -409,6 +423,7 @@ std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& path, co
     store->pending_ = std::move(kept);
     store->writeOrKeep(kBusyTimeoutMs, "could not carry the readable rows into the fresh store");
   }
+  afterCommit();
   return store;
 }
 
@@ -516,6 +531,7 @@ bool SaveStore::commitPending(int waitMs, std::string* reason) {
   rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failed(rc);
   pending_.clear();
+  afterCommit();
   return true;
 }
 

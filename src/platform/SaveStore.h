@@ -33,6 +33,10 @@ class SaveStore {
                                          std::string* error);
   // A store that lives in memory only: for tests and for running without a save file.
   static std::unique_ptr<SaveStore> openInMemory();
+  // Called after each commit that reached a store's file (its creation included), by every
+  // store of the process: a browser build then copies its file system into the browser's
+  // own storage. Empty by default.
+  static void setCommitHook(std::function<void()> hook);
 
   ~SaveStore();
   SaveStore(const SaveStore&) = delete;

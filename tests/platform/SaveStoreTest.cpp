@@ -418,6 +418,29 @@ TEST_F(SaveStoreTest, WritesUnderAHeldLockArePendingUntilItIsReleased) {
   EXPECT_EQ(open()->all(), want);
 }
 
+// The hook is what copies a browser build's save into the browser's storage: it must follow
+// every write that reached the file, and only those.
+TEST_F(SaveStoreTest, CommitHookFollowsEveryCommittedWriteOnly) {
+  int commits = 0;
+  SaveStore::setCommitHook([&] { ++commits; });
+  auto store = open();
+  ASSERT_TRUE(store);
+  EXPECT_EQ(commits, 1) << "a new store's file is a commit too";
+  ASSERT_TRUE(store->setInt("coins", 1));
+  EXPECT_EQ(commits, 2);
+  {
+    ExclusiveHolder other(path_, "BEGIN IMMEDIATE;");
+    EXPECT_FALSE(store->setInt("coins", 2));
+    EXPECT_EQ(commits, 2) << "a write kept pending has not reached the file";
+  }
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(commits, 3);
+  auto memory = SaveStore::openInMemory();
+  ASSERT_TRUE(memory->setInt("coins", 3));
+  EXPECT_EQ(commits, 3) << "a store in memory has no file to copy";
+  SaveStore::setCommitHook(nullptr);
+}
+
 TEST_F(SaveStoreTest, AFullDiskKeepsWritesPending) {
   {
     auto store = open();

@@ -11,6 +11,8 @@
 
 namespace sm {
 
+extern World* browserWorld;  // BrowserInspect.cpp
+
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
@@ -24,6 +26,7 @@ float deadZoned(double raw) {
 
 // The phone's back gesture walks the page's history: the page keeps one entry of its own on
 // top and counts each step back from it as a press of back (web/shell.html).
+// clang-format off
 EM_JS(int, takeBackGestures, (), {
   const n = Module.smBackGestures | 0;
   Module.smBackGestures = 0;
@@ -31,11 +34,11 @@ EM_JS(int, takeBackGestures, (), {
 });
 
 EM_JS(void, exitFullscreenOrEnter, (), {
-  if (document.fullscreenElement)
-    document.exitFullscreen();
+  if (document.fullscreenElement) document.exitFullscreen();
   else if (document.documentElement.requestFullscreen)
-    document.documentElement.requestFullscreen().catch(() = > {});
+    document.documentElement.requestFullscreen().catch(function() {});
 });
+// clang-format on
 
 // Keys the page keeps for itself are let through; the game's own are not also scrolling or
 // going back in the browser.
@@ -102,6 +105,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
 }  // namespace
 
 BrowserWindow::~BrowserWindow() {
+  browserWorld = nullptr;
   if (!open_) return;
   emscripten_html5_remove_all_event_listeners();
   if (context_) emscripten_webgl_destroy_context(context_);
@@ -234,6 +238,7 @@ void BrowserWindow::readGamepad(Input& input) {
 }
 
 bool BrowserWindow::pollEvents(World& world) {
+  browserWorld = &world;
   back_ = false;
   Input& input = world.input();
   input.keysPressed.clear();

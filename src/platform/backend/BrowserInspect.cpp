@@ -1,0 +1,67 @@
+// What the page (and its tests) may ask the running game in the browser build: where an
+// object is and whether it is shown, and a saved value. The page's own tests drive the
+// game through real touches and read the outcome here, as a player would see it.
+#include <emscripten.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+namespace sm {
+
+// The world the browser's window last handed input to (BrowserWindow::pollEvents).
+World* browserWorld = nullptr;
+
+namespace {
+
+std::string answer;  // kept until the next question, for the page to read
+
+const Canvas* canvasAbove(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (const Canvas* c = p->get<Canvas>()) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+// A JSON object for the object at `path`: {"found", "shown", "position": [x, y, z], and for
+// a UI object "rect": [left, top, right, bottom] in the page's CSS pixels}.
+EMSCRIPTEN_KEEPALIVE const char* sm_web_inspect(const char* path) {
+  nlohmann::json j = {{"found", false}};
+  GameObject* o = browserWorld ? browserWorld->find(path) : nullptr;
+  if (o) {
+    j["found"] = true;
+    j["shown"] = o->activeInHierarchy();
+    const vec3 p = o->position();
+    j["position"] = {p.x, p.y, p.z};
+    if (const Canvas* canvas = canvasAbove(*o); canvas && o->get<RectTransform>()) {
+      const UiRect r = screenRect(*o);
+      const float ratio = static_cast<float>(emscripten_get_device_pixel_ratio());
+      const vec2 lo = canvasToWindow(*browserWorld, *canvas, r.min) / ratio;
+      const vec2 hi = canvasToWindow(*browserWorld, *canvas, r.max) / ratio;
+      j["rect"] = {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::max(lo.x, hi.x),
+                   std::max(lo.y, hi.y)};
+    }
+  }
+  answer = j.dump();
+  return answer.c_str();
+}
+
+// The saved value under `key` (0 when never written), or -1 before the game has started.
+EMSCRIPTEN_KEEPALIVE int sm_web_pref(const char* key) {
+  return browserWorld ? browserWorld->prefs().getInt(key) : -1;
+}
+
+// The scene that is playing, "" before the game has started.
+EMSCRIPTEN_KEEPALIVE const char* sm_web_scene() {
+  answer = browserWorld ? browserWorld->sceneName() : "";
+  return answer.c_str();
+}
+}
+
+}  // namespace sm
