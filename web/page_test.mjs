@@ -1,0 +1,263 @@
+// The web game's page tests: the built site served on 127.0.0.1, driven in Debian's
+// Chromium (headless) through playwright-core. Headless runs of the game in the page, touch
+// on a phone-shaped page, saved progress across closed tabs and profiles, and the drawn
+// frame against the native game's picture of the same frame.
+//   node web/page_test.mjs SITE_DIR [NATIVE_BINARY]
+// Ends with "N passed, N failed"; exits 1 if any failed.
+import { chromium } from "playwright-core";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { serve } from "./serve.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "..");
+const site = path.resolve(process.argv[2] || path.join(root, "build-web/site"));
+const nativeBinary = process.argv[3] ? path.resolve(process.argv[3]) : "";
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter))
+    for (const name of ["chromium", "chromium-browser"]) {
+      const p = path.join(dir, name);
+      if (fs.existsSync(p)) return p;
+    }
+  throw new Error("no chromium on PATH (scripts/setup_web.sh installs it), nor CHROMIUM set");
+}
+
+// No background traffic (this machine's network is closed), a fresh profile per launch;
+// --no-sandbox only where the sandbox cannot run, as root.
+const flags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync"];
+if (process.getuid?.() === 0) flags.push("--no-sandbox");
+const executablePath = findChromium();
+const profiles = [];
+function newProfile() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "sm-page-profile-"));
+  profiles.push(dir);
+  return dir;
+}
+const phone = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 };
+const desktop = { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 };
+
+let base = "";
+async function openPage(profile, shape, args, script) {
+  const context = await chromium.launchPersistentContext(profile, { executablePath, headless: true,
+    args: flags, ...shape });
+  const page = context.pages()[0] || (await context.newPage());
+  const lines = [];
+  page.on("console", (m) => lines.push(m.text()));
+  page.on("pageerror", (e) => lines.push("page error: " + e.message));
+  const q = new URLSearchParams();
+  for (const a of args) q.append("arg", a);
+  if (script !== undefined) q.set("script", script);
+  await page.goto(`${base}?${q}`);
+  return { context, page, lines };
+}
+
+// The game's exit status once it has ended, its saves copied into the browser's storage.
+async function finished(page, seconds) {
+  await page.waitForFunction(() => window.smExitStatus !== undefined, null, { timeout: seconds * 1000 });
+  await page.evaluate(() => Module.smSaves.idle());
+  return page.evaluate(() => window.smExitStatus);
+}
+
+// A question to the running game (src/platform/backend/BrowserInspect.cpp); null while it
+// has not started.
+const ask = (page, fn, ...a) => page.evaluate(([f, a]) => (window.Module && Module.calledRun ?
+  Module.ccall(f, f === "sm_web_pref" ? "number" : "string", a.map(() => "string"), a) : null), [fn, a]);
+async function inspect(page, name) {
+  return JSON.parse((await ask(page, "sm_web_inspect", name)) || '{"found": false}');
+}
+async function until(what, test, seconds = 10) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const v = await test();
+    if (v) return v;
+    if (Date.now() > end) throw new Error("timed out waiting for " + what);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+// Where a shown object is on the page, once it has stopped moving (panels slide and grow
+// in): the middle of its rectangle in CSS pixels.
+async function shownRect(page, name) {
+  let last = "";
+  const o = await until(`${name} to be shown and still`, async () => {
+    const o = await inspect(page, name);
+    const now = o.found && o.shown && o.rect ? JSON.stringify(o.rect) : "";
+    const still = now && now === last;
+    last = now;
+    if (!still) await new Promise((r) => setTimeout(r, 150));
+    return still ? o : null;
+  });
+  const [l, t, r, b] = o.rect;
+  return { x: (l + r) / 2, y: (t + b) / 2 };
+}
+async function tap(page, name) {
+  const at = await shownRect(page, name);
+  await page.touchscreen.tap(at.x, at.y);
+}
+// A one-finger drag as the phone's touch screen sends it: start, moves, a hold, end.
+async function drag(page, from, dx, dy, holdMs) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = (x, y) => ({ touchPoints: [{ x, y, id: 1 }] });
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", ...point(from.x, from.y) });
+  for (let i = 1; i <= 8; ++i) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", ...point(from.x + (dx * i) / 8, from.y + (dy * i) / 8) });
+    await new Promise((r) => setTimeout(r, 30));
+  }
+  await new Promise((r) => setTimeout(r, holdMs));
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+async function storeStarted(page) {
+  await until("the store scene", async () => (await ask(page, "sm_web_scene")) === "Customer Mode", 30);
+}
+
+// ---- The cases ---------------------------------------------------------------------------
+const played = newProfile();
+const storeArgs = (level) => ["--scene", "Customer Mode", "--level", String(level), "--ads", "fail-init"];
+const progressScript = "expect pref UnlockedLevels 21\nexpect pref Level20Star3 1\nexpect pref Level1Star3 1\n";
+
+const headless = [
+  ["autoplay of levels 1-20 completes with three stars", async () => {
+    const { context, page, lines } = await openPage(played, desktop,
+      ["--headless", "--autoplay", "--levels", "1-20", "--ads", "fail-init"]);
+    const status = await finished(page, 600);
+    await context.close();
+    const stars = lines.filter((l) => /^autoplay: level \d+ completed in .* stars 3$/.test(l));
+    if (status !== 0 || stars.length !== 20)
+      throw new Error(`exit ${status}, ${stars.length} levels with three stars:\n${lines.slice(-5).join("\n")}`);
+  }],
+  ["a second page in the same profile finds the saved progress", async () => {
+    const { context, page, lines } = await openPage(played, desktop, ["--headless"], progressScript);
+    const status = await finished(page, 60);
+    await context.close();
+    if (status !== 0) throw new Error(`exit ${status}:\n${lines.slice(-4).join("\n")}`);
+  }],
+  ["a fresh profile does not", async () => {
+    const { context, page, lines } = await openPage(newProfile(), desktop, ["--headless"], progressScript);
+    const status = await finished(page, 60);
+    await context.close();
+    if (status !== 1 || !lines.some((l) => l.includes("UnlockedLevels")))
+      throw new Error(`exit ${status}, wanted the first expect to fail:\n${lines.slice(-4).join("\n")}`);
+  }],
+];
+
+let phonePage = null;
+const touch = [
+  ["a tap closes the objective panel", async () => {
+    phonePage = await openPage(newProfile(), phone, storeArgs(2));
+    const { page } = phonePage;
+    await storeStarted(page);
+    await tap(page, "OkObjectiveButton");
+    await until("the objective panel to close", async () => !(await inspect(page, "Objectivescreen")).shown);
+  }],
+  ["a one-finger drag on the joystick walks the player", async () => {
+    const { page } = phonePage;
+    const stick = await shownRect(page, "joystick");
+    const before = (await inspect(page, "Player")).position;
+    await drag(page, stick, 0, -50, 1500);
+    const after = (await inspect(page, "Player")).position;
+    const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
+    if (!(moved > 1)) throw new Error(`the player moved ${moved.toFixed(2)} m`);
+  }],
+  ["a tap on pause opens the pause panel", async () => {
+    const { page, context } = phonePage;
+    await tap(page, "PauseButton");
+    await until("the pause panel", async () => (await inspect(page, "Pausescreen")).shown);
+    await context.close();
+  }],
+  ["a switch changed by touch survives closing the tab", async () => {
+    const profile = newProfile();
+    let { context, page } = await openPage(profile, phone, storeArgs(3));
+    await storeStarted(page);
+    const was = await ask(page, "sm_web_pref", "Musicactive");
+    await tap(page, "OkObjectiveButton");
+    await tap(page, "SettingButton");
+    await tap(page, was ? "Settingscreen/MusicOffButton" : "Settingscreen/MusicOnButton");
+    await until("the switch to be stored", async () => (await ask(page, "sm_web_pref", "Musicactive")) !== was);
+    // Closed as soon as the copy into the browser's storage is done: a few milliseconds.
+    await page.evaluate(() => Module.smSaves.idle());
+    await context.close();
+    ({ context, page } = await openPage(profile, phone, storeArgs(3)));
+    await storeStarted(page);
+    const now = await ask(page, "sm_web_pref", "Musicactive");
+    await context.close();
+    if (now === was) throw new Error(`Musicactive is ${now} again after the tab was closed`);
+  }],
+];
+
+// The walking frame of the README's pictures, drawn by WebGL2 in the page and by the native
+// game offscreen (both through --screenshot): alike but for antialiased edges.
+const picture = [
+  ["the frame WebGL2 draws in the page matches the native game's", async () => {
+    if (!nativeBinary) throw new Error("no native binary given to draw the frame with");
+    const scriptFile = path.join(root, "tests/screenshots/walking.txt");
+    const script = fs.readFileSync(scriptFile, "utf8");
+    const args = script.split("\n")[0].replace(/^# args:\s*/, "").match(/"[^"]*"|\S+/g).map((a) => a.replace(/"/g, ""));
+    const work = newProfile();
+    const nativePng = path.join(work, "native.png");
+    execFileSync(nativeBinary, ["--screenshot", nativePng, "--save", path.join(work, "n.db"), "--fresh-save",
+      ...args, "--script", scriptFile], { env: { ...process.env, SDL_VIDEODRIVER: "offscreen", ALSOFT_DRIVERS: "null" }, stdio: "ignore" });
+    const { context, page, lines } = await openPage(newProfile(), desktop,
+      ["--screenshot", "/tmp/page.png", ...args], script);
+    const status = await finished(page, 120);
+    if (status !== 0) throw new Error(`exit ${status}:\n${lines.slice(-4).join("\n")}`);
+    // The frame as WebGL2 drew it, read back by the game's own screenshot code in the page.
+    const pageBytes = Buffer.from(await page.evaluate(() => Array.from(FS.readFile("/tmp/page.png"))));
+    const pagePng = pageBytes.toString("base64");
+    const nativeB64 = fs.readFileSync(nativePng).toString("base64");
+    // Both kept beside the site to look at.
+    fs.writeFileSync(path.join(site, "..", "page-frame.png"), pageBytes);
+    fs.copyFileSync(nativePng, path.join(site, "..", "native-frame.png"));
+    const diff = await page.evaluate(async ([a, b]) => {
+      const pixels = async (b64) => {
+        const img = new Image();
+        img.src = "data:image/png;base64," + b64;
+        await img.decode();
+        const c = new OffscreenCanvas(img.width, img.height);
+        const g = c.getContext("2d");
+        g.drawImage(img, 0, 0);
+        return { w: img.width, h: img.height, d: g.getImageData(0, 0, img.width, img.height).data };
+      };
+      const [p, q] = [await pixels(a), await pixels(b)];
+      if (p.w !== q.w || p.h !== q.h) return { size: `${p.w}x${p.h} against ${q.w}x${q.h}` };
+      let off = 0;
+      for (let i = 0; i < p.d.length; i += 4) {
+        const m = Math.max(Math.abs(p.d[i] - q.d[i]), Math.abs(p.d[i + 1] - q.d[i + 1]), Math.abs(p.d[i + 2] - q.d[i + 2]));
+        if (m > 48) off++;
+      }
+      return { off: off / (p.w * p.h) };
+    }, [pagePng, nativeB64]);
+    await context.close();
+    if (diff.size) throw new Error("pictures of different sizes: " + diff.size);
+    // Edges are antialiased differently by each driver; everything else must agree.
+    if (diff.off > 0.02) throw new Error(`${(diff.off * 100).toFixed(2)}% of the pixels differ`);
+    console.log(`  (${(diff.off * 100).toFixed(2)}% of the pixels differ, on edges)`);
+  }],
+];
+
+const server = await serve(site, 0);
+base = `http://127.0.0.1:${server.address().port}/`;
+let passed = 0, failed = 0;
+const only = process.env.SM_PAGE_TESTS ? new RegExp(process.env.SM_PAGE_TESTS) : null;
+for (const [table, cases] of [["headless", headless], ["touch", touch], ["picture", picture]]) {
+  for (const [name, run] of cases) {
+    if (only && !only.test(name)) continue;
+    const start = Date.now();
+    try {
+      await run();
+      ++passed;
+      console.log(`ok    ${table}: ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      ++failed;
+      console.log(`FAIL  ${table}: ${name}: ${e.message}`);
+    }
+  }
+}
+server.close();
+for (const dir of profiles) fs.rmSync(dir, { recursive: true, force: true });
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
