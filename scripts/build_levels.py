@@ -135,6 +135,25 @@ def image(color, radius=0, raycast=None, **extra):
     return c
 
 
+def picture(name, sprite, anchor, pos, size, color="#ffffff", **extra):
+    """A content picture (pictures/SPRITE.png, or "model:NAME" for a model's icon) that lets
+    the pointer through to what lies under it."""
+    return ui(name, anchor, pos, size, image(color, 0, False, sprite=sprite), **extra)
+
+
+def icon_button(name, sprite, anchor, pos, on_click, size=None, icon_size=None, **extra):
+    """A round button showing a picture instead of a caption."""
+    side = icon_size or int(0.6 * (size[1] if size else 84))
+    o = button(name, "", anchor, pos, on_click, size=size, round_=True, **extra)
+    o["children"] = [picture("Icon", sprite, (0.5, 0.5), (0, 0), (side, side))]
+    return o
+
+
+def good_icon(good):
+    """The picture of a good: its icon, drawn from its own model."""
+    return "model:" + dress_store.file_name(good)
+
+
 def button(name, label, anchor, pos, on_click, size=None, color=None, round_=False, **extra):
     o = {"name": name,
          "prefab": "prefabs/ui/round_button.json" if round_ else "prefabs/ui/button.json",
@@ -192,6 +211,13 @@ def level_markers(level):
     return children
 
 
+def icon_tile(good, pos, side):
+    """The good's icon on a small light tile, to read on the list's coloured rows."""
+    return ui("Icon", (0, 0.5), pos, (side, side), image("#ffffffee", side * 0.25, False),
+              children=[picture("Picture", good_icon(good), (0.5, 0.5), (0, 0),
+                                (side - 4, side - 4))])
+
+
 def list_panel(level):
     rows = []
     for i, good in enumerate(LISTS[level]):
@@ -199,13 +225,14 @@ def list_panel(level):
         rows.append(ui(good + " Image", (0.5, 0), (0, 34 + i * 52), (236, 46),
                        image(COLOUR[category] + "e6", 12, False),
                        children=[
-                           ui("Label", (0.5, 0.5), (-14, 0), (200, 40),
-                              text(good, 22, "#ffffff", True, shrink_to=12)),
+                           ui("Label", (0, 0.5), (136, 0), (172, 40),
+                              text(good, 20, "#ffffff", True, "Left", shrink_to=12)),
                            ui("Tick", (1, 0.5), (-22, 0), (36, 36),
                               image("#2ecc71", 18, False),
                               children=[ui("Mark", (0.5, 0.5), (0, 0), (36, 36),
                                            text("\u2713", 26, "#ffffff", True))],
                               active=False),
+                           icon_tile(good, (26, 0), 40),
                        ]))
     return rows
 
@@ -221,10 +248,11 @@ def price_rows(goods):
         rows.append(ui(good + " Price", (0.5, 0), (0, 34 + i * 52), (236, 46),
                        image("#ffffffe6", 12, False),
                        children=[
-                           ui("Label", (0, 0.5), (84, 0), (160, 40),
+                           ui("Label", (0, 0.5), (112, 0), (116, 40),
                               text(good, 20, "#2d3436", False, "Left", shrink_to=11)),
                            ui("Price", (1, 0.5), (-34, 0), (60, 40),
                               text("$%d" % PRICES[good], 24, "#27ae60", True)),
+                           picture("Icon", good_icon(good), (0, 0.5), (28, 0), (40, 40)),
                        ]))
     return rows
 
@@ -313,13 +341,17 @@ def scan_pictures(goods=None, anchor=(0.5, 0), pos=(0, 150)):
     """The picture the scanner shows for each good (of the whole catalogue unless given)."""
     pictures = []
     for good in goods or PRICES:
+        # The price first and the name (with the good's icon under it) second: the checkout
+        # shows and hides the card's first two children with its picture.
         pictures.append(ui(good + " Scan Image", anchor, pos, (320, 120),
                            image("#ffffffee", 20, False, enabled=False),
                            children=[
-                               ui("Price", (0.5, 0.5), (0, 18), (300, 60),
+                               ui("Price", (0.5, 0.5), (50, 18), (210, 60),
                                   text(str(PRICES[good]), 48, "#27ae60", True), active=False),
-                               ui("Name", (0.5, 0.5), (0, -30), (300, 36),
-                                  text(good, 24, "#2d3436", True, shrink_to=14), active=False),
+                               ui("Name", (0.5, 0.5), (50, -30), (210, 36),
+                                  text(good, 22, "#2d3436", True, shrink_to=14), active=False,
+                                  children=[picture("Icon", good_icon(good), (0, 0.5),
+                                                    (-52, 30), (100, 100))]),
                            ]))
     return ui("Scan Images", (0.5, 0.5), (0, 0), (1280, 720), children=pictures)
 

@@ -43,8 +43,9 @@ def hud():
         ui("joystick", (0, 1), (190, -190), (220, 220), {"class": "Image", "color": "#ffffff40",
                                                          "cornerRadius": 110},
            {"class": "Joystick", "radius": 90}, children=[knob], active=False),
-        button("PauseButton", "II", (1, 0), (-70, 56), op("PauseButton"), round_=True),
-        button("SettingButton", "*", (1, 0), (-170, 56), op("SettingButton"), round_=True),
+        levels.icon_button("PauseButton", "icons/pause", (1, 0), (-70, 56), op("PauseButton")),
+        levels.icon_button("SettingButton", "icons/settings", (1, 0), (-170, 56),
+                           op("SettingButton")),
     ]
 
 

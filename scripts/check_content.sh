@@ -8,7 +8,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r scripts content "$work/"
 # In the order they build on each other (models first: the others size things by them).
-for s in make_models make_clips dress_store build_levels build_store_hud build_menus \
+for s in make_models make_clips make_pictures dress_store build_levels build_store_hud build_menus \
          build_shops build_cashier; do
   (cd "$work/scripts" && python3 "$s.py") >/dev/null || { echo "content: $s.py failed" >&2; exit 1; }
 done

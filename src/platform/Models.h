@@ -32,6 +32,7 @@ struct Model {
 class ModelLibrary {
  public:
   explicit ModelLibrary(std::filesystem::path contentDir) : dir_(std::move(contentDir)) {}
+  const std::filesystem::path& contentDir() const { return dir_; }
   // The model, or null with `error` naming the file and what is wrong with it.
   const Model* get(const std::string& name, std::string* error = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Pictures.h"
 #include "platform/World.h"
 
 namespace sm {
@@ -33,6 +34,12 @@ SM_REGISTER(Image) {
   c.field("fillAmount", &Image::fillAmount);
   c.field("raycastTarget", &Image::raycastTarget);
   c.field("cornerRadius", &Image::cornerRadius);
+}
+
+std::string Image::CheckContent() {
+  if (sprite.empty()) return {};
+  const std::string& why = world().pictures().check(sprite);
+  return why.empty() ? std::string() : "field \"sprite\": " + why;
 }
 
 SM_REGISTER(Button) {

@@ -65,12 +65,14 @@ class Text : public Component {
   float minFontSize = 0.0f;
 };
 
-// A coloured picture; `sprite` names a content picture (empty: a plain rectangle).
-// `fillAmount` (0..1) shows that share of it from the left, for bars and radial timers.
+// A coloured picture; `sprite` names a content picture (platform/Pictures.h; empty: a plain
+// rectangle), tinted by `color`. `fillAmount` (0..1) shows that share of it from the left,
+// for bars and radial timers.
 class Image : public Component {
   SM_COMPONENT(Image)
  public:
   std::string sprite;
+  std::string CheckContent();  // the picture named is there and sound
   vec4 color{1.0f};
   float fillAmount = 1.0f;
   bool raycastTarget = true;  // stops the pointer from reaching what lies behind

@@ -4,6 +4,7 @@
 
 #include "platform/Navigation.h"
 #include "platform/Physics.h"
+#include "platform/Pictures.h"
 #include "platform/Pointer.h"
 #include "platform/SceneLoad.h"
 #include "platform/Ui.h"
@@ -21,6 +22,7 @@ World::World(const WorldSetup& setup)
       services_(setup.services),
       screenSize_(setup.screenSize),
       physics_(std::make_unique<Physics>(*this)),
+      pictures_(std::make_unique<PictureCatalogue>(setup.contentDir)),
       loadingScreenFile_(setup.loadingScreen) {
   if (!services_) {
     ownServices_ = std::make_unique<HeadlessServices>(*log_);

@@ -26,6 +26,7 @@ namespace sm {
 
 class Physics;
 class NavSurface;
+class PictureCatalogue;
 class SceneLoad;
 
 struct WorldSetup {
@@ -124,6 +125,8 @@ class World {
   bool sceneFile(std::string_view sceneName, std::filesystem::path* relativeFile,
                  std::string* error) const;
   const std::filesystem::path& contentDir() const { return contentDir_; }
+  // The content's picture names, checked once each (Image checks its own on load).
+  PictureCatalogue& pictures() const { return *pictures_; }
 
   // ---- Holding the scene ----
   // A screen over the game (an ad, the review sheet) holds the scene below it: no scene-load
@@ -257,6 +260,7 @@ class World {
   Tweens tweens_;
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<NavSurface> nav_;
+  std::unique_ptr<PictureCatalogue> pictures_;
   friend class Physics;
 
   std::string sceneName_;

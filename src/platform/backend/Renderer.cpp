@@ -292,6 +292,8 @@ struct Renderer::Impl {
   void boxShadow(const glm::mat4& m);
   void drawCamera(const Camera& cam, glm::ivec2 size);
   void drawRange(int batch, size_t first, size_t count);
+  void drawBatches(const glm::mat4& viewProj, vec3 eye, bool withBlobs);
+  bool paintIcon(const std::string& model, GLuint texture, glm::ivec2 at);
 
   ModelLibrary models;
   std::set<std::string> reportedModels;
@@ -314,6 +316,9 @@ struct Renderer::Impl {
   std::vector<Animated> animated;
   UiPass ui;
   RenderStats stats;
+  // Model icons are drawn at twice their size and halved into the atlas: smooth edges
+  // without a multisampled target.
+  GLuint iconFbo = 0, iconColor = 0, iconDepth = 0, atlasFbo = 0;
 };
 
 Renderer::Impl::~Impl() {
@@ -329,6 +334,10 @@ Renderer::Impl::~Impl() {
   glDeleteBuffers(1, &blobVbo);
   glDeleteProgram(meshProgram);
   glDeleteProgram(blobProgram);
+  GLuint fbos[] = {iconFbo, atlasFbo};
+  GLuint rbs[] = {iconColor, iconDepth};
+  glDeleteFramebuffers(2, fbos);
+  glDeleteRenderbuffers(2, rbs);
 }
 
 bool Renderer::Impl::init(std::string* error) {
@@ -356,7 +365,85 @@ bool Renderer::Impl::init(std::string* error) {
   blobMesh = upload(quad);
   glGenBuffers(1, &instanceVbo);
   glGenBuffers(1, &blobVbo);
-  return ui.init(error);
+  return ui.init(
+      models.contentDir(),
+      [this](const std::string& model, GLuint texture, glm::ivec2 at) {
+        return paintIcon(model, texture, at);
+      },
+      error);
+}
+
+// The model seen from the front, a little from the right and above, filling the square.
+bool Renderer::Impl::paintIcon(const std::string& name, GLuint texture, glm::ivec2 at) {
+  std::string error;
+  const Model* model = models.get(name, &error);
+  if (!model || model->parts.empty()) return false;
+  const int side = PictureAtlas::kIconSide, big = side * 2;
+  GLint previous = 0, viewport[4];
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (!iconFbo) {
+    glGenFramebuffers(1, &iconFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, iconFbo);
+    glGenRenderbuffers(1, &iconColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, iconColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, big, big);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, iconColor);
+    glGenRenderbuffers(1, &iconDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, iconDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, big, big);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              iconDepth);
+    glGenFramebuffers(1, &atlasFbo);
+  }
+
+  // Lifted clear of the floor, where the shading darkens the sides.
+  const glm::mat4 place = glm::translate(glm::mat4(1.0f), vec3(0, 2, 0));
+  const glm::mat4 view =
+      glm::inverse(glm::mat4_cast(eulerToRotation(vec3(18.0f, 200.0f, 0.0f))));
+  for (int s = 0; s < kShapes; ++s) {
+    opaque[s].clear();
+    transparent[s].clear();
+  }
+  vec3 lo(1e9f), hi(-1e9f);
+  for (const ModelPart& part : model->parts) {
+    glm::mat4 pm = place * glm::translate(glm::mat4(1.0f), part.position) *
+                   glm::mat4_cast(part.rotation) * glm::scale(glm::mat4(1.0f), part.scale);
+    add(part.shape, pm, part.color);
+    // The unit shapes reach 0.5 from their centre, the cylinder and capsule 1 up and down.
+    float ey = part.shape == MeshShape::Cylinder || part.shape == MeshShape::Capsule ? 1.0f
+               : part.shape == MeshShape::Plane                                      ? 0.0f
+                                                                                     : 0.5f;
+    for (int k = 0; k < 8; ++k) {
+      vec3 corner((k & 1) ? 0.5f : -0.5f, (k & 2) ? ey : -ey, (k & 4) ? 0.5f : -0.5f);
+      vec3 v = vec3(view * pm * vec4(corner, 1.0f));
+      lo = glm::min(lo, v);
+      hi = glm::max(hi, v);
+    }
+  }
+  vec2 centre = vec2(lo + hi) * 0.5f;
+  float half = std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f * 1.08f + 1e-3f;
+  glm::mat4 proj = glm::orthoLH_NO(centre.x - half, centre.x + half, centre.y - half,
+                                   centre.y + half, lo.z - 1.0f, hi.z + 1.0f);
+  glm::mat4 viewProj = proj * view;
+  vec3 eye = vec3(glm::inverse(view) * vec4(centre, lo.z - 10.0f, 1.0f));
+  pack(viewProj, eye, 1.0f);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, iconFbo);
+  glViewport(0, 0, big, big);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  drawBatches(viewProj, eye, false);
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, iconFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, atlasFbo);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  // Framebuffer rows run bottom up, the atlas's top down.
+  glBlitFramebuffer(0, 0, big, big, at.x, at.y + side, at.x + side, at.y, GL_COLOR_BUFFER_BIT,
+                    GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  return true;
 }
 
 void Renderer::Impl::add(MeshShape shape, const glm::mat4& m, vec4 color) {
@@ -523,6 +610,10 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
   glm::mat4 viewProj = cam.projection(float(size.x) / float(std::max(size.y, 1))) * cam.view();
   vec3 eye = cam.gameObject().position();
   pack(viewProj, eye, cam.fieldOfView);
+  drawBatches(viewProj, eye, true);
+}
+
+void Renderer::Impl::drawBatches(const glm::mat4& viewProj, vec3 eye, bool withBlobs) {
   glUseProgram(meshProgram);
   glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   vec3 light = glm::normalize(vec3(-0.35f, 0.9f, -0.45f));
@@ -543,7 +634,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  if (!blobs.empty()) {
+  if (withBlobs && !blobs.empty()) {
     glUseProgram(blobProgram);
     glUniformMatrix4fv(uBlobViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glBindVertexArray(blobMesh.vao);
@@ -577,6 +668,7 @@ bool Renderer::init(const std::filesystem::path& contentDir, std::string* error)
 
 void Renderer::render(const World& world, glm::ivec2 size) {
   Impl& r = *impl_;
+  r.ui.preparePictures(world);
   r.stats = {};
   glViewport(0, 0, size.x, size.y);
   std::vector<Camera*> cameras = drawingCameras(world);

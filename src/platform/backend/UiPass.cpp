@@ -14,7 +14,7 @@ namespace sm {
 
 namespace {
 
-enum Mode { kRoundRect = 0, kStar = 1, kGlyph = 2, kSoftRect = 3, kGlyphShadow = 4 };
+enum Mode { kRoundRect = 0, kStar = 1, kGlyph = 2, kSoftRect = 3, kGlyphShadow = 4, kPicture = 5 };
 
 const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
@@ -47,6 +47,7 @@ in vec2 vHalf;
 in vec4 vParams;
 in vec4 vColor;
 uniform sampler2D uFont;
+uniform sampler2D uPictures;
 out vec4 fragColor;
 
 float roundBox(vec2 p, vec2 b, float r) {
@@ -85,6 +86,11 @@ void main() {
     float d = star5(vec2(vLocal.x, -vLocal.y + r * 0.06), r - round, 0.5) - round;
     a = clamp(0.5 - d, 0.0, 1.0);
     rgb *= 1.0 + 0.18 * clamp(-vLocal.y / r, -1.0, 1.0);
+  } else if (mode == 5) {
+    // Stored premultiplied, so smoothing never darkens an edge; tinted straight.
+    vec4 t = texture(uPictures, vUv);
+    a = t.a;
+    rgb *= t.rgb / max(t.a, 0.0001);
   } else if (mode == 3) {
     float d = roundBox(vLocal, vHalf, min(vParams.x, min(vHalf.x, vHalf.y)));
     a = 1.0 - smoothstep(-vParams.z, vParams.z, d);
@@ -129,13 +135,16 @@ UiPass::~UiPass() {
   if (program_) glDeleteProgram(program_);
 }
 
-bool UiPass::init(std::string* error) {
+bool UiPass::init(const std::filesystem::path& contentDir, PictureAtlas::IconPainter painter,
+                  std::string* error) {
   const std::string dir = "/usr/share/fonts/truetype/dejavu/";
   if (!font_.load(dir + "DejaVuSans.ttf", dir + "DejaVuSans-Bold.ttf", error)) return false;
   program_ = gl::program(kVertex, kFragment, "UI", error);
   if (!program_) return false;
   uScreen_ = glGetUniformLocation(program_, "uScreen");
   uFont_ = glGetUniformLocation(program_, "uFont");
+  uPictures_ = glGetUniformLocation(program_, "uPictures");
+  pictures_.init(contentDir, std::move(painter));
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
@@ -199,10 +208,12 @@ void UiPass::drawImage(const World& world, const GameObject& o, const Image& img
   float radius = img.cornerRadius * s;
   float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
   vec2 clip(mn.x + (mx.x - mn.x) * fill, mx.y);
-  if (img.sprite == "star") {
-    shape(mn + vec2(0, 4 * s), mx + vec2(0, 4 * s), mx + vec2(0, 4 * s),
-          vec4(darker(vec3(c), 0.6f), c.w * 0.6f), 0, kStar);
-    shape(mn, mx, clip, c, 0, kStar);
+  if (!img.sprite.empty()) {
+    // Made by preparePictures; one that failed was reported there and shows nothing.
+    const PictureAtlas::Entry* e = pictures_.get(img.sprite, world.log());
+    if (!e || !e->ok) return;
+    vec2 uvMax(glm::mix(e->uvMin.x, e->uvMax.x, fill), e->uvMax.y);
+    quad(mn, vec2(clip.x, mx.y), e->uvMin, uvMax, vec2(0), vec2(0), c, vec4(0, kPicture, 0, 0));
     return;
   }
   bool panel = !isButton && img.cornerRadius >= 16 && r.size().x >= 300 * s / place.scale &&
@@ -312,6 +323,15 @@ void UiPass::walk(const World& world, const Canvas& canvas, const GameObject& o,
     if (const GameObject* child = o.child(i)) walk(world, canvas, *child, childPlace, tint);
 }
 
+void UiPass::preparePictures(const World& world) {
+  for (const Component* c : world.componentsOf(Image::staticInfo())) {
+    const auto* img = static_cast<const Image*>(c);
+    if (!img->sprite.empty() && !img->isDestroyed() && img->isActiveAndEnabled())
+      pictures_.get(img->sprite, world.log());
+  }
+  pictures_.finish();
+}
+
 void UiPass::draw(const World& world, glm::ivec2 size) {
   drawCalls_ = 0;
   vertices_.clear();
@@ -356,6 +376,10 @@ void UiPass::draw(const World& world, glm::ivec2 size) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, font_.texture());
   glUniform1i(uFont_, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, pictures_.texture());
+  glUniform1i(uPictures_, 1);
+  glActiveTexture(GL_TEXTURE0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);

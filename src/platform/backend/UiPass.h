@@ -8,6 +8,7 @@
 #include "platform/Math.h"
 #include "platform/backend/Font.h"
 #include "platform/backend/Gl.h"
+#include "platform/backend/PictureAtlas.h"
 
 namespace sm {
 
@@ -22,8 +23,14 @@ class UiPass {
   UiPass(const UiPass&) = delete;
   UiPass& operator=(const UiPass&) = delete;
 
-  bool init(std::string* error);
+  // Needs the context current; `painter` draws the model icons the content names.
+  bool init(const std::filesystem::path& contentDir, PictureAtlas::IconPainter painter,
+            std::string* error);
+  // Makes the pictures of the shown images that are not in the atlas yet. Run before the
+  // frame's drawing: a model icon is drawn with the 3D pipeline into a framebuffer of its own.
+  void preparePictures(const World& world);
   void draw(const World& world, glm::ivec2 size);
+  const PictureAtlas& pictures() const { return pictures_; }
   int drawCalls() const { return drawCalls_; }
 
  private:
@@ -56,8 +63,9 @@ class UiPass {
             vec4 params);
 
   Font font_;
+  PictureAtlas pictures_;
   GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-  GLint uScreen_ = -1, uFont_ = -1;
+  GLint uScreen_ = -1, uFont_ = -1, uPictures_ = -1;
   std::vector<Vertex> vertices_;
   std::vector<PlacedGlyph> glyphs_;
   size_t vboCapacity_ = 0, iboQuads_ = 0;
