@@ -328,8 +328,9 @@ def hud():
     return [
         ui("EarningText", (0, 0), (150, 48), (240, 56), text("$0", 38, "#ffd32a", True, shrink_to=16)),
         performance_bar(),
-        button("PauseButton", "II", (1, 0), (-70, 56), call("PauseButton"), round_=True),
-        button("SettingButton", "*", (1, 0), (-170, 56), call("SettingButton"), round_=True),
+        levels.icon_button("PauseButton", "icons/pause", (1, 0), (-70, 56), call("PauseButton")),
+        levels.icon_button("SettingButton", "icons/settings", (1, 0), (-170, 56),
+                           call("SettingButton")),
     ]
 
 
@@ -338,18 +339,8 @@ def face(name, colour, happy, badge, badge_colour):
     middle of the screen: the pay-out view's register and money burst are above it, the
     calculator and the price list at its sides."""
     d = 170
-    dark = "#2d3436"
-    parts = [ui("Face", (0.5, 0.5), (0, 0), (d, d), image(colour, d / 2, False))]
-    # The mouth: a ring, half of it covered in the face's colour (its upper half for a smile,
-    # its lower half for a frown).
-    mouth_y = 14 if happy else 30
-    parts += [ui("Mouth", (0.5, 0.5), (0, mouth_y), (72, 72), image(dark, 36, False)),
-              ui("Mouth Inside", (0.5, 0.5), (0, mouth_y), (48, 48), image(colour, 24, False)),
-              ui("Mouth Cover", (0.5, 0.5), (0, mouth_y + (-19 if happy else 19)), (76, 38),
-                 image(colour, 0, False))]
-    for sx in (-1, 1):
-        parts.append(ui("Eye %s" % ("Left" if sx < 0 else "Right"), (0.5, 0.5), (sx * 32, -28),
-                        (24, 32), image(dark, 12, False)))
+    parts = [levels.picture("Face", "face_happy" if happy else "face_poor", (0.5, 0.5), (0, 0),
+                            (d, d))]
     parts.append(ui("Badge", (0.5, 0.5), (0, d / 2 + 38), (260, 60), image(badge_colour, 20, False),
                     children=[ui("Label", (0.5, 0.5), (0, 0), (260, 60),
                                  text(badge, 32, "#ffffff", True))]))

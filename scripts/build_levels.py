@@ -311,11 +311,12 @@ def atm_ui():
                         text("Wrong PIN, press Clear and try again", 21, "#ffffff", True))],
            active=False),
         # The card the player holds, with the PIN on it.
-        ui("PIN Card", (1, 0.5), (170, -180), (240, 150), image("#1e3799", 18, False),
-           children=[ui("Caption", (0.5, 0), (0, 36), (220, 40),
-                        text("Your card PIN", 24, "#dfe4ea", True)),
-                     ui("RequiredPin", (0.5, 0.5), (0, 20), (220, 60),
-                        text(PIN, 48, "#ffd32a", True))]),
+        ui("PIN Card", (1, 0.5), (170, -180), (256, 160),
+           image("#ffffff", 0, False, sprite="bank_card"),
+           children=[ui("Caption", (0.5, 0), (0, 28), (220, 40),
+                        text("Your card PIN", 22, "#dfe4ea", True)),
+                     ui("RequiredPin", (0.5, 0.5), (28, 8), (170, 60),
+                        text(PIN, 46, "#ffd32a", True))]),
     ])
     amounts = [("TwoFifty", "$100"), ("FiveHundred", "$200"), ("OneThousand", "$400")]
     amount_screen = panel("ATMScreen2", "Withdraw cash", (560, 620), [

@@ -108,18 +108,9 @@ def hint(caption, y, size=26, color="#ffffff"):
 
 
 def padlock(y=0, scale=1.0):
-    """A padlock drawn from rounded rectangles: shackle ring, body, keyhole."""
-    s = scale
-    return ui("Padlock", (0.5, 0.5), (0, y), (int(60 * s), int(76 * s)), children=[
-        ui("Shackle", (0.5, 0.5), (0, int(-18 * s)), (int(44 * s), int(44 * s)),
-           image("#dfe6e9", int(22 * s), False)),
-        ui("Shackle Hole", (0.5, 0.5), (0, int(-14 * s)), (int(24 * s), int(30 * s)),
-           image("#1e272e", int(12 * s), False)),
-        ui("Body", (0.5, 0.5), (0, int(12 * s)), (int(60 * s), int(46 * s)),
-           image(YELLOW, int(10 * s), False)),
-        ui("Keyhole", (0.5, 0.5), (0, int(12 * s)), (int(10 * s), int(18 * s)),
-           image(INK, int(5 * s), False)),
-    ])
+    """The padlock picture."""
+    side = int(80 * scale)
+    return levels.picture("Padlock", "lock", (0.5, 0.5), (0, y), (side, side))
 
 
 # ---- the 3D backdrop ---------------------------------------------------------------------
@@ -173,8 +164,7 @@ PROMOTED = [("Tarvessa", PURPLE), ("Mirelune", TEAL), ("Cobbleton", ORANGE),
 
 
 def money_pill():
-    coin = ui("Coin", (0, 0.5), (34, 0), (44, 44), image(YELLOW, 22, False),
-              children=[ui("Sign", (0.5, 0.5), (0, 0), (44, 44), text("$", 28, "#b7791f", True))])
+    coin = levels.picture("Coin", "coin", (0, 0.5), (34, 0), (48, 48))
     return ui("Money", (1, 0), (-160, 52), (250, 64), image("#1e3799d9", 32, False), children=[
         coin,
         ui("EarningText", (0.5, 0.5), (-6, 0), (130, 56), text("0", 36, "#ffffff", True, shrink_to=14)),
@@ -349,7 +339,7 @@ def level_cell(n):
         ui("Number", (0, 0), (24, 20), (40, 30), text(str(n), 22, "#dfe6e9", True))])
     stars = ui("Stars", (0.5, 1), (0, -20), (120, 30), children=[
         ui("Star %d" % k, (0.5, 0.5), ((k - 2) * 36, 0), (30, 30),
-           image(YELLOW, 0, False, sprite="star"), active=False) for k in range(1, STARS + 1)])
+           image("#ffffff", 0, False, sprite="star"), active=False) for k in range(1, STARS + 1)])
     comps = [image(ROW_COLOURS[row % len(ROW_COLOURS)], 20),
              {"class": "Button",
               "onClick": [{"object": HOLDER, "call": "LevelSelection.LevelNumber", "argument": n}]}]

@@ -148,8 +148,7 @@ def cart_stand():
 
 
 def coin(name, pos, d=40):
-    return ui(name, (0, 0.5), pos, (d, d), image(GOLD, d / 2, False),
-              children=[ui("Mark", (0.5, 0.5), (0, 1), (d, d), text("$", d * 0.62, "#b07d10", True))])
+    return levels.picture(name, "coin", (0, 0.5), pos, (d + 4, d + 4))
 
 
 def money_pill():
@@ -167,19 +166,8 @@ def title(label):
 
 
 def padlock(at):
-    """A gold padlock by the top of the locked figure: a shackle of three bars over a body
-    with a keyhole."""
-    body = "#f5b041"
-    dark = "#7e5109"
-    return ui("Lockimage", (0.5, 0.5), at, (96, 118), children=[
-        ui("Shackle Left", (0.5, 0), (-24, 34), (14, 46), image("#bdc3c7", 7, False)),
-        ui("Shackle Right", (0.5, 0), (24, 34), (14, 46), image("#bdc3c7", 7, False)),
-        ui("Shackle Top", (0.5, 0), (0, 14), (62, 16), image("#bdc3c7", 8, False)),
-        ui("Body", (0.5, 1), (0, -36), (88, 72), image(body, 16, False), children=[
-            ui("Keyhole", (0.5, 0.5), (0, -8), (20, 20), image(dark, 10, False)),
-            ui("Keyhole Slot", (0.5, 0.5), (0, 8), (10, 22), image(dark, 4, False)),
-        ]),
-    ])
+    """The padlock picture by the top of the locked figure."""
+    return levels.picture("Lockimage", "lock", (0.5, 0.5), at, (118, 118))
 
 
 def price_badge():

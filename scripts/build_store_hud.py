@@ -119,7 +119,7 @@ def times_up():
 
 
 STARS = [(-120, -60, 90), (0, -80, 100), (120, -60, 90)]
-STAR_OUTLINE = "#00000024"
+STAR_OUTLINE = "#ffffff"  # the empty slot's own picture, untinted
 
 
 def success():
@@ -127,11 +127,11 @@ def success():
     CompletionShow)."""
     def star(n, x, y, side):
         return ui("star%d" % n, (0.5, 0.5), (x, y), (side, side),
-                  {"class": "Image", "sprite": "star", "color": "#ffd32a"}, active=False)
+                  {"class": "Image", "sprite": "star", "color": "#ffffff"}, active=False)
 
     def outline(n, x, y, side):
         return ui("Star Outline %d" % n, (0.5, 0.5), (x, y), (side, side),
-                  {"class": "Image", "sprite": "star", "color": STAR_OUTLINE,
+                  {"class": "Image", "sprite": "star_outline", "color": STAR_OUTLINE,
                    "raycastTarget": False})
     o = panel("successcreen", "Well done!", PANEL_SIZE, [
         *[outline(n + 1, *s) for n, s in enumerate(STARS)],

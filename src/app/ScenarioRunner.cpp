@@ -199,6 +199,10 @@ Json ScenarioRunner::inspect(GameObject& o) {
   vec3 p = o.position(), s = o.localScale();
   j["position"] = {p.x, p.y, p.z};
   j["scale"] = {s.x, s.y, s.z};
+  if (o.get<RectTransform>()) {
+    UiRect r = screenRect(o);  // canvas pixels: the screenshot's own at 1280x720
+    j["rect"] = {r.min.x, r.min.y, r.max.x, r.max.y};
+  }
   if (Text* t = o.get<Text>()) j["text"] = t->text;
   if (Button* b = o.get<Button>()) j["interactable"] = b->interactable;
   Json comps = Json::array();

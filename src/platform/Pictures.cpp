@@ -60,8 +60,8 @@ bool parsePictureName(const std::string& name, PictureRef* out, std::string* err
   size_t start = 0;
   while (true) {
     size_t end = name.find('/', start);
-    std::string step = name.substr(start, end == std::string::npos ? std::string::npos
-                                                                    : end - start);
+    std::string step =
+        name.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (step.empty()) {
       *error = "picture name \"" + name + "\" has an empty step";
       return false;

@@ -4,6 +4,7 @@
 
 #include <stb_image.h>
 #include <sys/wait.h>
+#include <nlohmann/json.hpp>
 #include "support/RunCommand.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 namespace {
@@ -62,6 +64,7 @@ class Screenshot : public ::testing::Test {
       return false;
     }
     EXPECT_EQ(r.status, 0) << r.output;
+    lastOutput = r.output;
     int channels = 0;
     unsigned char* data = stbi_load(png.string().c_str(), &out->w, &out->h, &channels, 4);
     EXPECT_NE(data, nullptr) << "no picture at " << png << "\n" << r.output;
@@ -73,6 +76,7 @@ class Screenshot : public ::testing::Test {
   }
   fs::path dir;
   std::string skipped;
+  std::string lastOutput;
 };
 
 TEST_F(Screenshot, StoreLevelShowsHudOverLitStore) {
@@ -105,6 +109,39 @@ TEST_F(Screenshot, ObjectivePanelCoversTheMiddle) {
         << "panel face expected near white, got " << r << "," << g << "," << b;
     EXPECT_GE(pic.colours(pic.h / 2 - 60, pic.h / 2 + 60), 4u) << "no text on the panel";
   }
+}
+
+// The good's icon on the shopping list is drawn from its model: shaded, with edges, not a
+// swatch of one colour. The scenario says where the icon is on the screen.
+TEST_F(Screenshot, AGoodsIconOnTheListIsAPictureOfTheGood) {
+  Picture pic;
+  if (!shoot("wait 0.3\npress OkObjectiveButton\nwait 3\n"
+             "inspect \"Red Milk Image/Icon/Picture\"\n",
+             &pic)) {
+    if (!skipped.empty()) GTEST_SKIP() << "no OpenGL ES 3.0 context here: " << skipped;
+    return;
+  }
+  size_t at = lastOutput.find("{\"activeSelf\"");
+  ASSERT_NE(at, std::string::npos) << lastOutput;
+  nlohmann::json seen =
+      nlohmann::json::parse(lastOutput.substr(at, lastOutput.find('\n', at) - at));
+  ASSERT_TRUE(seen["shown"].get<bool>());
+  int x0 = seen["rect"][0], y0 = seen["rect"][1], x1 = seen["rect"][2], y1 = seen["rect"][3];
+  ASSERT_GT(x1 - x0, 20);
+  ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= pic.w && y1 <= pic.h) << seen.dump();
+  std::set<uint32_t> colours;
+  std::map<uint32_t, int> count;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      uint32_t c = pic.pixels[size_t(y) * pic.w + x] & 0xf0f0f0u;
+      colours.insert(c);
+      ++count[c];
+    }
+  int most = 0;
+  for (auto& [c, n] : count) most = std::max(most, n);
+  const int area = (x1 - x0) * (y1 - y0);
+  EXPECT_GE(colours.size(), 12u) << "the icon is nearly one colour";
+  EXPECT_LT(most, area * 7 / 10) << "one colour covers most of the icon";
 }
 
 }  // namespace

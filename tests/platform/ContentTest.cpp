@@ -41,6 +41,12 @@ TEST(Content, BrokenContentIsRefusedWithFileObjectAndField) {
       {"Include Bad Part", {"include_bad_part.json", "must hold {\"objects\": [...]}"}},
       {"Include Extra Key", {"include_extra_key.json", "\"include\" and nothing else"}},
       {"Part Unknown Class", {"parts/bad_class.json", "\"Canvas/Logo\"", "\"Sprite\""}},
+      {"Missing Picture",
+       {"missing_picture.json", "\"Canvas/Logo\"", "Image", "field \"sprite\"",
+        "pictures/icons/no_such.png: cannot read"}},
+      {"Broken Picture",
+       {"broken_picture.json", "\"Canvas/Logo\"", "field \"sprite\"", "pictures/broken.png",
+        "cut off"}},
   };
   sm::test::TestWorld w(SM_TEST_FIXTURE_DIR "/broken");
   std::string error;

@@ -25,9 +25,8 @@ int roundUp(int v) {
 
 bool decodePng(const std::string& bytes, DecodedPicture* out, std::string* error) {
   int w = 0, h = 0, channels = 0;
-  unsigned char* data =
-      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()),
-                            &w, &h, &channels, 4);
+  unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                              int(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
     const char* why = stbi_failure_reason();
     *error = std::string("not a readable PNG (") + (why ? why : "unknown") + ")";
@@ -91,8 +90,8 @@ bool PictureAtlas::place(glm::ivec2 size, glm::ivec2* at) {
   std::vector<unsigned char> clear(size_t(cell.x) * cell.y * 4, 0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, cursor_.x, cursor_.y, cell.x, cell.y, GL_RGBA,
-                  GL_UNSIGNED_BYTE, clear.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, cursor_.x, cursor_.y, cell.x, cell.y, GL_RGBA, GL_UNSIGNED_BYTE,
+                  clear.data());
   *at = cursor_ + glm::ivec2(kPad);
   cursor_.x += cell.x;
   rowHeight_ = std::max(rowHeight_, cell.y);

@@ -399,8 +399,7 @@ bool Renderer::Impl::paintIcon(const std::string& name, GLuint texture, glm::ive
 
   // Lifted clear of the floor, where the shading darkens the sides.
   const glm::mat4 place = glm::translate(glm::mat4(1.0f), vec3(0, 2, 0));
-  const glm::mat4 view =
-      glm::inverse(glm::mat4_cast(eulerToRotation(vec3(18.0f, 200.0f, 0.0f))));
+  const glm::mat4 view = glm::inverse(glm::mat4_cast(eulerToRotation(vec3(18.0f, 200.0f, 0.0f))));
   for (int s = 0; s < kShapes; ++s) {
     opaque[s].clear();
     transparent[s].clear();
