@@ -49,13 +49,16 @@ struct AdTestServices : HeadlessServices {
   PausingAudio sound;
 };
 
-// The shipped prefabs, and two scenes of a game object and a button over the whole screen.
+// The shipped prefabs with the pictures they name, and two scenes of a game object and a button
+// over the whole screen.
 fs::path contentDir() {
   static const fs::path dir = [] {
     fs::path d = fs::temp_directory_path() / ("sm-ad-stand-in-test-" + std::to_string(::getpid()));
     fs::remove_all(d);
     fs::create_directories(d / "scenes");
     fs::copy(fs::path(SM_TEST_CONTENT_DIR) / "prefabs", d / "prefabs", fs::copy_options::recursive);
+    fs::copy(fs::path(SM_TEST_CONTENT_DIR) / "pictures", d / "pictures",
+             fs::copy_options::recursive);
     std::ofstream(d / "scenes.json")
         << R"({"scenes": {"A": "scenes/a.json", "B": "scenes/b.json"}})";
     std::ofstream(d / "game.json") << R"({"firstScene": "A"})";
