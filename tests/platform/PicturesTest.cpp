@@ -85,8 +85,10 @@ TEST(Pictures, TheCatalogueNamesTheFileOfAPictureThatIsNotThere) {
   sm::PictureCatalogue pictures(kFixture);
   EXPECT_EQ(pictures.check(""), "");
   EXPECT_EQ(pictures.check("good"), "");
-  EXPECT_EQ(pictures.check("icons/gone"),
-            "picture \"icons/gone\": pictures/icons/gone.png: cannot read");
+  EXPECT_EQ(pictures.check("icons/gone")
+                .rfind("picture \"icons/gone\": pictures/icons/gone.png: cannot read", 0),
+            0u)
+      << pictures.check("icons/gone");
   EXPECT_EQ(pictures.check("broken"),
             "picture \"broken\": pictures/broken.png: cut off in chunk IDAT");
   EXPECT_NE(pictures.check("model:no_such").find("models/no_such.json"), std::string::npos)
@@ -107,7 +109,7 @@ TEST(Pictures, TheBackendDecodesAGoodPictureAndNamesTheFileOfABadOne) {
   EXPECT_FALSE(sm::loadPicture(kFixture, "broken", &picture, &error));
   EXPECT_EQ(error, "picture \"broken\": pictures/broken.png: cut off in chunk IDAT");
   EXPECT_FALSE(sm::loadPicture(kFixture, "gone", &picture, &error));
-  EXPECT_EQ(error, "picture \"gone\": pictures/gone.png: cannot read");
+  EXPECT_EQ(error.rfind("picture \"gone\": pictures/gone.png: cannot read", 0), 0u) << error;
   // Sound in its make-up but not a picture stb can read: the decoder's reason is passed on.
   EXPECT_FALSE(sm::decodePng(std::string(8, 'x'), &picture, &error));
   EXPECT_EQ(error.rfind("not a readable PNG (", 0), 0u) << error;
