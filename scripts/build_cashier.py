@@ -204,7 +204,7 @@ def till():
     blast = obj("dollarblast", (REGISTER[0] + ahead * math.sin(toward), TOP + 0.15,
                                 REGISTER[2] + ahead * math.cos(toward)), None,
                 [{"class": "ParticleSystem", "playOnAwake": True, "loop": True, "duration": 3,
-                  "color": "#2ecc71", "rate": 40}], active=False)
+                  "color": "#2ecc71", "sprite": "banknote", "rate": 40}], active=False)
     places = [obj("counterpos%d" % (i + 1), (x, REST, z)) for i, (x, z) in enumerate(PLACE_SPOTS)]
     glow = obj("Scanning Glow", (SCANNER[0], TOP + GLOW_SIZE[1] / 2, SCANNER[2]), None,
                [{"class": "MeshRenderer", "shape": "Box", "color": "#e74c3c88", "enabled": False},

@@ -154,6 +154,10 @@ def good_icon(good):
     return "model:" + dress_store.file_name(good)
 
 
+# Captions that bring their picture: shown at the button's left, beside the caption.
+CAPTION_ICONS = {"Home": "icons/home"}
+
+
 def button(name, label, anchor, pos, on_click, size=None, color=None, round_=False, **extra):
     o = {"name": name,
          "prefab": "prefabs/ui/round_button.json" if round_ else "prefabs/ui/button.json",
@@ -170,6 +174,10 @@ def button(name, label, anchor, pos, on_click, size=None, color=None, round_=Fal
             o["components"] = v
         else:
             o["set"].setdefault(k, {}).update(v)
+    if label in CAPTION_ICONS:
+        side = 40
+        o["children"] = [picture("Icon", CAPTION_ICONS[label], (0, 0.5), (14 + side / 2, 0),
+                                 (side, side))]
     return o
 
 
@@ -303,8 +311,8 @@ def atm_ui():
         button("confirmbutton", "OK", (0.5, 0.5), (110, 214), ["Script Holder:MainScript.Confirm"],
                size=(96, 66), color="#27ae60", Button={"interactable": False},
                components=[{"class": "Animator", "clip": "pulse", "enabled": False}]),
-        button("ATMClose", "X", (1, 0), (-44, 44), ["Script Holder:MainScript.ATMClose"],
-               round_=True, size=(64, 64)),
+        icon_button("ATMClose", "icons/close", (1, 0), (-44, 44),
+                    ["Script Holder:MainScript.ATMClose"], size=(64, 64)),
         # On one line across the panel: wrapped, it ran out of its strip.
         ui("wrongtextDisplay", (0.5, 0.5), (0, -116), (500, 44), image("#e74c3c", 12, False),
            children=[ui("Label", (0.5, 0.5), (0, 0), (480, 44),
@@ -332,8 +340,8 @@ def atm_ui():
         ui("_timer", (0.5, 1), (150, -62), (160, 40), text("", 26, "#1e3799", True, "Left"),
            {"class": "SC_CountdownTimer", "countdownFormatting": "HoursMinutesSeconds",
             "showMilliseconds": False, "countdownTime": 3600}),
-        button("ATM2Close", "X", (1, 0), (-44, 44), ["Script Holder:MainScript.ATM2Close"],
-               round_=True, size=(64, 64)),
+        icon_button("ATM2Close", "icons/close", (1, 0), (-44, 44),
+                    ["Script Holder:MainScript.ATM2Close"], size=(64, 64)),
     ])
     return [backdrop, pin_screen, amount_screen]
 
@@ -491,7 +499,7 @@ def cameras():
     cx, _cy, cz = COUNTER
     money = obj("Money", (0, -0.6, 1.6), None,
                 [{"class": "ParticleSystem", "playOnAwake": True, "loop": True, "duration": 3,
-                  "color": "#2ecc71", "rate": 40}], active=False)
+                  "color": "#2ecc71", "sprite": "banknote", "rate": 40}], active=False)
     return [
         camera("cashcountercamera", (cx - 0.2, 2.8, cz + 2.4), (45, 180, 0),
                obj("Counter Hint", (0, 0, 0), None, None, active=False)),

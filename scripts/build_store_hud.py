@@ -177,12 +177,8 @@ def paid():
                                          text("PAID", 72, "#ffffff", True))])],
                active=False)
     # Out of the till under the stamp, drawn behind it.
-    notes = [ui("Banknote %d" % (i + 1), (0, 0), (x - 45 + 15 * i, y + 210), (96, 48),
-                image("#2ecc71", 8, False),
-                children=[ui("Face", (0.5, 0.5), (0, 0), (84, 36), image("#27ae60", 6, False),
-                             children=[ui("Sign", (0.5, 0.5), (0, 0), (80, 36),
-                                          text("$", 28, "#eafff1", True))])],
-                active=False)
+    notes = [levels.picture("Banknote %d" % (i + 1), "banknote", (0, 0),
+                            (x - 45 + 15 * i, y + 210), (96, 48), active=False)
              for i in range(NOTES)]
     layer = ui("Paid", (0, 0), (640, 360), (1280, 720),
                {"class": "PaidShow", "stamp": "Paid/Stamp",

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the game's flat pictures into content/pictures/ as PNG: the HUD's icons (settings,
-pause, home, close), the coin, the lock, the star and its empty outline, the bank card, the
+pause, close, and home for the buttons that lead there), the coin, the lock, the star and its empty outline, the bank card, the
 till's faces and the banknote. Each picture is a list of layers, a shape (a signed distance,
 negative inside) and a colour, painted over each other with edges smoothed by the distance
 to them. Standard library only; run it again after changing anything: it writes every file
@@ -193,7 +193,9 @@ def pause():
 def home():
     roof = stroke([(16, 50), (50, 18), (84, 50)], 11)
     walls = cut(box(50, 64, 24, 22, 4), box(50, 74, 8, 13, 2))
-    return [(union(roof, walls), NAVY)]
+    # White: it stands beside the caption on the coloured buttons that lead home.
+    house = union(roof, walls)
+    return [shadow(house, 3, 0.3), (house, "#ffffff")]
 
 
 def close():

@@ -1,5 +1,6 @@
 #include "platform/Scenery.h"
 
+#include "platform/Pictures.h"
 #include "platform/World.h"
 
 namespace sm {
@@ -26,6 +27,12 @@ SM_REGISTER(ParticleSystem) {
   c.field("rate", &ParticleSystem::rate);
   c.op("Play", &ParticleSystem::Play);
   c.op("Stop", &ParticleSystem::Stop);
+}
+
+std::string ParticleSystem::CheckContent() {
+  if (sprite.empty()) return {};
+  const std::string& why = world().pictures().check(sprite);
+  return why.empty() ? std::string() : "field \"sprite\": " + why;
 }
 
 SM_REGISTER(AudioSource) {

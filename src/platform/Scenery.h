@@ -46,10 +46,12 @@ struct FieldCodec<std::map<std::string, bool>> : PlainCodec {
   static std::string name() { return "map of bool"; }
   static void read(std::map<std::string, bool>& f, const Json& v, RefResolver&);
   static Json write(const std::map<std::string, bool>& f) { return Json(f); }
-  template <class M> static void remap(std::map<std::string, bool>&, M&) {}
+  template <class M>
+  static void remap(std::map<std::string, bool>&, M&) {}
 };
 
-// A burst or stream of simple sprites.
+// A burst or stream of simple sprites: flakes of `color`, or the content picture `sprite`
+// names (platform/Pictures.h), which in the scene faces the camera.
 class ParticleSystem : public Component {
   SM_COMPONENT(ParticleSystem)
  public:
@@ -58,7 +60,8 @@ class ParticleSystem : public Component {
   float duration = 2.0f;
   vec4 color{1.0f, 0.9f, 0.3f, 1.0f};
   std::string sprite;
-  float rate = 30.0f;  // particles a second
+  std::string CheckContent();  // the picture named is there and sound
+  float rate = 30.0f;          // particles a second
   void Play();
   void Stop();
   bool isPlaying() const { return playing_; }

@@ -26,6 +26,22 @@ inline uint32_t particleHash(uint32_t x) {
   return x;
 }
 
+// Where a particle of a system in the scene (not on a canvas) is: burst up and out of
+// `origin` and falling back, tumbling as it goes.
+struct WorldParticle {
+  vec3 at;
+  quat spin;
+  float size;  // metres across
+};
+inline WorldParticle worldParticle(const Particle& p, vec3 origin) {
+  vec3 v(p.random.x * 1.6f, 2.6f + p.random.y * 2.2f, (p.random.z * 2 - 1) * 1.6f);
+  WorldParticle w;
+  w.at = origin + v * p.age + vec3(0, -4.9f, 0) * p.age * p.age;
+  w.spin = eulerToRotation(vec3(p.random.w * 360 + p.age * 500, p.random.z * 360 + p.age * 300, 0));
+  w.size = 0.14f * (1.0f - 0.5f * p.life);
+  return w;
+}
+
 template <class Fn>
 void forEachParticle(const ParticleSystem& ps, Fn&& fn) {
   constexpr float kLifetime = 1.2f;

@@ -131,6 +131,7 @@ PictureAtlas::Entry PictureAtlas::make(const std::string& name, std::string* err
   dirty_ = true;
   e.uvMin = vec2(at) / float(kSide);
   e.uvMax = vec2(at + size) / float(kSide);
+  e.size = vec2(size);
   e.ok = true;
   return e;
 }

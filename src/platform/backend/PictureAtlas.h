@@ -36,6 +36,7 @@ class PictureAtlas {
 
   struct Entry {
     vec2 uvMin{0.0f}, uvMax{0.0f};  // uvMin is the picture's top left
+    vec2 size{0.0f};                // pixels
     bool ok = false;                // false: the picture failed and was reported
   };
   // Draws a model's icon into the atlas: `at` is the top-left texel of a square of

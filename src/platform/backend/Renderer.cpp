@@ -519,16 +519,14 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
       blobUnder(m, vec3(m[3]).y, reach * 1.1f * glm::length(vec3(m[0])));
   }
   for (const ParticleSystem* ps : world.all<ParticleSystem>()) {
-    if (!ps->isActiveAndEnabled() || ps->gameObject().get<RectTransform>()) continue;
+    // Particles with a picture are drawn with the UI's pictures, facing the camera.
+    if (!ps->isActiveAndEnabled() || ps->gameObject().get<RectTransform>() || !ps->sprite.empty())
+      continue;
     vec3 origin = ps->gameObject().position();
     forEachParticle(*ps, [&](const Particle& p) {
-      vec3 v(p.random.x * 1.6f, 2.6f + p.random.y * 2.2f, (p.random.z * 2 - 1) * 1.6f);
-      vec3 at = origin + v * p.age + vec3(0, -4.9f, 0) * p.age * p.age;
-      quat spin =
-          eulerToRotation(vec3(p.random.w * 360 + p.age * 500, p.random.z * 360 + p.age * 300, 0));
-      float size = 0.14f * (1.0f - 0.5f * p.life);
-      glm::mat4 m = glm::translate(glm::mat4(1.0f), at) * glm::mat4_cast(spin) *
-                    glm::scale(glm::mat4(1.0f), vec3(size, size * 0.2f, size * 0.7f));
+      WorldParticle w = worldParticle(p, origin);
+      glm::mat4 m = glm::translate(glm::mat4(1.0f), w.at) * glm::mat4_cast(w.spin) *
+                    glm::scale(glm::mat4(1.0f), vec3(w.size, w.size * 0.2f, w.size * 0.7f));
       add(MeshShape::Box, m, ps->color * vec4(vec3(0.75f + 0.45f * p.random.w), 1.0f));
     });
   }

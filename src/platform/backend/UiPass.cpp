@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/Camera.h"
 #include "platform/Pointer.h"
 #include "platform/Scenery.h"
 #include "platform/Ui.h"
@@ -284,17 +285,56 @@ void UiPass::drawText(const GameObject& o, const Text& t, Place place, const Tin
     quad(g.min, g.max, g.uvMin, g.uvMax, vec2(0), vec2(0), c, vec4(0, kGlyph, 0, 0));
 }
 
-void UiPass::drawParticles(const GameObject& o, const ParticleSystem& ps, Place place) {
+void UiPass::drawParticles(const World& world, const GameObject& o, const ParticleSystem& ps,
+                           Place place) {
   UiRect r = screenRect(o);
   vec2 origin = place.apply(r.center());
   float s = place.scale;
+  const PictureAtlas::Entry* picture = pictures_.get(ps.sprite, world.log());
   forEachParticle(ps, [&](const Particle& p) {
     vec2 v(p.random.x * 420.0f, -520.0f - p.random.y * 380.0f);
     vec2 at = origin + (v * p.age + vec2(0, 0.5f * 1300.0f) * p.age * p.age) * s;
     float size = (10.0f + 8.0f * p.random.z) * s * (1.0f - 0.5f * p.life);
-    vec4 c = ps.color * vec4(vec3(0.8f + 0.4f * p.random.w), 1.0f - p.life * p.life);
+    float fade = 1.0f - p.life * p.life;
+    if (picture && picture->ok) {
+      vec2 half = vec2(size * 2.0f, size * 2.0f * picture->size.y / picture->size.x);
+      quad(at - half, at + half, picture->uvMin, picture->uvMax, vec2(0), vec2(0),
+           vec4(vec3(0.85f + 0.3f * p.random.w), fade), vec4(0, kPicture, 0, 0));
+      return;
+    }
+    vec4 c = ps.color * vec4(vec3(0.8f + 0.4f * p.random.w), fade);
     shape(at - size * 0.5f, at + size * 0.5f, at + size * 0.5f, c, size * 0.2f, kRoundRect);
   });
+}
+
+void UiPass::drawWorldParticles(const World& world) {
+  std::vector<Camera*> cameras = drawingCameras(world);
+  if (cameras.empty()) return;
+  const Camera& cam = *cameras.back();
+  const float halfHeight = std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 170.0f)) * 0.5f);
+  const float screenHeight = std::max(world.screenSize().y, 1.0f);
+  for (const Component* c : world.componentsOf(ParticleSystem::staticInfo())) {
+    const auto* ps = static_cast<const ParticleSystem*>(c);
+    if (ps->isDestroyed() || ps->sprite.empty() || !ps->isActiveAndEnabled() ||
+        ps->gameObject().get<RectTransform>())
+      continue;
+    const PictureAtlas::Entry* picture = pictures_.get(ps->sprite, world.log());
+    if (!picture || !picture->ok) continue;
+    vec3 origin = ps->gameObject().position();
+    forEachParticle(*ps, [&](const Particle& p) {
+      WorldParticle w = worldParticle(p, origin);
+      vec3 at = cam.worldToScreen(w.at);
+      if (at.z < cam.nearClip) return;
+      // A note tumbling end over end shows its face narrower and wider in turn.
+      float turn = std::abs((w.spin * vec3(0, 0, 1)).z);
+      float across = w.size * 1.4f * screenHeight / (2.0f * at.z * halfHeight);
+      vec2 half =
+          vec2(across * (0.3f + 0.7f * turn), across * picture->size.y / picture->size.x) * 0.5f;
+      vec2 centre(at.x, at.y);
+      quad(centre - half, centre + half, picture->uvMin, picture->uvMax, vec2(0), vec2(0),
+           vec4(vec3(0.85f + 0.3f * p.random.w), 1.0f - p.life * p.life), vec4(0, kPicture, 0, 0));
+    });
+  }
 }
 
 void UiPass::walk(const World& world, const Canvas& canvas, const GameObject& o, Place place,
@@ -318,7 +358,7 @@ void UiPass::walk(const World& world, const Canvas& canvas, const GameObject& o,
   }
   if (const Text* text = o.get<Text>(); text && text->enabled()) drawText(o, *text, place, tint);
   if (const ParticleSystem* ps = o.get<ParticleSystem>(); ps && ps->isPlaying())
-    drawParticles(o, *ps, place);
+    drawParticles(world, o, *ps, place);
   for (size_t i = 0; i < o.childCount(); ++i)
     if (const GameObject* child = o.child(i)) walk(world, canvas, *child, childPlace, tint);
 }
@@ -328,6 +368,11 @@ void UiPass::preparePictures(const World& world) {
     const auto* img = static_cast<const Image*>(c);
     if (!img->sprite.empty() && !img->isDestroyed() && img->isActiveAndEnabled())
       pictures_.get(img->sprite, world.log());
+  }
+  for (const Component* c : world.componentsOf(ParticleSystem::staticInfo())) {
+    const auto* ps = static_cast<const ParticleSystem*>(c);
+    if (!ps->sprite.empty() && !ps->isDestroyed() && ps->isActiveAndEnabled())
+      pictures_.get(ps->sprite, world.log());
   }
   pictures_.finish();
 }
@@ -343,6 +388,7 @@ void UiPass::draw(const World& world, glm::ivec2 size) {
         pressed_ = g;
         break;
       }
+  drawWorldParticles(world);
   std::vector<const Canvas*> canvases;
   for (const Canvas* c : world.all<Canvas>())
     if (c->isActiveAndEnabled()) canvases.push_back(c);

@@ -56,7 +56,11 @@ class UiPass {
   void drawImage(const World& world, const GameObject& o, const class Image& img, Place place,
                  Tint& tint, Place* childPlace);
   void drawText(const GameObject& o, const class Text& text, Place place, const Tint& tint);
-  void drawParticles(const GameObject& o, const class ParticleSystem& ps, Place place);
+  void drawParticles(const World& world, const GameObject& o, const class ParticleSystem& ps,
+                     Place place);
+  // Particles in the scene that show a picture, as the topmost camera sees them, under the
+  // canvases.
+  void drawWorldParticles(const World& world);
   void shape(vec2 min, vec2 max, vec2 clipMax, vec4 color, float radius, int mode, float blur = 0,
              float gloss = 0);
   void quad(vec2 min, vec2 max, vec2 uvMin, vec2 uvMax, vec2 center, vec2 half, vec4 color,
