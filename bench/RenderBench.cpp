@@ -78,7 +78,32 @@ void BM_RenderStoreLevel(benchmark::State& state) {
 void BM_RenderHudOnly(benchmark::State& state) {
   renderFrames(state, true);
 }
+// A renderer made afresh and its first frame of the store: the shaders, the font and every
+// picture the frame shows, the goods' icons drawn from their models into the atlas.
+void BM_FirstStoreFrameWithItsPictures(benchmark::State& state) {
+  static std::unique_ptr<Offscreen> scene;
+  if (!scene) scene = std::make_unique<Offscreen>(false);
+  if (!scene->ok) {
+    state.SkipWithError(("no offscreen OpenGL ES 3.0 drawing: " + scene->error).c_str());
+    return;
+  }
+  scene->target.bindForDrawing();
+  for (auto _ : state) {
+    sm::Renderer renderer;
+    std::string error;
+    if (!renderer.init(scene->session.world().contentDir(), &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    renderer.render(scene->session.world(), {1280, 720});
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    benchmark::DoNotOptimize(pixel[0]);
+  }
+}
+
 BENCHMARK(BM_RenderStoreLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderHudOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStoreFrameWithItsPictures)->Unit(benchmark::kMillisecond);
 
 }  // namespace
