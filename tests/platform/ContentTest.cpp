@@ -47,6 +47,9 @@ TEST(Content, BrokenContentIsRefusedWithFileObjectAndField) {
       {"Broken Picture",
        {"broken_picture.json", "\"Canvas/Logo\"", "field \"sprite\"", "pictures/broken.png",
         "cut off"}},
+      {"Missing Particle Picture",
+       {"missing_particle_picture.json", "\"Till/Burst\"", "ParticleSystem", "field \"sprite\"",
+        "pictures/notes.png: cannot read"}},
   };
   sm::test::TestWorld w(SM_TEST_FIXTURE_DIR "/broken");
   std::string error;
