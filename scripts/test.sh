@@ -19,3 +19,11 @@ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DSM_SANITIZE=ON -DSM_BUILD
 # The twenty-level autoplay and the till's two rounds of its ring run in the plain build
 # only: under the sanitizers they take minutes and cover nothing the shorter runs do not.
 (cd build-asan && ctest --output-on-failure -j "$jobs" -E '^autoplay\.(levels_1-20|cashier_two_rings)$')
+
+# The browser build and its page tests in headless Chromium (the native game draws the frame
+# the page's is compared with).
+web_start=$(date +%s)
+scripts/setup_web.sh
+scripts/web.sh --build-only
+node web/page_test.mjs build-web/site build/supermarket
+echo "web build and page tests: $(($(date +%s) - web_start)) s"

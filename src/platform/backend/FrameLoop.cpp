@@ -18,9 +18,26 @@ struct Loop {
   std::function<void()> finished;
 };
 
+// While the page measures (?measure=1, web/bench.mjs), each frame's time to the end of its
+// drawing: reading a pixel back waits for the browser's graphics process to have drawn it
+// (a finish alone does not), as the native benchmark waits.
+// clang-format off
+EM_JS(double, frameClock, (), { return performance.now(); });
+EM_JS(void, frameTook, (double start), {
+  if (!Module.smFrameMs) return;
+  if (typeof GLctx !== "undefined" && GLctx)
+    GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, new Uint8Array(4));
+  Module.smFrameMs.push(performance.now() - start);
+  if (Module.smFrameMs.length > 1000) Module.smFrameMs.shift();
+});
+// clang-format on
+
 void browserFrame(void* arg) {
   auto* loop = static_cast<Loop*>(arg);
-  if (loop->frame()) return;
+  const double start = frameClock();
+  const bool more = loop->frame();
+  frameTook(start);
+  if (more) return;
   emscripten_cancel_main_loop();
   // The loop's own callbacks hold the game: they go once the last frame is over.
   std::unique_ptr<Loop> done(loop);
