@@ -178,7 +178,7 @@ def paid():
                active=False)
     # Out of the till under the stamp, drawn behind it.
     notes = [levels.picture("Banknote %d" % (i + 1), "banknote", (0, 0),
-                            (x - 45 + 15 * i, y + 210), (96, 48), active=False)
+                            (x - 45 + 15 * i, y + 210), (112, 56), active=False)
              for i in range(NOTES)]
     layer = ui("Paid", (0, 0), (640, 360), (1280, 720),
                {"class": "PaidShow", "stamp": "Paid/Stamp",

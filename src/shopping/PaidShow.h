@@ -14,7 +14,7 @@ class PaidShow : public sm::Component {
   std::vector<sm::ObjectRef> notes;  // banknotes, each flown on its own line
   float noteSeconds = 1.3f;          // from the till to gone
   float noteRise = 360.0f;           // canvas pixels up over a flight
-  float noteSpread = 620.0f;         // between the outermost notes' ends, across
+  float noteSpread = 300.0f;         // across, between the outermost ends: clear of the panels
   float noteGap = 0.08f;             // seconds between one note's start and the next's
 
   // Shows the layer, pops the stamp and sends the notes off from where they stand.
