@@ -294,6 +294,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : PlainCodec {
 template <class T>
 class ClassBuilder {
  public:
+  using Class = T;
   explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
   template <class F, class C>
@@ -406,6 +407,30 @@ const ClassInfo& buildClass(const char* name, void (*describe)(ClassBuilder<T>&)
   friend ::sm::Hooks sm::detectHooks<T>();       \
                                                  \
  private:
+
+// Fields and operations registered under their members' own names, each member named once:
+//   SM_REGISTER(PlayerMovement) { SM_FIELDS(c, speed, joystick); SM_OPS(c, Jump); }
+// registers the fields "speed" and "joystick" and the operation "Jump", in that order. A
+// member registered under another name takes c.field("name", &T::member) as before.
+#define SM_FIELDS(builder, ...) SM_FOR_EACH_(SM_FIELD_ENTRY_, builder, __VA_ARGS__)
+#define SM_OPS(builder, ...) SM_FOR_EACH_(SM_OP_ENTRY_, builder, __VA_ARGS__)
+
+#define SM_FIELD_ENTRY_(builder, member) \
+  builder.field(#member, &std::remove_reference_t<decltype(builder)>::Class::member);
+#define SM_OP_ENTRY_(builder, member) \
+  builder.op(#member, &std::remove_reference_t<decltype(builder)>::Class::member);
+// One macro applied to each of up to 256 members: each rescan of SM_EXPAND_ takes a step.
+#define SM_FOR_EACH_(macro, builder, ...) \
+  __VA_OPT__(SM_EXPAND_(SM_FOR_EACH_STEP_(macro, builder, __VA_ARGS__)))
+#define SM_FOR_EACH_STEP_(macro, builder, member, ...) \
+  macro(builder, member) __VA_OPT__(SM_FOR_EACH_AGAIN_ SM_PARENS_(macro, builder, __VA_ARGS__))
+#define SM_FOR_EACH_AGAIN_() SM_FOR_EACH_STEP_
+#define SM_PARENS_ ()
+#define SM_EXPAND_(...) SM_EXPAND4_(SM_EXPAND4_(SM_EXPAND4_(SM_EXPAND4_(__VA_ARGS__))))
+#define SM_EXPAND4_(...) SM_EXPAND3_(SM_EXPAND3_(SM_EXPAND3_(SM_EXPAND3_(__VA_ARGS__))))
+#define SM_EXPAND3_(...) SM_EXPAND2_(SM_EXPAND2_(SM_EXPAND2_(SM_EXPAND2_(__VA_ARGS__))))
+#define SM_EXPAND2_(...) SM_EXPAND1_(SM_EXPAND1_(SM_EXPAND1_(SM_EXPAND1_(__VA_ARGS__))))
+#define SM_EXPAND1_(...) __VA_ARGS__
 
 // In the component's source file, followed by the body of its field and operation table:
 //   SM_REGISTER(MainScript) { c.field("targetTime", &MainScript::targetTime); ... }
