@@ -5,41 +5,13 @@
 #include "state/PrefKeys.h"
 
 SM_REGISTER(AudioManager) {
-  c.field("backgroundMusic", &AudioManager::backgroundMusic);
-  c.field("backgroundMusic2", &AudioManager::backgroundMusic2);
-  c.field("buttonclick", &AudioManager::buttonclick);
-  c.field("Gameover", &AudioManager::Gameover);
-  c.field("Scanner", &AudioManager::Scanner);
-  c.field("winsound", &AudioManager::winsound);
-  c.field("timecountsound", &AudioManager::timecountsound);
-  c.field("characterunlocked", &AudioManager::characterunlocked);
-  c.field("keyboardclick", &AudioManager::keyboardclick);
-  c.field("dialoguepopup", &AudioManager::dialoguepopup);
-  c.field("Opencashtray", &AudioManager::Opencashtray);
-  c.field("ATMkeypress", &AudioManager::ATMkeypress);
-  c.field("Moneyburst", &AudioManager::Moneyburst);
-  c.field("SupermarketplaceBG", &AudioManager::SupermarketplaceBG);
-  c.field("swipe", &AudioManager::swipe);
-  c.field("soundIsOn", &AudioManager::soundIsOn);
-  c.op("PlayBackgroundMusic", &AudioManager::PlayBackgroundMusic);
-  c.op("StopBackgroundMusic", &AudioManager::StopBackgroundMusic);
-  c.op("PlayBackgroundMusic2", &AudioManager::PlayBackgroundMusic2);
-  c.op("StopBackgroundMusic2", &AudioManager::StopBackgroundMusic2);
-  c.op("PlaysupermarketBG", &AudioManager::PlaysupermarketBG);
-  c.op("sTOPsupermarketBG", &AudioManager::sTOPsupermarketBG);
-  c.op("ButtonClick", &AudioManager::ButtonClick);
-  c.op("StopButtonClick", &AudioManager::StopButtonClick);
-  c.op("PlayopencashtrayMusic", &AudioManager::PlayopencashtrayMusic);
-  c.op("Playswipe", &AudioManager::Playswipe);
-  c.op("ATMKeyPressMusic", &AudioManager::ATMKeyPressMusic);
-  c.op("Dialoguepopupmusic", &AudioManager::Dialoguepopupmusic);
-  c.op("Characterunlockedsound", &AudioManager::Characterunlockedsound);
-  c.op("GameWinSound", &AudioManager::GameWinSound);
-  c.op("MoneyBurstsound", &AudioManager::MoneyBurstsound);
-  c.op("GameOverSound", &AudioManager::GameOverSound);
-  c.op("KeyboardClickk", &AudioManager::KeyboardClickk);
-  c.op("Scannersound", &AudioManager::Scannersound);
-  c.op("Counttime", &AudioManager::Counttime);
+  SM_FIELDS(c, backgroundMusic, backgroundMusic2, buttonclick, Gameover, Scanner, winsound,
+            timecountsound, characterunlocked, keyboardclick, dialoguepopup, Opencashtray,
+            ATMkeypress, Moneyburst, SupermarketplaceBG, swipe, soundIsOn);
+  SM_OPS(c, PlayBackgroundMusic, StopBackgroundMusic, PlayBackgroundMusic2, StopBackgroundMusic2,
+         PlaysupermarketBG, sTOPsupermarketBG, ButtonClick, StopButtonClick, PlayopencashtrayMusic,
+         Playswipe, ATMKeyPressMusic, Dialoguepopupmusic, Characterunlockedsound, GameWinSound,
+         MoneyBurstsound, GameOverSound, KeyboardClickk, Scannersound, Counttime);
 }
 
 namespace {

@@ -6,15 +6,8 @@
 #include "platform/World.h"
 
 SM_REGISTER(OrbitCam) {
-  c.field("target", &OrbitCam::target)
-      .field("distance", &OrbitCam::distance)
-      .field("xSpeed", &OrbitCam::xSpeed)
-      .field("ySpeed", &OrbitCam::ySpeed)
-      .field("yMinLimit", &OrbitCam::yMinLimit)
-      .field("yMaxLimit", &OrbitCam::yMaxLimit)
-      .field("distanceMin", &OrbitCam::distanceMin)
-      .field("distanceMax", &OrbitCam::distanceMax)
-      .field("smoothTime", &OrbitCam::smoothTime);
+  SM_FIELDS(c, target, distance, xSpeed, ySpeed, yMinLimit, yMaxLimit, distanceMin, distanceMax,
+            smoothTime);
 }
 
 namespace {

@@ -7,16 +7,8 @@
 #include "platform/World.h"
 
 SM_REGISTER(SmoothFollowCS) {
-  c.field("target", &SmoothFollowCS::target)
-      .field("distance", &SmoothFollowCS::distance)
-      .field("height", &SmoothFollowCS::height)
-      .field("heightDamping", &SmoothFollowCS::heightDamping)
-      .field("rotationDamping", &SmoothFollowCS::rotationDamping)
-      .field("lookAhead", &SmoothFollowCS::lookAhead)
-      .field("pullIn", &SmoothFollowCS::pullIn)
-      .field("eyeHeight", &SmoothFollowCS::eyeHeight)
-      .field("pullOutDamping", &SmoothFollowCS::pullOutDamping)
-      .field("wallProbe", &SmoothFollowCS::wallProbe);
+  SM_FIELDS(c, target, distance, height, heightDamping, rotationDamping, lookAhead, pullIn,
+            eyeHeight, pullOutDamping, wallProbe);
 }
 
 namespace {

@@ -9,31 +9,10 @@
 using SV = StaticVariables;
 
 SM_REGISTER(CartSelection) {
-  c.field("leftButton", &CartSelection::leftButton)
-      .field("rightButton", &CartSelection::rightButton)
-      .field("selectButton", &CartSelection::selectButton)
-      .field("buybutton", &CartSelection::buybutton)
-      .field("insufficientcash", &CartSelection::insufficientcash)
-      .field("buyingdialogue", &CartSelection::buyingdialogue)
-      .field("List", &CartSelection::List)
-      .field("Lockimage", &CartSelection::Lockimage)
-      .field("priceimage", &CartSelection::priceimage)
-      .field("price", &CartSelection::price)
-      .field("TotalEarning", &CartSelection::TotalEarning)
-      .field("_audio", &CartSelection::_audio);
-  c.op("Left", &CartSelection::Left)
-      .op("Right", &CartSelection::Right)
-      .op("Select", &CartSelection::Select)
-      .op("Back", &CartSelection::Back)
-      .op("BuyButton", &CartSelection::BuyButton)
-      .op("UnlockFunction", &CartSelection::UnlockFunction)
-      .op("UnlockButtonFunction", &CartSelection::UnlockButtonFunction)
-      .op("BuyNoButton", &CartSelection::BuyNoButton)
-      .op("InsufficientOkButton", &CartSelection::InsufficientOkButton)
-      .op("PlusButton", &CartSelection::PlusButton)
-      .op("Tarvessa", &CartSelection::Tarvessa)
-      .op("Mirelune", &CartSelection::Mirelune)
-      .op("Cobbleton", &CartSelection::Cobbleton);
+  SM_FIELDS(c, leftButton, rightButton, selectButton, buybutton, insufficientcash, buyingdialogue,
+            List, Lockimage, priceimage, price, TotalEarning, _audio);
+  SM_OPS(c, Left, Right, Select, Back, BuyButton, UnlockFunction, UnlockButtonFunction, BuyNoButton,
+         InsufficientOkButton, PlusButton, Tarvessa, Mirelune, Cobbleton);
 }
 
 std::string CartSelection::CheckContent() {

@@ -10,31 +10,10 @@
 using SV = StaticVariables;
 
 SM_REGISTER(CharacterSelection) {
-  c.field("leftButton", &CharacterSelection::leftButton)
-      .field("rightButton", &CharacterSelection::rightButton)
-      .field("selectButton", &CharacterSelection::selectButton)
-      .field("buybutton", &CharacterSelection::buybutton)
-      .field("insufficientcash", &CharacterSelection::insufficientcash)
-      .field("buyingdialogue", &CharacterSelection::buyingdialogue)
-      .field("cam", &CharacterSelection::cam)
-      .field("List", &CharacterSelection::List)
-      .field("Lockimage", &CharacterSelection::Lockimage)
-      .field("priceimage", &CharacterSelection::priceimage)
-      .field("price", &CharacterSelection::price)
-      .field("TotalEarning", &CharacterSelection::TotalEarning)
-      .field("_audio", &CharacterSelection::_audio)
-      .field("speed", &CharacterSelection::speed);
-  c.op("Left", &CharacterSelection::Left)
-      .op("Right", &CharacterSelection::Right)
-      .op("Select", &CharacterSelection::Select)
-      .op("Back", &CharacterSelection::Back)
-      .op("BuyButton", &CharacterSelection::BuyButton)
-      .op("UnlockFunction", &CharacterSelection::UnlockFunction)
-      .op("UnlockButtonFunction", &CharacterSelection::UnlockButtonFunction)
-      .op("BuyNoButton", &CharacterSelection::BuyNoButton)
-      .op("InsufficientOkButton", &CharacterSelection::InsufficientOkButton)
-      .op("PlusButton", &CharacterSelection::PlusButton)
-      .op("Tarvessa", &CharacterSelection::Tarvessa);
+  SM_FIELDS(c, leftButton, rightButton, selectButton, buybutton, insufficientcash, buyingdialogue,
+            cam, List, Lockimage, priceimage, price, TotalEarning, _audio, speed);
+  SM_OPS(c, Left, Right, Select, Back, BuyButton, UnlockFunction, UnlockButtonFunction, BuyNoButton,
+         InsufficientOkButton, PlusButton, Tarvessa);
 }
 
 namespace {

@@ -30,22 +30,14 @@ constexpr size_t kLock = 1;
 }  // namespace
 
 SM_REGISTER(LevelSelection) {
-  c.field("Levels", &LevelSelection::Levels)
-      .field("_audiomanager", &LevelSelection::_audiomanager)
-      .field("WatchAd", &LevelSelection::WatchAd)
-      .field("levelno", &LevelSelection::levelno);
+  SM_FIELDS(c, Levels, _audiomanager, WatchAd, levelno);
   static const std::array<const char*, kLevelCount> names{
       "Level1stars",  "Level2stars",  "Level3stars",  "Level4stars",  "Level5stars",
       "Level6stars",  "Level7stars",  "Level8stars",  "Level9stars",  "Level10stars",
       "Level11stars", "Level12stars", "Level13stars", "Level14stars", "Level15stars",
       "Level16stars", "Level17stars", "Level18stars", "Level19stars", "Level20stars"};
   for (size_t i = 0; i < kLevelCount; ++i) c.field(names[i], kStarFields[i]);
-  c.op("SetLocks", &LevelSelection::SetLocks)
-      .op("StarFunction", &LevelSelection::StarFunction)
-      .op("LevelNumber", &LevelSelection::LevelNumber)
-      .op("Back", &LevelSelection::Back)
-      .op("Unlocklevel", &LevelSelection::Unlocklevel)
-      .op("Tarvessa", &LevelSelection::Tarvessa);
+  SM_OPS(c, SetLocks, StarFunction, LevelNumber, Back, Unlocklevel, Tarvessa);
 }
 
 std::vector<sm::ObjectRef>* LevelSelection::starsOf(int level) {

@@ -10,31 +10,11 @@
 #include "state/PrefKeys.h"
 
 SM_REGISTER(MainMenu) {
-  c.field("MusicOnButton", &MainMenu::MusicOnButton)
-      .field("SoundOnButton", &MainMenu::SoundOnButton)
-      .field("MusicOffButton", &MainMenu::MusicOffButton)
-      .field("SoundOffButton", &MainMenu::SoundOffButton)
-      .field("SettingDialogue", &MainMenu::SettingDialogue)
-      .field("ShopDialogue", &MainMenu::ShopDialogue)
-      .field("_audiomanager", &MainMenu::_audiomanager)
-      .field("earning", &MainMenu::earning);
-  c.op("PlayButton", &MainMenu::PlayButton)
-      .op("PlusButton", &MainMenu::PlusButton)
-      .op("SettingsButton", &MainMenu::SettingsButton)
-      .op("CloseSettingsButton", &MainMenu::CloseSettingsButton)
-      .op("ShopButton", &MainMenu::ShopButton)
-      .op("CloseShopButton", &MainMenu::CloseShopButton)
-      .op("MusicOn", &MainMenu::MusicOn)
-      .op("MusicOff", &MainMenu::MusicOff)
-      .op("SoundOn", &MainMenu::SoundOn)
-      .op("SoundOff", &MainMenu::SoundOff)
-      .op("MoreAppsButton", &MainMenu::MoreAppsButton)
-      .op("Privacy", &MainMenu::Privacy)
-      .op("RateUsButton", &MainMenu::RateUsButton)
-      .op("Tarvessa", &MainMenu::Tarvessa)
-      .op("Pendrake", &MainMenu::Pendrake)
-      .op("Mirelune", &MainMenu::Mirelune)
-      .op("Cobbleton", &MainMenu::Cobbleton);
+  SM_FIELDS(c, MusicOnButton, SoundOnButton, MusicOffButton, SoundOffButton, SettingDialogue,
+            ShopDialogue, _audiomanager, earning);
+  SM_OPS(c, PlayButton, PlusButton, SettingsButton, CloseSettingsButton, ShopButton,
+         CloseShopButton, MusicOn, MusicOff, SoundOn, SoundOff, MoreAppsButton, Privacy,
+         RateUsButton, Tarvessa, Pendrake, Mirelune, Cobbleton);
 }
 
 void MainMenu::click() {

@@ -5,16 +5,8 @@
 #include "state/PrefKeys.h"
 
 SM_REGISTER(ModeSelection) {
-  c.field("_audiomanager", &ModeSelection::_audiomanager)
-      .field("modeselectionbutton", &ModeSelection::modeselectionbutton)
-      .field("unlock", &ModeSelection::unlock)
-      .field("watchadlock", &ModeSelection::watchadlock)
-      .field("lockedbutton", &ModeSelection::lockedbutton);
-  c.op("GenericButton", &ModeSelection::GenericButton)
-      .op("GenericButtonforcashiermode", &ModeSelection::GenericButtonforcashiermode)
-      .op("BackButton", &ModeSelection::BackButton)
-      .op("RateUsButton", &ModeSelection::RateUsButton)
-      .op("Tarvessa", &ModeSelection::Tarvessa);
+  SM_FIELDS(c, _audiomanager, modeselectionbutton, unlock, watchadlock, lockedbutton);
+  SM_OPS(c, GenericButton, GenericButtonforcashiermode, BackButton, RateUsButton, Tarvessa);
 }
 
 void ModeSelection::click() {

@@ -3,7 +3,7 @@
 #include "platform/World.h"
 
 SM_REGISTER(Splash) {
-  c.op("load", &Splash::load);
+  SM_OPS(c, load);
 }
 
 // A delayed call rather than a timer in Update: nothing the player does on the splash can

@@ -8,16 +8,8 @@
 namespace sm {
 
 SM_REGISTER(AdScreen) {
-  c.field("countdown", &AdScreen::countdown)
-      .field("closeButton", &AdScreen::closeButton)
-      .field("skipButton", &AdScreen::skipButton)
-      .field("progress", &AdScreen::progress)
-      .field("kind", &AdScreen::kind)
-      .field("plainColor", &AdScreen::plainColor)
-      .field("earnedColor", &AdScreen::earnedColor)
-      .op("Close", &AdScreen::Close)
-      .op("Skip", &AdScreen::Skip)
-      .op("Click", &AdScreen::Click);
+  SM_FIELDS(c, countdown, closeButton, skipButton, progress, kind, plainColor, earnedColor);
+  SM_OPS(c, Close, Skip, Click);
 }
 
 // Frame times are summed in doubles from floats: a 5 s ad stepped at 1/60 s may close on

@@ -10,12 +10,7 @@
 namespace sm {
 
 SM_REGISTER(Camera) {
-  c.field("fieldOfView", &Camera::fieldOfView);
-  c.field("nearClip", &Camera::nearClip);
-  c.field("farClip", &Camera::farClip);
-  c.field("depth", &Camera::depth);
-  c.field("background", &Camera::background);
-  c.field("clearColour", &Camera::clearColour);
+  SM_FIELDS(c, fieldOfView, nearClip, farClip, depth, background, clearColour);
 }
 
 namespace {

@@ -7,10 +7,7 @@
 namespace sm {
 
 SM_REGISTER(IkPuppet) {
-  c.field("animator", &IkPuppet::animator)
-      .field("body", &IkPuppet::body)
-      .field("look", &IkPuppet::look)
-      .field("hands", &IkPuppet::hands);
+  SM_FIELDS(c, animator, body, look, hands);
 }
 
 namespace {

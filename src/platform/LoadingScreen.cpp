@@ -7,9 +7,7 @@
 namespace sm {
 
 SM_REGISTER(LoadingScreen) {
-  c.field("screen", &LoadingScreen::screen);
-  c.field("bar", &LoadingScreen::bar);
-  c.field("percent", &LoadingScreen::percent);
+  SM_FIELDS(c, screen, bar, percent);
 }
 
 void LoadingScreen::follow() {

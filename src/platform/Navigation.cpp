@@ -15,12 +15,7 @@
 namespace sm {
 
 SM_REGISTER(NavMeshAgent) {
-  c.field("speed", &NavMeshAgent::speed);
-  c.field("angularSpeed", &NavMeshAgent::angularSpeed);
-  c.field("stoppingDistance", &NavMeshAgent::stoppingDistance);
-  c.field("acceleration", &NavMeshAgent::acceleration);
-  c.field("isStopped", &NavMeshAgent::isStopped);
-  c.field("destination", &NavMeshAgent::destination);
+  SM_FIELDS(c, speed, angularSpeed, stoppingDistance, acceleration, isStopped, destination);
 }
 
 namespace {

@@ -12,15 +12,11 @@
 namespace sm {
 
 SM_REGISTER(BoxCollider) {
-  c.field("isTrigger", &BoxCollider::isTrigger);
-  c.field("center", &BoxCollider::center);
-  c.field("size", &BoxCollider::size);
+  SM_FIELDS(c, isTrigger, center, size);
 }
 
 SM_REGISTER(SphereCollider) {
-  c.field("isTrigger", &SphereCollider::isTrigger);
-  c.field("center", &SphereCollider::center);
-  c.field("radius", &SphereCollider::radius);
+  SM_FIELDS(c, isTrigger, center, radius);
 }
 
 namespace {
@@ -52,18 +48,11 @@ std::string SphereCollider::CheckContent() {
 }
 
 SM_REGISTER(Rigidbody) {
-  c.field("useGravity", &Rigidbody::useGravity);
-  c.field("isKinematic", &Rigidbody::isKinematic);
-  c.field("velocity", &Rigidbody::velocity);
-  c.field("drag", &Rigidbody::drag);
+  SM_FIELDS(c, useGravity, isKinematic, velocity, drag);
 }
 
 SM_REGISTER(CharacterController) {
-  c.field("radius", &CharacterController::radius);
-  c.field("height", &CharacterController::height);
-  c.field("center", &CharacterController::center);
-  c.field("stepOffset", &CharacterController::stepOffset);
-  c.field("useGravity", &CharacterController::useGravity);
+  SM_FIELDS(c, radius, height, center, stepOffset, useGravity);
 }
 
 namespace {

@@ -5,12 +5,8 @@
 namespace sm {
 
 SM_REGISTER(ReviewSheet) {
-  c.field("stars", &ReviewSheet::stars)
-      .field("litColor", &ReviewSheet::litColor)
-      .field("unlitColor", &ReviewSheet::unlitColor)
-      .op("Rate", &ReviewSheet::Rate)
-      .op("NotNow", &ReviewSheet::NotNow)
-      .op("Submit", &ReviewSheet::Submit);
+  SM_FIELDS(c, stars, litColor, unlitColor);
+  SM_OPS(c, Rate, NotNow, Submit);
 }
 
 void ReviewSheet::reset() {

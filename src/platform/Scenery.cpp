@@ -6,27 +6,16 @@
 namespace sm {
 
 SM_REGISTER(MeshRenderer) {
-  c.field("shape", &MeshRenderer::shape);
-  c.field("model", &MeshRenderer::model);
-  c.field("color", &MeshRenderer::color);
+  SM_FIELDS(c, shape, model, color);
 }
 
 SM_REGISTER(Animator) {
-  c.field("clip", &Animator::clip);
-  c.field("whileParameter", &Animator::whileParameter);
-  c.field("speed", &Animator::speed);
-  c.field("parameters", &Animator::parameters);
+  SM_FIELDS(c, clip, whileParameter, speed, parameters);
 }
 
 SM_REGISTER(ParticleSystem) {
-  c.field("playOnAwake", &ParticleSystem::playOnAwake);
-  c.field("loop", &ParticleSystem::loop);
-  c.field("duration", &ParticleSystem::duration);
-  c.field("color", &ParticleSystem::color);
-  c.field("sprite", &ParticleSystem::sprite);
-  c.field("rate", &ParticleSystem::rate);
-  c.op("Play", &ParticleSystem::Play);
-  c.op("Stop", &ParticleSystem::Stop);
+  SM_FIELDS(c, playOnAwake, loop, duration, color, sprite, rate);
+  SM_OPS(c, Play, Stop);
 }
 
 std::string ParticleSystem::CheckContent() {
@@ -36,12 +25,8 @@ std::string ParticleSystem::CheckContent() {
 }
 
 SM_REGISTER(AudioSource) {
-  c.field("clip", &AudioSource::clip);
-  c.field("volume", &AudioSource::volume);
-  c.field("loop", &AudioSource::loop);
-  c.field("playOnAwake", &AudioSource::playOnAwake);
-  c.op("Play", &AudioSource::Play);
-  c.op("Stop", &AudioSource::Stop);
+  SM_FIELDS(c, clip, volume, loop, playOnAwake);
+  SM_OPS(c, Play, Stop);
 }
 
 // Frame times are summed in floats: a little slack makes a 2 s effect stepped at 1/60 s end on

@@ -8,32 +8,19 @@
 namespace sm {
 
 SM_REGISTER(Canvas) {
-  c.field("referenceSize", &Canvas::referenceSize);
-  c.field("sortOrder", &Canvas::sortOrder);
+  SM_FIELDS(c, referenceSize, sortOrder);
 }
 
 SM_REGISTER(RectTransform) {
-  c.field("anchor", &RectTransform::anchor);
-  c.field("pivot", &RectTransform::pivot);
-  c.field("position", &RectTransform::position);
-  c.field("size", &RectTransform::size);
+  SM_FIELDS(c, anchor, pivot, position, size);
 }
 
 SM_REGISTER(Text) {
-  c.field("text", &Text::text);
-  c.field("fontSize", &Text::fontSize);
-  c.field("color", &Text::color);
-  c.field("align", &Text::align);
-  c.field("bold", &Text::bold);
-  c.field("minFontSize", &Text::minFontSize);
+  SM_FIELDS(c, text, fontSize, color, align, bold, minFontSize);
 }
 
 SM_REGISTER(Image) {
-  c.field("sprite", &Image::sprite);
-  c.field("color", &Image::color);
-  c.field("fillAmount", &Image::fillAmount);
-  c.field("raycastTarget", &Image::raycastTarget);
-  c.field("cornerRadius", &Image::cornerRadius);
+  SM_FIELDS(c, sprite, color, fillAmount, raycastTarget, cornerRadius);
 }
 
 std::string Image::CheckContent() {
@@ -43,19 +30,15 @@ std::string Image::CheckContent() {
 }
 
 SM_REGISTER(Button) {
-  c.field("interactable", &Button::interactable);
-  c.field("onClick", &Button::onClick);
+  SM_FIELDS(c, interactable, onClick);
 }
 
 SM_REGISTER(Joystick) {
-  c.field("radius", &Joystick::radius);
-  c.field("drag", &Joystick::drag);
+  SM_FIELDS(c, radius, drag);
 }
 
 SM_REGISTER(SceneLoadAction) {
-  c.field("loadByName", &SceneLoadAction::loadByName);
-  c.field("sceneName", &SceneLoadAction::sceneName);
-  c.field("sceneNumber", &SceneLoadAction::sceneNumber);
+  SM_FIELDS(c, loadByName, sceneName, sceneNumber);
 }
 
 // ---- Layout -------------------------------------------------------------------------------

@@ -5,15 +5,8 @@
 #include "services/AdsCalls.h"
 
 SM_REGISTER(AdsInitializer) {
-  c.field("_androidGameId", &AdsInitializer::_androidGameId)
-      .field("_iOSGameId", &AdsInitializer::_iOSGameId)
-      .field("_testMode", &AdsInitializer::_testMode)
-      .field("_gameId", &AdsInitializer::_gameId)
-      .field("placementId", &AdsInitializer::placementId)
-      .field("_interstitialAds", &AdsInitializer::_interstitialAds);
-  c.op("InitializeAds", &AdsInitializer::InitializeAds)
-      .op("ShowBannerAd", &AdsInitializer::ShowBannerAd)
-      .op("HideBannerAd", &AdsInitializer::HideBannerAd);
+  SM_FIELDS(c, _androidGameId, _iOSGameId, _testMode, _gameId, placementId, _interstitialAds);
+  SM_OPS(c, InitializeAds, ShowBannerAd, HideBannerAd);
 }
 
 void AdsInitializer::Awake() {

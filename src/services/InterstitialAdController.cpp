@@ -4,8 +4,8 @@
 #include "services/AdsCalls.h"
 
 SM_REGISTER(InterstitialAdController) {
-  c.field("_interstitialAds", &InterstitialAdController::_interstitialAds);
-  c.op("ShowInterstitialAd", &InterstitialAdController::ShowInterstitialAd);
+  SM_FIELDS(c, _interstitialAds);
+  SM_OPS(c, ShowInterstitialAd);
 }
 
 // The record is the world's, not the process's: a class-wide pointer would outlive the

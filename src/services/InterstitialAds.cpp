@@ -5,10 +5,8 @@
 #include "services/AdsCalls.h"
 
 SM_REGISTER(InterstitialAds) {
-  c.field("_androidAdUnitId", &InterstitialAds::_androidAdUnitId)
-      .field("_iOsAdUnitId", &InterstitialAds::_iOsAdUnitId)
-      .field("_adUnitId", &InterstitialAds::_adUnitId);
-  c.op("LoadAd", &InterstitialAds::LoadAd).op("ShowAd", &InterstitialAds::ShowAd);
+  SM_FIELDS(c, _androidAdUnitId, _iOsAdUnitId, _adUnitId);
+  SM_OPS(c, LoadAd, ShowAd);
 }
 
 void InterstitialAds::Awake() {

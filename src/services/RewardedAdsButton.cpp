@@ -18,14 +18,9 @@
 using sm::GameObject;
 
 SM_REGISTER(RewardedAdsButton) {
-  c.field("_showAdButton", &RewardedAdsButton::_showAdButton)
-      .field("_androidAdUnitId", &RewardedAdsButton::_androidAdUnitId)
-      .field("_iOSAdUnitId", &RewardedAdsButton::_iOSAdUnitId)
-      .field("_adUnitId", &RewardedAdsButton::_adUnitId)
-      .field("_mainscript", &RewardedAdsButton::_mainscript)
-      .field("_levelselection", &RewardedAdsButton::_levelselection)
-      .field("buttons", &RewardedAdsButton::buttons);
-  c.op("LoadAd", &RewardedAdsButton::LoadAd).op("ShowAd", &RewardedAdsButton::ShowAd);
+  SM_FIELDS(c, _showAdButton, _androidAdUnitId, _iOSAdUnitId, _adUnitId, _mainscript,
+            _levelselection, buttons);
+  SM_OPS(c, LoadAd, ShowAd);
 }
 
 namespace {

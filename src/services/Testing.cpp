@@ -8,7 +8,7 @@
 #include "state/PrefKeys.h"
 
 SM_REGISTER(Testing) {
-  c.field("launchCount", &Testing::launchCount);
+  SM_FIELDS(c, launchCount);
 }
 
 void Testing::Start() {
