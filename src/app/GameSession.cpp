@@ -18,6 +18,7 @@ GameSession::GameSession() = default;
 
 namespace {
 
+constexpr const char* kSaveNoticeFile = "prefabs/save_notice.json";
 bool lostProgress = false;
 
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -123,6 +124,11 @@ bool GameSession::start(const AppOptions& options, std::string* error) {
   if (auto mode = reviewStandInMode(options.review)) services_->reviewStandIn().overrideMode(*mode);
   world_ = std::make_unique<World>(WorldSetup{content, save_.get(), &log_, services_.get()});
 
+  // Over every scene, so a failing save is told whatever the player is looking at. A content
+  // folder without it runs on, as one without a loading screen does.
+  std::string noNotice;
+  if (!world_->makeOverlay(kSaveNoticeFile, &noNotice))
+    log_.line("no notice for progress that is not saved: " + noNotice);
   Json game;
   if (!readGameFile(content, &game, error)) return false;
   std::string scene = options.scene.empty() ? game["firstScene"].get<std::string>() : options.scene;

@@ -54,6 +54,8 @@ class SaveStore {
   // exit or between scenes, where a wait is no stall). True when nothing is left pending.
   bool flush(int waitMs = kExitWaitMs);
   size_t unsaved() const { return pending_.size(); }  // values not yet on disk
+  // The last write could not be committed (and none has been since): saving has stopped.
+  bool failing() const { return failing_; }
   static constexpr int kExitWaitMs = 1000;
   const std::map<std::string, int, std::less<>>& all() const { return values_; }  // by key
   const std::filesystem::path& path() const { return path_; }                     // empty in memory

@@ -316,7 +316,8 @@ TEST_F(CommandLine, ProgressSavedUnderAHeldLockIsOnDiskAfterExit) {
       (std::string(SM_BINARY) + " " + game("--script -") + " > " + out.string() + " 2>&1").c_str(),
       "w");
   ASSERT_TRUE(script);
-  std::fputs("pref ToatlEarning 250\ndump\n", script);
+  // The player is told on the screen, not only in the log.
+  std::fputs("pref ToatlEarning 250\nwait 0.1\nexpect shown \"Save Notice Strip\"\ndump\n", script);
   std::fflush(script);
   std::ifstream output(out);  // the game's output, read as it comes
   std::string line, seen;
