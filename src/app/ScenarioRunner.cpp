@@ -8,6 +8,7 @@
 
 #include "app/GameSession.h"
 #include "app/PlayerInputs.h"
+#include "app/ScenarioLine.h"
 #include "app/ScreenCover.h"
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
@@ -66,65 +67,12 @@ bool sameValue(const Json& a, const Json& b) {
   return a == b;
 }
 
-// Whether every number in `v` is finite and within single precision, as the game's fields are.
-bool numbersFit(const Json& v) {
-  if (v.is_number_float())
-    return std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= FLT_MAX;
-  if (v.is_structured())
-    for (const Json& e : v)
-      if (!numbersFit(e)) return false;
-  return true;
-}
-
-// One line of at most `budget` bytes (the line end not kept); false at the end of the stream
-// or once the budget is spent, `*over` telling which.
-bool readLine(std::istream& in, std::string& line, size_t& budget, bool* over) {
-  line.clear();
-  *over = false;
-  std::streambuf* buf = in.rdbuf();
-  bool any = false;
-  for (;;) {
-    const int c = buf->sbumpc();
-    if (c == std::char_traits<char>::eof()) {
-      in.setstate(std::ios::eofbit);
-      return any;
-    }
-    any = true;
-    if (budget == 0) {
-      *over = true;
-      return false;
-    }
-    --budget;
-    if (c == '\n') return true;
-    line += static_cast<char>(c);
-  }
-}
-
 const StaticField* staticField(const std::string& name) {
   for (const StaticField& f : staticVariableFields())
     if (name == f.name) return &f;
   return nullptr;
 }
 }  // namespace
-
-std::string clipLongWords(std::string_view text) {
-  constexpr size_t kLongestWord = 64, kKept = 40;
-  std::string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t end = text.find_first_of(" \t\n", i);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view word = text.substr(i, end - i);
-    if (word.size() > kLongestWord)
-      out += std::string(word.substr(0, kKept)) + "... (" + std::to_string(word.size()) +
-             " characters)";
-    else
-      out += word;
-    if (end < text.size()) out += text[end];
-    i = end + 1;
-  }
-  return out;
-}
 
 ScenarioRunner::ScenarioRunner(GameSession& session, float frameSeconds,
                                std::optional<double> maxSeconds)
@@ -136,30 +84,11 @@ ScenarioRunner::ScenarioRunner(GameSession& session, float frameSeconds,
       inputs_(world_, [this] { return frame(); }) {}
 
 std::vector<std::string> ScenarioRunner::split(const std::string& line) {
-  std::vector<std::string> words;
-  std::string cur;
-  bool quoted = false, any = false;
-  for (char ch : line) {
-    if (ch == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if (!quoted && (ch == ' ' || ch == '\t')) {
-      if (any) words.push_back(cur);
-      cur.clear();
-      any = false;
-    } else {
-      cur += ch;
-      any = true;
-    }
-  }
-  if (any) words.push_back(cur);
-  return words;
+  return splitScriptWords(line);
 }
 
 Json ScenarioRunner::parseValue(const std::string& text) {
-  Json v = Json::parse(text, nullptr, false);
-  if (v.is_discarded()) return Json(text);
-  return v;
+  return parseScriptValue(text);
 }
 
 bool ScenarioRunner::frame() {
@@ -229,14 +158,9 @@ int ScenarioRunner::run(std::istream& script, const std::string& scriptName, std
   int number = 0;
   size_t budget = kLongestScript;
   bool over = false;
-  while (readLine(script, line, budget, &over)) {
+  while (readScriptLine(script, line, budget, &over)) {
     ++number;
-    if (auto hash = line.find('#'); hash != std::string::npos && line.find('"') > hash)
-      line.erase(hash);  // a comment, unless a quoted text came first
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-      line.pop_back();
-    // Names, keys and texts from here reach the save and the JSON the script prints.
-    if (std::optional<size_t> bad = firstNonUtf8(line)) {
+    if (std::optional<size_t> bad = cleanScriptLine(line)) {
       std::cerr << scriptName << ":" << number << ": byte " << *bad + 1
                 << " is not UTF-8 text; a script is UTF-8\n";
       return 2;
@@ -284,8 +208,8 @@ void ScenarioRunner::Line::bad() const {
 }
 // A finite decimal within single precision: no "nan", "inf", hex or overflow to infinity.
 double ScenarioRunner::Line::number(const std::string& s) const {
-  std::optional<double> v = parseFinite(s);
-  if (!v || std::fabs(*v) > FLT_MAX) throw Stop{2, "\"" + s + "\" is not a finite number"};
+  std::optional<double> v = scriptNumber(s);
+  if (!v) throw Stop{2, "\"" + s + "\" is not a finite number"};
   return *v;
 }
 double ScenarioRunner::Line::duration(const std::string& s) const {
@@ -302,7 +226,8 @@ double ScenarioRunner::Line::stickAxis(const std::string& s) const {
 }
 Json ScenarioRunner::Line::value(const std::string& s) const {
   Json v = parseValue(s);
-  if (!numbersFit(v)) throw Stop{2, "\"" + s + "\" is not a finite number within single precision"};
+  if (!numbersFitFloats(v))
+    throw Stop{2, "\"" + s + "\" is not a finite number within single precision"};
   return v;
 }
 // A trailing name: the quoted word if it was quoted, else the rest of the line.
@@ -432,7 +357,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          if (!op) throw Stop{2, l.arg(1) + " has no operation \"" + l.arg(2) + "\""};
          Json argument = l.args() > 3 ? parseValue(l.arg(3)) : Json();
          if (op->argument == OpArgument::Text && argument.is_number()) argument = l.arg(3);
-         if (!numbersFit(argument))
+         if (!numbersFitFloats(argument))
            throw Stop{2, "\"" + l.arg(3) + "\" is not a finite number within single precision"};
          if (std::string why; !argumentFits(*op, argument, &why)) throw Stop{2, why};
          r.world_.call(c, l.arg(2), argument);

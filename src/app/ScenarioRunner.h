@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/PlayerInputs.h"
+#include "app/ScenarioLine.h"
 #include "platform/World.h"
 
 namespace sm {
@@ -27,10 +28,6 @@ class GameSession;
 
 inline constexpr size_t kLongestScript = 1 << 20;     // bytes
 inline constexpr double kLongestWait = 24 * 60 * 60;  // seconds a `wait` or `joystick` may take
-
-// `text` with each word longer than a readable line cut short, saying how long it was: a
-// message quoting what it was given never fills the screen with one number.
-std::string clipLongWords(std::string_view text);
 
 class ScenarioRunner {
  public:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cashier/CheckoutReactions.h"
+#include "cashier/RegisterCalculator.h"
 #include "platform/Component.h"
 #include "platform/Ui.h"
 
@@ -31,34 +32,22 @@ class Manager : public sm::Component {
   void Closetryagain();
   void closeemoji();
 
-  static constexpr char16_t kNoOperator = u' ';
-
  private:
   void Awake();
   void Start();
   void OnDestroy();
 
   void clearCalc();
-  void calcResult();
-  void updateDigitLabel();
-  void judgeBill();
+  void showDisplays();  // the calculator's texts on the labels
   void billPaid();
   void wrongAnswer();
-  bool readEntry(double* value) const;
   void setText(const sm::Ref<sm::Text>& label, std::string text);
-  std::string textOf(const sm::Ref<sm::Text>& label) const;
   // Who acts on the verdicts: the level the calculator woke in, or nobody.
   CheckoutReactions* reactions() const;
 
   enum class Level { None, Store, Cashier };
   Level level_ = Level::None;
-  bool errorDisplayed = false;
-  bool displayValid = false;
-  bool specialAction = false;
-  double currentVal = 0;
-  double storedVal = 0;
-  double result = 0;
-  char16_t storedOperator = kNoOperator;
+  RegisterCalculator calculator_;
   // Keys are refused while a judged total is being acted on (the store level's payment to
   // its end, the cashier level's drawer or the customer's departure): judging again would
   // pay twice or send the same customer off twice.

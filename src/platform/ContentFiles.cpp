@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/JsonText.h"
+
 namespace sm {
 
 namespace fs = std::filesystem;
@@ -37,34 +39,6 @@ const char* typeName(fs::file_type t) {
     default:
       return "not a regular file";
   }
-}
-
-// The deepest nesting of arrays and objects, counted on the text so that a document too deep
-// for a recursive walk is never built. Brackets inside strings do not count.
-bool nestingFits(std::string_view text, const std::string& name, std::string* error) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kDeepestContentNesting)
-        return fail(error, name,
-                    "nested deeper than " + std::to_string(kDeepestContentNesting) +
-                        " arrays and objects (at byte " + std::to_string(i) + ")");
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
 }
 
 // Where a value sits, for a message: the innermost named object, then the keys and indices
@@ -151,7 +125,10 @@ bool readContentText(const fs::path& contentDir, const fs::path& file, std::stri
 
 bool parseContentJson(std::string_view text, const std::string& name, nlohmann::json* out,
                       std::string* error) {
-  if (!nestingFits(text, name, error)) return false;
+  if (std::optional<size_t> at = nestedBeyond(text, kDeepestContentNesting))
+    return fail(error, name,
+                "nested deeper than " + std::to_string(kDeepestContentNesting) +
+                    " arrays and objects (at byte " + std::to_string(*at) + ")");
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     // Again with exceptions on, for the message with the byte position.

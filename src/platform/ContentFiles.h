@@ -11,13 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonText.h"
+
 namespace sm {
 
 inline constexpr size_t kLargestContentFile = size_t(64) << 20;  // bytes
-// Arrays and objects inside one another; the game's own files go a dozen deep. Deeper text
-// is refused before it is parsed, so nothing that walks a document recursively can run out
-// of stack on it.
-inline constexpr int kDeepestContentNesting = 100;
+// Arrays and objects inside one another. Deeper text is refused before it is parsed, so
+// nothing that walks a document recursively can run out of stack on it.
+inline constexpr int kDeepestContentNesting = kDeepestJsonNesting;
 
 // The whole file as bytes. False with "FILE: ..." in `error` when `file` is absolute, steps
 // out with "..", leads outside the folder through a link, is not a regular file (a
