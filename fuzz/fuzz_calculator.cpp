@@ -130,16 +130,19 @@ void anyKeys(Bytes& in) {
   RegisterCalculator calc;
   while (in.more()) {
     const std::string key = keys[in.next() % (sizeof keys / sizeof *keys)];
-    const std::string before = calc.total();
+    const std::string before = calc.total(), entryBefore = calc.entry();
     const CalculatorKey k = calc.press(key, due);
     require(k.taken == !key.empty());
     require(calc.entry() == "ERROR" || calc.entry().size() <= RegisterCalculator::kLongestEntry);
     if (k.verdict == CalculatorVerdict::Paid) {
+      require(calc.entry() != "ERROR");  // a failed division pays nothing
       const std::optional<__int128> shown = modelCents(calc.total());
       require(shown && *shown == bill);
     }
     // An "=" judges what it shows: no verdict means nothing new was shown.
-    if (key == "=" && k.verdict == CalculatorVerdict::None) require(calc.total() == before);
+    // (A key after an ERROR clears the calculator first.)
+    if (key == "=" && k.verdict == CalculatorVerdict::None)
+      require(calc.total() == before || (entryBefore == "ERROR" && calc.total() == "0"));
   }
 }
 

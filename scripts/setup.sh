@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libopenal-dev libstb-dev fonts-dejavu-core
   librecast-dev
   python3 clang-format-14
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once in a normal build, once with AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer; then each fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -19,6 +19,9 @@ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DSM_SANITIZE=ON -DSM_BUILD
 # The twenty-level autoplay and the till's two rounds of its ring run in the plain build
 # only: under the sanitizers they take minutes and cover nothing the shorter runs do not.
 (cd build-asan && ctest --output-on-failure -j "$jobs" -E '^autoplay\.(levels_1-20|cashier_two_rings)$')
+
+# Each fuzz target for a short while from its seeds (scripts/fuzz.sh runs them longer).
+scripts/fuzz.sh 15
 
 # The browser build and its page tests in headless Chromium (the native game draws the frame
 # the page's is compared with).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/NumberText.h"
 
@@ -66,6 +67,44 @@ std::string utf8(char16_t c) {
 
 // Up to 15 significant digits, scientific only for exponents outside -5 < e < 15, with the
 // "E" and two-digit exponent of the game's displays ("1E+15", "1E-05").
+// Digits after the point in the shortest text that reads back as `value` ("4529867.98": 2,
+// "1e-05": 5); none past what a double holds.
+std::optional<int> decimalPlaces(double value) {
+  char buffer[40];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  const std::string_view text(buffer, end - buffer);
+  const size_t e = text.find('e');
+  const std::string_view mantissa = text.substr(0, e);
+  const size_t point = mantissa.find('.');
+  int places = point == std::string_view::npos ? 0 : int(mantissa.size() - point - 1);
+  if (e != std::string_view::npos) places -= std::atoi(std::string(text.substr(e + 1)).c_str());
+  if (places > 15) return std::nullopt;
+  return std::max(places, 0);
+}
+
+// `value` rounded to `places` decimals when the scaled value is still an exact integer in a
+// double. Sums and products of decimals then show as the decimal they are: 4529867.98 -
+// 3823646.78 is 706221.2, where the binary result reads 706221.200000001 to 15 digits.
+double toPlaces(double value, std::optional<int> places) {
+  if (!places || !std::isfinite(value)) return value;
+  const double scale = std::pow(10.0, *places);
+  const double scaled = std::round(value * scale);
+  if (!(std::fabs(scaled) < 9007199254740992.0)) return value;  // 2^53
+  return scaled / scale;
+}
+
+std::optional<int> sumPlaces(double a, double b) {
+  std::optional<int> pa = decimalPlaces(a), pb = decimalPlaces(b);
+  if (!pa || !pb) return std::nullopt;
+  return std::max(*pa, *pb);
+}
+
+std::optional<int> productPlaces(double a, double b) {
+  std::optional<int> pa = decimalPlaces(a), pb = decimalPlaces(b);
+  if (!pa || !pb || *pa + *pb > 15) return std::nullopt;
+  return *pa + *pb;
+}
+
 std::string numberTextOf(double value) {
   if (value == 0) value = 0;  // no "-0" after "±" on a cleared display
   char buffer[40];
@@ -202,13 +241,13 @@ void RegisterCalculator::calcResult(CalculatorKey& key) {
   double next = result_;
   switch (storedOperator_) {
     case u'+':
-      next = storedVal_ + currentVal_;
+      next = toPlaces(storedVal_ + currentVal_, sumPlaces(storedVal_, currentVal_));
       break;
     case u'-':
-      next = storedVal_ - currentVal_;
+      next = toPlaces(storedVal_ - currentVal_, sumPlaces(storedVal_, currentVal_));
       break;
     case u'x':
-      next = storedVal_ * currentVal_;
+      next = toPlaces(storedVal_ * currentVal_, productPlaces(storedVal_, currentVal_));
       break;
     case kDivide:
       next = currentVal_ == 0 ? NAN : storedVal_ / currentVal_;
@@ -241,8 +280,14 @@ void RegisterCalculator::clear() {
 
 // Shows the value on the total display and judges it.
 void RegisterCalculator::showResult(const CalculatorBill& bill, CalculatorKey& key) {
-  if (!errorDisplayed_) total_ = numberTextOf(currentVal_);
   displayValid_ = false;
+  // A division by zero or an overflow shows no result: the total still on the display is an
+  // old one, and an answer that failed is no right total.
+  if (errorDisplayed_) {
+    if (storedOperator_ != u'+') key.verdict = CalculatorVerdict::Wrong;
+    return;
+  }
+  total_ = numberTextOf(currentVal_);
   double value = 0;
   if (!readNumber(total_, &value)) return;
   const bool right =

@@ -71,6 +71,11 @@ Attempt classify(sqlite3* db, int rc) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
       return {Verdict::kCorrupt, sqlite3_errmsg(db)};
+    case SQLITE_ERROR:
+      // A header whose schema format no SQLite knows: the file is not a store it can read.
+      if (db && std::strcmp(sqlite3_errmsg(db), "unsupported file format") == 0)
+        return {Verdict::kCorrupt, sqlite3_errmsg(db)};
+      return {Verdict::kFailed, sqliteReason(db, rc)};
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       return {Verdict::kFailed, "the file is locked; another copy of the game may be using it"};

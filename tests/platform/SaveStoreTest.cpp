@@ -230,6 +230,18 @@ INSTANTIATE_TEST_SUITE_P(
                   rawExec(p,
                           "CREATE TABLE inventory(item TEXT); INSERT INTO inventory VALUES('x');");
                 }},
+        // Found by the save store's fuzz target: a header naming a schema format SQLite does
+        // not know made the store refuse to open at all, so the game could not start.
+        BadFile{"UnknownSchemaFormat",
+                [](SaveStoreTest*, const fs::path& p) {
+                  rawExec(p,
+                          "PRAGMA journal_mode=DELETE;"
+                          "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                          "INSERT INTO progress VALUES('coins', 5); PRAGMA user_version=1;");
+                  std::string bytes = readBytes(p);
+                  bytes[47] = 9;  // the header's schema format number, 1 to 4 in any SQLite
+                  writeBytes(p, bytes);
+                }},
         BadFile{"OnlyBadRows",
                 [](SaveStoreTest*, const fs::path& p) {
                   rawExec(p,
