@@ -31,7 +31,8 @@ mkdir -p "$out/crashes"
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=0
-for target in fuzz_scenario_line fuzz_content_file fuzz_save_store fuzz_calculator; do
+for target in fuzz_scenario_line fuzz_content_file fuzz_content_loader fuzz_save_store \
+  fuzz_calculator; do
   mkdir -p "$out/corpus/$target"
   echo "fuzz: $target for ${seconds}s"
   if ! "$out/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \

@@ -52,6 +52,16 @@ def content_files(out):
     write(out, "not-object", "[1, 2, 3]")
 
 
+def loader_files(out):
+    content_files(out)
+    small = [p for p in sorted((ROOT / "content" / "prefabs").glob("*.json"))
+             if p.stat().st_size < 65536]
+    for path in small[:8]:
+        write(out, "prefab-" + path.name, path.read_bytes())
+    write(out, "uses-prefab", '{"objects": [{"name": "A", "prefab": "prefabs.json"},'
+          ' {"name": "B", "children": [{"name": "C", "components": [{"class": "Text"}]}]}]}')
+
+
 def save_files(out, scratch):
     write(out, "empty", b"")
     write(out, "text", "not a database at all\n")
@@ -101,6 +111,7 @@ def main():
     scratch.mkdir(parents=True)
     scenario_lines(out / "fuzz_scenario_line")
     content_files(out / "fuzz_content_file")
+    loader_files(out / "fuzz_content_loader")
     save_files(out / "fuzz_save_store", scratch)
     calculator(out / "fuzz_calculator")
     shutil.rmtree(scratch)

@@ -21,7 +21,7 @@ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DSM_SANITIZE=ON -DSM_BUILD
 (cd build-asan && ctest --output-on-failure -j "$jobs" -E '^autoplay\.(levels_1-20|cashier_two_rings)$')
 
 # Each fuzz target for a short while from its seeds (scripts/fuzz.sh runs them longer).
-scripts/fuzz.sh 15
+scripts/fuzz.sh 12
 
 # The browser build and its page tests in headless Chromium (the native game draws the frame
 # the page's is compared with).

@@ -35,6 +35,26 @@ TEST(RegisterCalculator, EachKeyGetsTheVerdictOfWhatItShows) {
        {V::None, V::Paid, V::None, V::Paid, V::None, V::None},
        "9"},
   };
+  auto typed = [](const std::string& text) {
+    std::vector<std::string> keys;
+    for (char c : text) keys.emplace_back(1, c);
+    return keys;
+  };
+  // Found by the fuzzer: the difference read 706221.200000001 on the display, so the right
+  // total was judged wrong. Sums and products show the decimal they are.
+  const Case decimals[] = {
+      {typed("4529867.98-3823646.78="), 70622120, {}, "706221.2"},
+      {typed("0.1+0.2="), 30, {}, "0.3"},
+      {typed("1.1x1.1="), 121, {}, "1.21"},
+  };
+  for (const Case& c : decimals) {
+    SCOPED_TRACE(c.total);
+    RegisterCalculator calc;
+    CalculatorVerdict last = CalculatorVerdict::None;
+    for (const std::string& k : c.keys) last = calc.press(k, {c.bill, 0.0f}).verdict;
+    EXPECT_EQ(last, CalculatorVerdict::Paid);
+    EXPECT_EQ(calc.total(), c.total);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys.size());
     RegisterCalculator calc;
