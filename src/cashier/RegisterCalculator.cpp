@@ -1,7 +1,6 @@
 #include "cashier/RegisterCalculator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -70,9 +69,8 @@ std::string utf8(char16_t c) {
 // Digits after the point in the shortest text that reads back as `value` ("4529867.98": 2,
 // "1e-05": 5); none past what a double holds.
 std::optional<int> decimalPlaces(double value) {
-  char buffer[40];
-  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  const std::string_view text(buffer, end - buffer);
+  const std::string shortest = sm::shortestText(value);
+  const std::string_view text(shortest);
   const size_t e = text.find('e');
   const std::string_view mantissa = text.substr(0, e);
   const size_t point = mantissa.find('.');
@@ -107,9 +105,7 @@ std::optional<int> productPlaces(double a, double b) {
 
 std::string numberTextOf(double value) {
   if (value == 0) value = 0;  // no "-0" after "±" on a cleared display
-  char buffer[40];
-  auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  std::string text(buffer, end.ptr);
+  std::string text = sm::generalText(value, 15);
   std::replace(text.begin(), text.end(), 'e', 'E');
   return text;
 }
