@@ -233,7 +233,8 @@ def list_panel(level):
         rows.append(ui(good + " Image", (0.5, 0), (0, 34 + i * 52), (236, 46),
                        image(COLOUR[category] + "e6", 12, False),
                        children=[
-                           ui("Label", (0, 0.5), (136, 0), (172, 40),
+                           # Clear of the tick, which shows over the row's right end.
+                           ui("Label", (0, 0.5), (122, 0), (144, 40),
                               text(good, 20, "#ffffff", True, "Left", shrink_to=12)),
                            ui("Tick", (1, 0.5), (-22, 0), (36, 36),
                               image("#2ecc71", 18, False),
