@@ -96,26 +96,46 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     parent_ = ObjectId{};
     world_->roots_.push_back(id_);
   }
+  moved();
   if (keepWorldPose) {
     setPosition(pos);
     setRotation(rot);
     vec3 ps = newParent ? newParent->lossyScale() : vec3(1.0f);
     localScale_ = vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                        ps.z != 0 ? scale.z / ps.z : scale.z);
+    moved();
   }
   refreshActive(newParent ? newParent->activeInHierarchy_ : true);
 }
 
-glm::mat4 GameObject::localToWorld() const {
+// The same products, in the same order, as working the chain out from the root each time:
+// a cached pose equals a fresh one to the last bit.
+void GameObject::refreshPose() const {
+  static uint64_t stamps = 0;
   glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                 glm::scale(glm::mat4(1.0f), localScale_);
-  if (GameObject* p = parent()) return p->localToWorld() * m;
-  return m;
+  if (GameObject* p = parent()) {
+    const Pose& up = p->pose();
+    pose_.matrix = up.matrix * m;
+    pose_.position = vec3(up.matrix * vec4(localPosition_, 1.0f));
+    pose_.rotation = glm::normalize(up.rotation * localRotation_);
+    pose_.scale = up.scale * localScale_;
+  } else {
+    pose_.matrix = m;
+    pose_.position = localPosition_;
+    pose_.rotation = localRotation_;
+    pose_.scale = localScale_;
+  }
+  pose_.stamp = ++stamps;
+  poseStale_ = false;
+  inverseStale_ = true;
 }
 
-vec3 GameObject::position() const {
-  if (GameObject* p = parent()) return p->transformPoint(localPosition_);
-  return localPosition_;
+void GameObject::moved() {
+  if (poseStale_) return;
+  poseStale_ = true;
+  for (ObjectId id : children_)
+    if (GameObject* c = world_->get(id)) c->moved();
 }
 
 void GameObject::setPosition(vec3 world) {
@@ -123,11 +143,7 @@ void GameObject::setPosition(vec3 world) {
     localPosition_ = p->inverseTransformPoint(world);
   else
     localPosition_ = world;
-}
-
-quat GameObject::rotation() const {
-  if (GameObject* p = parent()) return glm::normalize(p->rotation() * localRotation_);
-  return localRotation_;
+  moved();
 }
 
 void GameObject::setRotation(quat world) {
@@ -135,11 +151,7 @@ void GameObject::setRotation(quat world) {
     localRotation_ = glm::normalize(glm::inverse(p->rotation()) * world);
   else
     localRotation_ = glm::normalize(world);
-}
-
-vec3 GameObject::lossyScale() const {
-  if (GameObject* p = parent()) return p->lossyScale() * localScale_;
-  return localScale_;
+  moved();
 }
 
 void GameObject::lookAt(vec3 target, vec3 up) {
@@ -153,7 +165,12 @@ vec3 GameObject::transformPoint(vec3 local) const {
 }
 
 vec3 GameObject::inverseTransformPoint(vec3 world) const {
-  return vec3(glm::inverse(localToWorld()) * vec4(world, 1.0f));
+  const Pose& p = pose();
+  if (inverseStale_) {
+    inverse_ = glm::inverse(p.matrix);
+    inverseStale_ = false;
+  }
+  return vec3(inverse_ * vec4(world, 1.0f));
 }
 
 Component* GameObject::addComponent(const ClassInfo& cls) {

@@ -44,26 +44,43 @@ class GameObject {
   vec3 localPosition() const { return localPosition_; }
   quat localRotation() const { return localRotation_; }
   vec3 localScale() const { return localScale_; }
-  void setLocalPosition(vec3 p) { localPosition_ = p; }
-  void setLocalRotation(quat q) { localRotation_ = glm::normalize(q); }
-  void setLocalScale(vec3 s) { localScale_ = s; }
+  void setLocalPosition(vec3 p) {
+    localPosition_ = p;
+    moved();
+  }
+  void setLocalRotation(quat q) {
+    localRotation_ = glm::normalize(q);
+    moved();
+  }
+  void setLocalScale(vec3 s) {
+    localScale_ = s;
+    moved();
+  }
   vec3 localEulerAngles() const { return rotationToEuler(localRotation_); }
-  void setLocalEulerAngles(vec3 e) { localRotation_ = eulerToRotation(e); }
+  void setLocalEulerAngles(vec3 e) {
+    localRotation_ = eulerToRotation(e);
+    moved();
+  }
 
-  vec3 position() const;
+  // World pose: worked out from the parent chain when first asked after a change and kept
+  // until this object or one above it moves, so reading it again costs nothing.
+  vec3 position() const { return pose().position; }
   void setPosition(vec3 world);
-  quat rotation() const;
+  quat rotation() const { return pose().rotation; }
   void setRotation(quat world);
   vec3 eulerAngles() const { return rotationToEuler(rotation()); }
   void setEulerAngles(vec3 e) { setRotation(eulerToRotation(e)); }
-  vec3 lossyScale() const;
+  vec3 lossyScale() const { return pose().scale; }
   vec3 forward() const { return forwardOf(rotation()); }
   vec3 right() const { return rightOf(rotation()); }
   vec3 up() const { return upOf(rotation()); }
   void lookAt(vec3 target, vec3 up = vec3(0, 1, 0));
-  glm::mat4 localToWorld() const;
+  const glm::mat4& localToWorld() const { return pose().matrix; }
   vec3 transformPoint(vec3 local) const;
   vec3 inverseTransformPoint(vec3 world) const;
+  // Changes whenever the world pose is worked out afresh, and never comes back to an old
+  // value: what is cached from the pose (a collider's world shape) compares it.
+  uint64_t poseStamp() const { return pose().stamp; }
 
   // Components.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -97,6 +114,21 @@ class GameObject {
   GameObject(World& w, ObjectId id, std::string name)
       : world_(&w), id_(id), name_(std::move(name)) {}
   void refreshActive(bool parentActive);
+  struct Pose {
+    glm::mat4 matrix{1.0f};
+    quat rotation = kIdentityRotation;
+    vec3 position{0.0f};
+    vec3 scale{1.0f};
+    uint64_t stamp = 0;
+  };
+  const Pose& pose() const {
+    if (poseStale_) refreshPose();
+    return pose_;
+  }
+  void refreshPose() const;
+  // This object's pose and the poses under it are to be worked out again. A stale pose has
+  // only stale poses under it, so the walk stops where it finds one.
+  void moved();
 
   World* world_;
   ObjectId id_;
@@ -112,6 +144,10 @@ class GameObject {
   quat localRotation_ = kIdentityRotation;
   vec3 localScale_{1.0f};
   std::vector<std::unique_ptr<Component>> components_;
+  mutable Pose pose_;
+  mutable glm::mat4 inverse_{1.0f};
+  mutable bool poseStale_ = true;
+  mutable bool inverseStale_ = true;
 };
 
 // Shows or hides the object; does nothing for a null object or a removed one, so content

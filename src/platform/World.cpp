@@ -200,6 +200,7 @@ GameObject* World::instantiate(const GameObject& original, vec3 position, quat r
     to.localPosition_ = from.localPosition_;
     to.localRotation_ = from.localRotation_;
     to.localScale_ = from.localScale_;
+    to.moved();
     if (under) to.setParent(under, false);
     remap.objects.emplace_back(from.id(), &to);
     for (const auto& c : from.components_) {
