@@ -66,26 +66,33 @@ void Camera::screenRay(vec2 screenPoint, vec3* origin, vec3* direction) const {
   if (direction) *direction = glm::normalize(farPoint - nearPoint);
 }
 
+namespace {
+// Shown and enabled cameras in hierarchy order (an object's own in the order they were
+// added), from the world's list of cameras rather than a walk of every object.
+std::vector<std::pair<std::pair<uint32_t, uint64_t>, Camera*>> liveCameras(const World& world,
+                                                                           bool mainOnly) {
+  std::vector<std::pair<std::pair<uint32_t, uint64_t>, Camera*>> out;
+  for (Component* c : world.componentsOf(Camera::staticInfo())) {
+    auto* cam = static_cast<Camera*>(c);
+    const GameObject& o = cam->gameObject();
+    if (cam->isDestroyed() || !cam->isActiveAndEnabled() || (mainOnly && o.tag() != "MainCamera"))
+      continue;
+    uint32_t order = world.hierarchyOrder(o);
+    if (order != World::kNotInScene) out.push_back({{order, cam->serial()}, cam});
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+}  // namespace
+
 Camera* mainCamera(const World& world) {
-  Camera* found = nullptr;
-  world.forEachObject([&](GameObject& o) {
-    if (found || o.tag() != "MainCamera" || !o.activeInHierarchy()) return;
-    for (Camera* cam : o.getAll<Camera>())
-      if (cam->isActiveAndEnabled()) {
-        found = cam;
-        return;
-      }
-  });
-  return found;
+  auto cams = liveCameras(world, true);
+  return cams.empty() ? nullptr : cams.front().second;
 }
 
 std::vector<Camera*> drawingCameras(const World& world) {
   std::vector<Camera*> out;
-  world.forEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (Camera* cam : o.getAll<Camera>())
-      if (cam->isActiveAndEnabled()) out.push_back(cam);
-  });
+  for (auto& [order, cam] : liveCameras(world, false)) out.push_back(cam);
   std::stable_sort(out.begin(), out.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;

@@ -12,6 +12,20 @@ std::string GameObject::path() const {
   return p;
 }
 
+void GameObject::setName(std::string n) {
+  if (n == name_) return;
+  world_->unindex(world_->byName_, name_, id_);
+  name_ = std::move(n);
+  world_->byName_[name_].push_back(id_);
+}
+
+void GameObject::setTag(std::string t) {
+  if (t == tag_) return;
+  if (tag_ != kUntagged) world_->unindex(world_->byTag_, tag_, id_);
+  tag_ = std::move(t);
+  if (tag_ != kUntagged) world_->byTag_[tag_].push_back(id_);
+}
+
 GameObject* GameObject::parent() const {
   return world_->get(parent_);
 }
@@ -83,6 +97,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
   vec3 pos = position();
   quat rot = rotation();
   vec3 scale = lossyScale();
+  world_->treeChanged();
   if (GameObject* old = parent()) {
     std::erase(old->children_, id_);
   } else {

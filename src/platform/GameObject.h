@@ -13,6 +13,8 @@
 
 namespace sm {
 
+inline constexpr std::string_view kUntagged = "Untagged";  // the tag of an object given none
+
 class GameObject {
  public:
   GameObject(const GameObject&) = delete;
@@ -21,9 +23,9 @@ class GameObject {
   World& world() const { return *world_; }
   ObjectId id() const { return id_; }
   const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
+  void setName(std::string n);
   const std::string& tag() const { return tag_; }
-  void setTag(std::string t) { tag_ = std::move(t); }
+  void setTag(std::string t);
   std::string path() const;  // "Canvas/Pausescreen/HomeButton"
   bool isDestroyed() const { return destroyed_; }
 
@@ -133,7 +135,7 @@ class GameObject {
   World* world_;
   ObjectId id_;
   std::string name_;
-  std::string tag_ = "Untagged";
+  std::string tag_{kUntagged};
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyed_ = false;

@@ -1,6 +1,7 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/Navigation.h"
 #include "platform/Physics.h"
@@ -57,6 +58,8 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
   ObjectId id{index, generations_[index]};
   slots_[index].reset(new GameObject(*this, id, std::move(name)));
   GameObject& o = *slots_[index];
+  byName_[o.name_].push_back(id);
+  treeChanged();
   if (!staging_) roots_.push_back(id);  // a staged root joins at the switch
   if (parent) o.setParent(parent, false);
   return o;
@@ -114,25 +117,79 @@ void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
   }
 }
 
-GameObject* World::findAny(std::string_view nameOrPath) const {
-  if (nameOrPath.find('/') != std::string_view::npos) {
-    std::string_view head = nameOrPath.substr(0, nameOrPath.find('/'));
-    std::string_view rest = nameOrPath.substr(head.size() + 1);
-    for (ObjectId id : roots_)
-      if (GameObject* r = get(id); r && r->name() == head)
-        if (GameObject* found = r->findChild(rest)) return found;
-    // A path may start below the roots ("Pausescreen/resume" inside a canvas).
-    GameObject* found = nullptr;
-    forEachObject([&](GameObject& o) {
-      if (!found && o.name() == head) found = o.findChild(rest);
-    });
-    return found;
+uint32_t World::hierarchyOrder(const GameObject& object) const {
+  if (orderedVersion_ != treeVersion_) {
+    order_.assign(slots_.size(), kNotInScene);
+    uint32_t next = 0;
+    forEachObject([&](GameObject& o) { order_[o.id().index] = next++; });
+    orderedVersion_ = treeVersion_;
   }
+  uint32_t i = object.id().index;
+  return i < order_.size() ? order_[i] : kNotInScene;
+}
+
+template <class Accept>
+GameObject* World::firstInOrder(const std::vector<ObjectId>& ids, Accept accept) const {
+  GameObject* best = nullptr;
+  uint32_t bestOrder = kNotInScene;
+  for (ObjectId id : ids) {
+    GameObject* o = get(id);
+    if (!o || !accept(*o)) continue;
+    uint32_t order = hierarchyOrder(*o);
+    if (order < bestOrder) {
+      best = o;
+      bestOrder = order;
+    }
+  }
+  return best;
+}
+
+std::vector<GameObject*> World::allInOrder(const std::vector<ObjectId>& ids, bool shownOnly) const {
+  std::vector<std::pair<uint32_t, GameObject*>> found;
+  for (ObjectId id : ids)
+    if (GameObject* o = get(id); o && (!shownOnly || o->activeInHierarchy()))
+      if (uint32_t order = hierarchyOrder(*o); order != kNotInScene) found.emplace_back(order, o);
+  std::sort(found.begin(), found.end());
+  std::vector<GameObject*> out;
+  out.reserve(found.size());
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+void World::unindex(Index& index, const std::string& key, ObjectId id) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  std::erase(it->second, id);
+  if (it->second.empty()) index.erase(it);
+}
+
+// The untagged are not indexed: a look-up of them walks the tree as lookups used to.
+GameObject* World::walkFind(std::string_view key, bool shownOnly, bool byTag) const {
   GameObject* found = nullptr;
   forEachObject([&](GameObject& o) {
-    if (!found && o.name() == nameOrPath) found = &o;
+    if (!found && (!shownOnly || o.activeInHierarchy()) && (byTag ? o.tag() : o.name()) == key)
+      found = &o;
   });
   return found;
+}
+
+GameObject* World::findAny(std::string_view nameOrPath) const {
+  auto slash = nameOrPath.find('/');
+  std::string_view head = nameOrPath.substr(0, slash);
+  auto it = byName_.find(head);
+  if (it == byName_.end()) return nullptr;
+  if (slash == std::string_view::npos)
+    return firstInOrder(it->second, [](GameObject&) { return true; });
+  std::string_view rest = nameOrPath.substr(slash + 1);
+  // A root of that name first; else a path may start below the roots ("Pausescreen/resume"
+  // inside a canvas).
+  std::vector<GameObject*> heads = allInOrder(it->second, false);
+  for (GameObject* h : heads)
+    if (!h->parent())
+      if (GameObject* found = h->findChild(rest)) return found;
+  for (GameObject* h : heads)
+    if (GameObject* found = h->findChild(rest)) return found;
+  return nullptr;
 }
 
 GameObject* World::find(std::string_view nameOrPath) const {
@@ -140,27 +197,29 @@ GameObject* World::find(std::string_view nameOrPath) const {
     GameObject* o = findAny(nameOrPath);
     return o && o->activeInHierarchy() ? o : nullptr;
   }
-  GameObject* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy() && o.name() == nameOrPath) found = &o;
-  });
-  return found;
+  auto it = byName_.find(nameOrPath);
+  if (it == byName_.end()) return nullptr;
+  return firstInOrder(it->second, [](GameObject& o) { return o.activeInHierarchy(); });
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-  GameObject* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
-  });
-  return found;
+  if (tag == kUntagged) return walkFind(tag, true, true);
+  auto it = byTag_.find(tag);
+  if (it == byTag_.end()) return nullptr;
+  return firstInOrder(it->second, [](GameObject& o) { return o.activeInHierarchy(); });
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
-  std::vector<GameObject*> out;
-  forEachObject([&](GameObject& o) {
-    if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
-  });
-  return out;
+  if (tag == kUntagged) {
+    std::vector<GameObject*> out;
+    forEachObject([&](GameObject& o) {
+      if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
+    });
+    return out;
+  }
+  auto it = byTag_.find(tag);
+  if (it == byTag_.end()) return {};
+  return allInOrder(it->second, true);
 }
 
 // ---- Copies of templates ----------------------------------------------------------------------
@@ -195,7 +254,7 @@ GameObject* World::instantiate(const GameObject& original, vec3 position, quat r
   std::function<GameObject*(const GameObject&, GameObject*)> copy = [&](const GameObject& from,
                                                                         GameObject* under) {
     GameObject& to = createObject(from.name(), nullptr);
-    to.tag_ = from.tag_;
+    to.setTag(from.tag_);
     to.activeSelf_ = from.activeSelf_;
     to.localPosition_ = from.localPosition_;
     to.localRotation_ = from.localRotation_;
@@ -218,7 +277,7 @@ GameObject* World::instantiate(const GameObject& original, vec3 position, quat r
     return &to;
   };
   GameObject* root = copy(original, nullptr);
-  root->name_ += "(Clone)";
+  root->setName(root->name_ + "(Clone)");
   // The copy is a new root until placed, so its shown state is its own flag.
   root->activeInHierarchy_ = !root->activeSelf_;
   root->refreshActive(true);
@@ -621,8 +680,11 @@ void World::flushRemovals() {
       auto& list = c->object_->components_;
       std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
-    // Roots go in one pass: a scene of thousands of roots must not cost a scan for each.
+    // Roots go in one pass: a scene of thousands of roots must not cost a scan for each;
+    // the indexes too, a list at a time.
     bool rootsGone = false;
+    std::set<std::string> goneNames, goneTags;
+    if (!objs.empty()) treeChanged();
     for (ObjectId id : objs) {
       GameObject* o = get(id);
       if (!o) continue;
@@ -637,12 +699,21 @@ void World::flushRemovals() {
         GameObject* g = get(cur);
         if (!g) continue;
         for (ObjectId c : g->children_) stack.push_back(c);
+        goneNames.insert(g->name_);
+        if (g->tag_ != kUntagged) goneTags.insert(g->tag_);
         slots_[cur.index].reset();
         ++generations_[cur.index];
         freeSlots_.push_back(cur.index);
       }
     }
     if (rootsGone) std::erase_if(roots_, [&](ObjectId id) { return get(id) == nullptr; });
+    auto dead = [&](ObjectId id) { return get(id) == nullptr; };
+    for (Index* index : {&byName_, &byTag_})
+      for (const std::string& key : index == &byName_ ? goneNames : goneTags)
+        if (auto it = index->find(key); it != index->end()) {
+          std::erase_if(it->second, dead);
+          if (it->second.empty()) index->erase(it);
+        }
   }
 }
 
@@ -688,7 +759,10 @@ void World::stepSceneLoad() {
   const bool checking = load_->next() == SceneLoad::Step::Check;
   std::vector<ObjectId> playing;
   // Content checks look objects up by name, and must find the scene being loaded.
-  if (checking) playing = std::exchange(roots_, load_->content()->roots());
+  if (checking) {
+    playing = std::exchange(roots_, load_->content()->roots());
+    treeChanged();
+  }
   const bool wasLoading = loadingContent_;
   loadingContent_ = true;
   staging_ = true;
@@ -696,7 +770,10 @@ void World::stepSceneLoad() {
   bool ok = load_->runStep(&error);
   staging_ = false;
   loadingContent_ = wasLoading;
-  if (checking) roots_ = std::move(playing);
+  if (checking) {
+    roots_ = std::move(playing);
+    treeChanged();
+  }
   if (!ok) {
     log_->line(error);
     abandonSceneLoad();
@@ -717,6 +794,7 @@ void World::switchScene() {
   flushRemovals();
   std::erase_if(delayed_, [&](const DelayedCall& d) { return !resolve(d.object, d.serial); });
   roots_.insert(roots_.end(), content.roots().begin(), content.roots().end());
+  treeChanged();
   for (ObjectId id : content.created())
     if (GameObject* o = get(id))
       for (const auto& c : o->components_) byClass_[&c->info()].push_back(c.get());

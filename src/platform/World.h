@@ -76,6 +76,10 @@ class World {
   // any object down ("Pausescreen/resume"); a bare name matches the first of that name.
   GameObject* findAny(std::string_view nameOrPath) const;
   void forEachObject(const std::function<void(GameObject&)>& fn) const;  // hierarchy order
+  // Where an object comes in hierarchy order among the objects of the scene (and those kept
+  // across scenes); kNotInScene for one being loaded unseen or removed.
+  static constexpr uint32_t kNotInScene = UINT32_MAX;
+  uint32_t hierarchyOrder(const GameObject& object) const;
   // Every live component of exactly that class, in the order they were added, shown or not.
   // Systems walk these instead of the hierarchy, so idle objects cost them nothing.
   const std::vector<Component*>& componentsOf(const ClassInfo& cls) const;
@@ -221,6 +225,21 @@ class World {
   void abandonSceneLoad();
   void makeLoadingScreen();
   Component* resolve(ObjectId object, uint64_t serial) const;
+  // Lookups by name and tag go through indexes of every object, kept as objects are made,
+  // renamed, retagged and removed; hierarchy order among the candidates comes from a
+  // numbering of the tree, made again only after the tree has changed.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  using Index = std::unordered_map<std::string, std::vector<ObjectId>, TextHash, std::equal_to<>>;
+  void unindex(Index& index, const std::string& key, ObjectId id);
+  void treeChanged() { ++treeVersion_; }
+  // The first in hierarchy order of `ids` that `accept` takes; null if none is in the scene.
+  template <class Accept>
+  GameObject* firstInOrder(const std::vector<ObjectId>& ids, Accept accept) const;
+  std::vector<GameObject*> allInOrder(const std::vector<ObjectId>& ids, bool shownOnly) const;
+  GameObject* walkFind(std::string_view name, bool shownOnly, bool byTag) const;
 
   std::filesystem::path contentDir_;
   Log* log_;
@@ -255,6 +274,11 @@ class World {
   bool staging_ = false;
   uint64_t delayOrder_ = 0;
   uint64_t serialCounter_ = 0;
+  Index byName_;
+  Index byTag_;  // not "Untagged": nearly every object is, and nothing looks them up by it
+  uint64_t treeVersion_ = 1;
+  mutable uint64_t orderedVersion_ = 0;
+  mutable std::vector<uint32_t> order_;  // by slot
 
   Input input_;
   Tweens tweens_;
