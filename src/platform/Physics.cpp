@@ -318,27 +318,217 @@ struct Entry {
   bool trigger;
   GameObject* body;
   Shape shape;
+  bool rigid;  // the body has a Rigidbody
 };
+
+}  // namespace
 
 // Enabled colliders of shown objects, in the order they were made (which is the order of
 // the content, and deterministic). Character controllers are solid colliders of their own.
 // Taken from the world's index of components, so objects without colliders cost nothing.
-std::vector<Entry> gatherColliders(World& world) {
-  std::vector<Entry> out;
-  auto take = [&](Component* c, Shape shape, bool trigger) {
-    GameObject& o = c->gameObject();
-    if (!c->enabled() || !o.activeInHierarchy()) return;
-    out.push_back({&o, c, trigger, bodyOf(&o), shape});
+struct Physics::Colliders {
+  enum class Kind { kBox, kSphere, kCharacter };
+  struct Slot {
+    Component* component;
+    Kind kind;
+    GameObject* body;
+    bool rigid;
+    bool included = false;
+    uint64_t stamp = 0;  // of the pose the shape was made from; 0 for none yet
+    vec3 center{0.0f}, size{0.0f};
+    float radius = 0.0f, height = 0.0f;
+    Shape shape;
   };
-  for (BoxCollider* box : world.all<BoxCollider>()) take(box, shapeOf(*box), box->isTrigger);
-  for (SphereCollider* sphere : world.all<SphereCollider>())
-    take(sphere, shapeOf(*sphere), sphere->isTrigger);
-  for (CharacterController* cc : world.all<CharacterController>()) take(cc, shapeOf(*cc), false);
-  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
-    return a.component->serial() < b.component->serial();
-  });
-  return out;
+  uint64_t layout = 0;  // the world's layout the slots were made for
+  std::vector<Slot> slots;
+  std::vector<Entry> entries;      // the last gathering
+  std::vector<uint32_t> moving;    // entries with a body
+  std::vector<Entry> stepEntries;  // the fixed step's own copy, moved as bodies move
+  std::vector<Shape> solids;       // scratch of a character's move
+  std::vector<uint32_t> found;     // scratch of a query
+
+  // The grid over the entries without a body, in the ground plane: each cell lists the
+  // entries whose bounds reach into it; the few that span many cells are always tested.
+  static constexpr float kCell = 2.0f;
+  static constexpr int kMaxCellsEach = 64;
+  bool gridStale = true;
+  vec2 gridLo{0.0f};
+  int columns = 0, rows = 0;
+  std::vector<uint32_t> cellStart, cellItems, large;
+
+  const std::vector<Entry>& gather(World& world);
+  static Shape shapeOf(const Slot& slot);
+  // The fields a shape is made from, into the slot; true if any differs from what it held.
+  static bool takeFields(Slot& slot);
+  void buildGrid();
+  bool cellRange(vec3 lo, vec3 hi, int* x0, int* z0, int* x1, int* z1) const;
+  // Indices of the entries that may be within `margin` of the bounds, in entry order: every
+  // moving one, and the resting ones the grid puts near.
+  const std::vector<uint32_t>& near(vec3 lo, vec3 hi, float margin);
+};
+
+Shape Physics::Colliders::shapeOf(const Slot& slot) {
+  switch (slot.kind) {
+    case Kind::kBox:
+      return sm::shapeOf(*static_cast<const BoxCollider*>(slot.component));
+    case Kind::kSphere:
+      return sm::shapeOf(*static_cast<const SphereCollider*>(slot.component));
+    default:
+      return sm::shapeOf(*static_cast<const CharacterController*>(slot.component));
+  }
 }
+
+bool Physics::Colliders::takeFields(Slot& slot) {
+  vec3 center, size(0.0f);
+  float radius = 0.0f, height = 0.0f;
+  if (slot.kind == Kind::kBox) {
+    auto* b = static_cast<const BoxCollider*>(slot.component);
+    center = b->center;
+    size = b->size;
+  } else if (slot.kind == Kind::kSphere) {
+    auto* sp = static_cast<const SphereCollider*>(slot.component);
+    center = sp->center;
+    radius = sp->radius;
+  } else {
+    auto* cc = static_cast<const CharacterController*>(slot.component);
+    center = cc->center;
+    radius = cc->radius;
+    height = cc->height;
+  }
+  bool same =
+      center == slot.center && size == slot.size && radius == slot.radius && height == slot.height;
+  slot.center = center;
+  slot.size = size;
+  slot.radius = radius;
+  slot.height = height;
+  return !same;
+}
+
+const std::vector<Entry>& Physics::Colliders::gather(World& world) {
+  if (layout != world.layoutVersion()) {
+    layout = world.layoutVersion();
+    slots.clear();
+    auto take = [&](const ClassInfo& cls, Kind kind) {
+      for (Component* c : world.componentsOf(cls)) {
+        if (c->isDestroyed()) continue;
+        Slot slot{c, kind, nullptr, false};
+        slot.body = bodyOf(&c->gameObject());
+        slot.rigid = slot.body && slot.body->get<Rigidbody>();
+        slots.push_back(slot);
+      }
+    };
+    take(BoxCollider::staticInfo(), Kind::kBox);
+    take(SphereCollider::staticInfo(), Kind::kSphere);
+    take(CharacterController::staticInfo(), Kind::kCharacter);
+    std::sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) {
+      return a.component->serial() < b.component->serial();
+    });
+    gridStale = true;
+  }
+  entries.clear();
+  moving.clear();
+  for (Slot& slot : slots) {
+    Component* c = slot.component;
+    GameObject& o = c->gameObject();
+    bool included = c->enabled() && o.activeInHierarchy();
+    if (included != slot.included) {
+      slot.included = included;
+      if (!slot.body) gridStale = true;
+    }
+    if (!included) continue;
+    bool fieldsChanged = takeFields(slot);
+    if (fieldsChanged || slot.stamp != o.poseStamp()) {
+      slot.shape = shapeOf(slot);
+      slot.stamp = o.poseStamp();
+      if (!slot.body) gridStale = true;
+    }
+    bool trigger = slot.kind != Kind::kCharacter && static_cast<Collider*>(c)->isTrigger;
+    if (slot.body) moving.push_back(uint32_t(entries.size()));
+    entries.push_back({&o, c, trigger, slot.body, slot.shape, slot.rigid});
+  }
+  if (gridStale) buildGrid();
+  return entries;
+}
+
+bool Physics::Colliders::cellRange(vec3 lo, vec3 hi, int* x0, int* z0, int* x1, int* z1) const {
+  auto cell = [&](float v, float from, int count) {
+    float c = std::floor((v - from) / kCell);
+    return int(std::clamp(c, 0.0f, float(count - 1)));
+  };
+  if (!(lo.x <= hi.x && lo.z <= hi.z)) return false;  // NaN too
+  *x0 = cell(lo.x, gridLo.x, columns);
+  *x1 = cell(hi.x, gridLo.x, columns);
+  *z0 = cell(lo.z, gridLo.y, rows);
+  *z1 = cell(hi.z, gridLo.y, rows);
+  return true;
+}
+
+void Physics::Colliders::buildGrid() {
+  gridStale = false;
+  large.clear();
+  cellItems.clear();
+  vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  std::vector<uint32_t> gridded;
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    const Shape& s = entries[i].shape;
+    if (entries[i].body) continue;
+    float w = s.hi.x - s.lo.x, d = s.hi.z - s.lo.z;
+    bool finite = std::isfinite(s.lo.x) && std::isfinite(s.hi.x) && std::isfinite(s.lo.z) &&
+                  std::isfinite(s.hi.z);
+    if (!finite || (w / kCell + 1) * (d / kCell + 1) > kMaxCellsEach) {
+      large.push_back(i);
+      continue;
+    }
+    gridded.push_back(i);
+    lo = glm::min(lo, vec2(s.lo.x, s.lo.z));
+    hi = glm::max(hi, vec2(s.hi.x, s.hi.z));
+  }
+  if (gridded.empty()) {
+    columns = rows = 0;
+    cellStart.assign(1, 0);
+    return;
+  }
+  gridLo = lo;
+  columns = std::clamp(int(std::ceil((hi.x - lo.x) / kCell)) + 1, 1, 4096);
+  rows = std::clamp(int(std::ceil((hi.y - lo.y) / kCell)) + 1, 1, 4096);
+  cellStart.assign(size_t(columns) * rows + 1, 0);
+  auto each = [&](uint32_t i, auto fn) {
+    int x0, z0, x1, z1;
+    cellRange(entries[i].shape.lo, entries[i].shape.hi, &x0, &z0, &x1, &z1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) fn(size_t(z) * columns + x);
+  };
+  for (uint32_t i : gridded) each(i, [&](size_t cell) { ++cellStart[cell + 1]; });
+  for (size_t c = 1; c < cellStart.size(); ++c) cellStart[c] += cellStart[c - 1];
+  cellItems.resize(cellStart.back());
+  std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
+  for (uint32_t i : gridded) each(i, [&](size_t cell) { cellItems[fill[cell]++] = i; });
+}
+
+const std::vector<uint32_t>& Physics::Colliders::near(vec3 lo, vec3 hi, float margin) {
+  found.assign(moving.begin(), moving.end());
+  found.insert(found.end(), large.begin(), large.end());
+  int x0, z0, x1, z1;
+  bool finite = std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(lo.z) &&
+                std::isfinite(hi.x) && std::isfinite(hi.y) && std::isfinite(hi.z);
+  if (!finite) {  // bounds that compare with nothing are near everything, as before
+    found.resize(entries.size());
+    for (uint32_t i = 0; i < entries.size(); ++i) found[i] = i;
+    return found;
+  }
+  if (columns > 0 && cellRange(lo - vec3(margin), hi + vec3(margin), &x0, &z0, &x1, &z1))
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) {
+        size_t cell = size_t(z) * columns + x;
+        found.insert(found.end(), cellItems.begin() + cellStart[cell],
+                     cellItems.begin() + cellStart[cell + 1]);
+      }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+namespace {
 
 bool inTree(const GameObject& o, const GameObject& root) {
   return &o == &root || o.isDescendantOf(root);
@@ -436,13 +626,24 @@ bool rayVsShape(vec3 origin, vec3 dir, const Shape& s, float* t) {
 
 // ---- Bodies and contacts -------------------------------------------------------------------
 
+Physics::Physics(World& world) : world_(world), colliders_(std::make_unique<Colliders>()) {}
+Physics::~Physics() = default;
+
 void Physics::step(float dt) {
-  std::vector<Entry> entries = gatherColliders(world_);
+  Colliders& cache = *colliders_;
+  cache.gather(world_);
+  // A copy: bodies move their own shapes in it, and the events at the end may gather again.
+  cache.stepEntries.assign(cache.entries.begin(), cache.entries.end());
+  std::vector<Entry>& entries = cache.stepEntries;
+  const std::vector<uint32_t> moving = cache.moving;
 
   std::vector<Rigidbody*> bodies;
-  for (Rigidbody* rb : world_.all<Rigidbody>())
-    if (rb->enabled() && !rb->isKinematic && rb->gameObject().activeInHierarchy())
+  for (Component* c : world_.componentsOf(Rigidbody::staticInfo())) {
+    auto* rb = static_cast<Rigidbody*>(c);
+    if (!rb->isDestroyed() && rb->enabled() && !rb->isKinematic &&
+        rb->gameObject().activeInHierarchy())
       bodies.push_back(rb);
+  }
 
   for (Rigidbody* rb : bodies) {
     GameObject& o = rb->gameObject();
@@ -452,7 +653,8 @@ void Physics::step(float dt) {
 
     std::vector<Entry*> carried, own;  // moved with the body / colliding for it
     float smallest = kInf;
-    for (Entry& e : entries) {
+    for (uint32_t i : moving) {
+      Entry& e = entries[i];
       if (!inTree(*e.object, o)) continue;
       carried.push_back(&e);
       if (e.body != &o || e.trigger) continue;
@@ -475,7 +677,8 @@ void Physics::step(float dt) {
       for (int pass = 0; pass < kResolvePasses; ++pass) {
         bool pushed = false;
         for (Entry* mine : own)
-          for (const Entry& other : entries) {
+          for (uint32_t j : cache.near(mine->shape.lo, mine->shape.hi, 0.0f)) {
+            const Entry& other = entries[j];
             if (other.trigger || other.body == &o || inTree(*other.object, o)) continue;
             if (!boundsNear(mine->shape, other.shape, 0.0f)) continue;
             Contact c = contact(mine->shape, other.shape);
@@ -494,9 +697,8 @@ void Physics::step(float dt) {
   // each moving collider is tested against all the others: a store full of static shelves
   // and goods costs little.
   std::vector<std::pair<size_t, size_t>> near;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (!entries[i].body) continue;
-    for (size_t j = 0; j < entries.size(); ++j) {
+  for (size_t i : moving) {
+    for (size_t j : cache.near(entries[i].shape.lo, entries[i].shape.hi, kContactSlop)) {
       const Entry& other = entries[j];
       if (j == i || (other.body && j < i) || other.body == entries[i].body) continue;
       bool trigger = entries[i].trigger || other.trigger;
@@ -512,7 +714,7 @@ void Physics::step(float dt) {
     bool trigger = a.trigger || b.trigger;
     float depth = contact(a.shape, b.shape).depth;
     if (trigger ? depth <= 0.0f : depth <= -kContactSlop) continue;
-    bool rigid = (a.body && a.body->get<Rigidbody>()) || (b.body && b.body->get<Rigidbody>());
+    bool rigid = a.rigid || b.rigid;
     now.push_back({a.object->id(), a.component->serial(), b.object->id(), b.component->serial(),
                    trigger, rigid});
   }
@@ -554,7 +756,7 @@ bool Physics::raycast(vec3 origin, vec3 direction, float maxDistance, RaycastHit
   bool found = false;
   RaycastHit best;
   best.distance = maxDistance;
-  for (const Entry& e : gatherColliders(world_)) {
+  for (const Entry& e : colliders_->gather(world_)) {
     auto* collider = dynamic_cast<Collider*>(e.component);
     if (!collider) continue;  // the player's own capsule never blocks the pointer
     if (accept && !accept(*e.object)) continue;
@@ -570,7 +772,9 @@ bool Physics::raycast(vec3 origin, vec3 direction, float maxDistance, RaycastHit
 
 bool Physics::overlapsSolid(vec3 center, float radius, const GameObject* ignore) const {
   Shape probe = makeCapsule(center, center, radius);
-  for (const Entry& e : gatherColliders(world_)) {
+  const std::vector<Entry>& entries = colliders_->gather(world_);
+  for (uint32_t i : colliders_->near(probe.lo, probe.hi, 0.0f)) {
+    const Entry& e = entries[i];
     if (e.trigger || (ignore && inTree(*e.object, *ignore))) continue;
     if (boundsNear(probe, e.shape, 0.0f) && contact(probe, e.shape).depth > 0.0f) return true;
   }
@@ -675,8 +879,12 @@ vec3 CharacterController::Move(vec3 delta) {
   sweep.lo = glm::min(start.lo, start.lo + delta) - vec3(kGroundProbe);
   sweep.hi =
       glm::max(start.hi, start.hi + delta) + vec3(kGroundProbe, kGroundProbe + climb, kGroundProbe);
-  std::vector<Shape> solids;
-  for (const Entry& e : gatherColliders(world())) {
+  Physics::Colliders& cache = *world().physics().colliders_;
+  const std::vector<Entry>& entries = cache.gather(world());
+  std::vector<Shape>& solids = cache.solids;
+  solids.clear();
+  for (uint32_t i : cache.near(sweep.lo, sweep.hi, 0.0f)) {
+    const Entry& e = entries[i];
     if (e.trigger || inTree(*e.object, self)) continue;
     if (boundsNear(sweep, e.shape, 0.0f)) solids.push_back(e.shape);
   }

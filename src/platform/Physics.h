@@ -8,6 +8,7 @@
 // Events go to every component of both objects that has the hook, after the fixed step.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,8 @@ struct RaycastHit {
 class Physics {
  public:
   static constexpr float kGravity = -9.81f;
-  explicit Physics(World& world) : world_(world) {}
+  explicit Physics(World& world);
+  ~Physics();
   // One fixed step: bodies fall and collide, then contact events are sent.
   void step(float dt);
   // Nearest collider (triggers included) hit by the ray within `maxDistance`; with
@@ -103,8 +105,14 @@ class Physics {
     bool trigger;
     bool rigid;  // a Rigidbody on either side: a new solid pair sends OnCollisionEnter
   };
+  // The colliders' world shapes, kept until a collider, its object's pose or the scene's
+  // layout changes, and a grid over the ones that never move, so a query looks only at
+  // what is near it. Defined with the shapes.
+  struct Colliders;
+  friend class CharacterController;
   World& world_;
   std::vector<Pair> touching_;
+  std::unique_ptr<Colliders> colliders_;
 };
 
 }  // namespace sm

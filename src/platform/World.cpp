@@ -77,6 +77,7 @@ static void markDestroyed(GameObject& o) {
 
 void World::destroy(GameObject* object) {
   if (!object || object->destroyed_) return;
+  ++componentsVersion_;
   std::vector<GameObject*> stack{object};
   while (!stack.empty()) {
     GameObject* o = stack.back();
@@ -94,6 +95,7 @@ void World::destroy(GameObject* object) {
 
 void World::destroy(Component* component) {
   if (!component || component->destroyed_) return;
+  ++componentsVersion_;
   component->destroyed_ = true;
   component->refreshRunnable();
   pendingComponentRemoval_.push_back(component);
@@ -316,6 +318,7 @@ void World::awakeTree(GameObject& o) {
 }
 
 void World::componentAdded(Component& c) {
+  ++componentsVersion_;
   if (!staging_) byClass_[&c.info()].push_back(&c);
   if (freeRunSlots_.empty()) {
     c.runSlot_ = static_cast<uint32_t>(runnable_.size());
@@ -685,6 +688,7 @@ void World::flushRemovals() {
     bool rootsGone = false;
     std::set<std::string> goneNames, goneTags;
     if (!objs.empty()) treeChanged();
+    ++componentsVersion_;
     for (ObjectId id : objs) {
       GameObject* o = get(id);
       if (!o) continue;
@@ -795,6 +799,7 @@ void World::switchScene() {
   std::erase_if(delayed_, [&](const DelayedCall& d) { return !resolve(d.object, d.serial); });
   roots_.insert(roots_.end(), content.roots().begin(), content.roots().end());
   treeChanged();
+  ++componentsVersion_;
   for (ObjectId id : content.created())
     if (GameObject* o = get(id))
       for (const auto& c : o->components_) byClass_[&c->info()].push_back(c.get());

@@ -80,6 +80,9 @@ class World {
   // across scenes); kNotInScene for one being loaded unseen or removed.
   static constexpr uint32_t kNotInScene = UINT32_MAX;
   uint32_t hierarchyOrder(const GameObject& object) const;
+  // Changes whenever an object is made, moved in the tree or removed, or a component is
+  // added or removed: what is cached from the shape of the scene compares it.
+  uint64_t layoutVersion() const { return treeVersion_ + componentsVersion_; }
   // Every live component of exactly that class, in the order they were added, shown or not.
   // Systems walk these instead of the hierarchy, so idle objects cost them nothing.
   const std::vector<Component*>& componentsOf(const ClassInfo& cls) const;
@@ -277,6 +280,7 @@ class World {
   Index byName_;
   Index byTag_;  // not "Untagged": nearly every object is, and nothing looks them up by it
   uint64_t treeVersion_ = 1;
+  uint64_t componentsVersion_ = 0;
   mutable uint64_t orderedVersion_ = 0;
   mutable std::vector<uint32_t> order_;  // by slot
 
