@@ -7,7 +7,10 @@
 #include <Recast.h>
 
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 #include "platform/NavGeometry.h"
 #include "platform/Navigation.h"
@@ -38,11 +41,37 @@ using Contours = std::unique_ptr<rcContourSet, Freer<rcContourSet, rcFreeContour
 using PolyMesh = std::unique_ptr<rcPolyMesh, Freer<rcPolyMesh, rcFreePolyMesh>>;
 using Detail = std::unique_ptr<rcPolyMeshDetail, Freer<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
 
+// Meshes built lately, with what they were built from: a level started again, or the next
+// level in the same store, has the same static boxes, and reuses the mesh rather than
+// voxelising the store again. Any box moved, added, hidden or resized gives other input and
+// a fresh build.
+struct BuiltMesh {
+  NavGeometry input;
+  std::vector<unsigned char> data;  // the navigation data as Detour made it
+};
+constexpr size_t kKeptMeshes = 2;  // the store and the till
+
+bool sameInput(const NavGeometry& a, const NavGeometry& b) {
+  return a.verts == b.verts && a.tris == b.tris && a.ground == b.ground &&
+         a.obstacles == b.obstacles && a.grounds == b.grounds;
+}
+
+std::mutex builtMutex;
+std::deque<BuiltMesh>& builtMeshes() {
+  static std::deque<BuiltMesh> kept;
+  return kept;
+}
+
 class RecastSurface : public NavSurface {
  public:
   bool build(World& world, std::string* error) {
     NavGeometry& g = geometry_;
     if (!collectNavGeometry(world, &g, error)) return false;
+    {
+      std::lock_guard lock(builtMutex);
+      for (const BuiltMesh& b : builtMeshes())
+        if (sameInput(b.input, g)) return open(b.data, error);
+    }
     // Recast's area ids for the faces: ground is walkable, the rest is nothing to stand on.
     std::vector<unsigned char> areas(g.ground.size());
     for (size_t i = 0; i < areas.size(); ++i)
@@ -144,13 +173,34 @@ class RecastSurface : public NavSurface {
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) return fail("the navigation data");
+    BuiltMesh built{g, std::vector<unsigned char>(data, data + size)};
+    dtFree(data);
+    if (!open(built.data, error)) return false;
+    std::lock_guard lock(builtMutex);
+    builtMeshes().push_front(std::move(built));
+    if (builtMeshes().size() > kKeptMeshes) builtMeshes().pop_back();
+    return true;
+  }
+
+  // A mesh and its query on a copy of built navigation data.
+  bool open(const std::vector<unsigned char>& built, std::string* error) {
+    auto* data = static_cast<unsigned char*>(dtAlloc(int(built.size()), DT_ALLOC_PERM));
+    if (!data) {
+      *error = "navigation mesh: allocation failed";
+      return false;
+    }
+    std::memcpy(data, built.data(), built.size());
     mesh_.reset(dtAllocNavMesh());
-    if (!mesh_ || dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
+    if (!mesh_ || dtStatusFailed(mesh_->init(data, int(built.size()), DT_TILE_FREE_DATA))) {
       dtFree(data);
-      return fail("the navigation mesh");
+      *error = "navigation mesh: the navigation mesh failed";
+      return false;
     }
     query_.reset(dtAllocNavMeshQuery());
-    if (!query_ || dtStatusFailed(query_->init(mesh_.get(), 2048))) return fail("the query");
+    if (!query_ || dtStatusFailed(query_->init(mesh_.get(), 2048))) {
+      *error = "navigation mesh: the query failed";
+      return false;
+    }
     filter_.setIncludeFlags(kWalkFlag);
     return true;
   }
