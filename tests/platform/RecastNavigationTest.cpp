@@ -9,7 +9,8 @@ namespace {
 
 using sm::vec3;
 
-sm::GameObject& solidBox(sm::World& w, const char* name, vec3 pos, vec3 scale, const char* tag = nullptr) {
+sm::GameObject& solidBox(sm::World& w, const char* name, vec3 pos, vec3 scale,
+                         const char* tag = nullptr) {
   sm::GameObject& o = w.createObject(name);
   o.setPosition(pos);
   o.setLocalScale(scale);
@@ -71,3 +72,27 @@ TEST(RecastNavigation, TheStoreIsWalkableFromTheEntranceToTheCheckout) {
 }
 
 }  // namespace
+
+// A mesh is reused for the same static boxes; a box moved between two builds must still
+// give the mesh of where it now stands.
+TEST(RecastNavigation, AMovedBoxChangesThePathThroughTheGap) {
+  auto pathThroughGap = [](float rightWallX, std::vector<vec3>* corners) {
+    sm::test::TestWorld w;
+    solidBox(*w, "Floor", {0, -0.5f, 0}, {20, 1, 20}, "Walkable");
+    solidBox(*w, "Left wall", {-5.5f, 1, 0}, {9, 2, 1});
+    solidBox(*w, "Right wall", {rightWallX, 1, 0}, {9, 2, 1});
+    std::string error;
+    auto nav = sm::makeRecastSurface(*w, &error);
+    EXPECT_NE(nav, nullptr) << error;
+    return nav && nav->findPath({0, 0, -4}, {0, 0, 4}, corners);
+  };
+  std::vector<vec3> open, again, closed;
+  ASSERT_TRUE(pathThroughGap(5.5f, &open));  // a 2 m gap at x = 0
+  EXPECT_LT(pathLength({0, 0, -4}, open), 8.5f);
+  ASSERT_TRUE(pathThroughGap(5.5f, &again));
+  EXPECT_EQ(open, again);
+  // The right wall moved over the gap: round the wall's end now, or no way at all.
+  if (pathThroughGap(4.0f, &closed)) EXPECT_GT(pathLength({0, 0, -4}, closed), 10.0f);
+  ASSERT_TRUE(pathThroughGap(5.5f, &again));
+  EXPECT_EQ(open, again);
+}
