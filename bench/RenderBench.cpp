@@ -1,5 +1,7 @@
 // Drawing one frame offscreen at 1280x720: the store level as played, against the same
-// level with only its HUD shown, so the cost of the 3D view reads as the difference.
+// level with only its HUD shown, so the cost of the 3D view reads as the difference. Each
+// frame is drawn into a single-sample picture (samples resolved into it where the target
+// has them), read back and waited for; a GL error on any frame fails the benchmark.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -24,7 +26,7 @@ struct Offscreen {
   std::string error;
   bool ok = false;
 
-  explicit Offscreen(bool hudOnly) {
+  Offscreen() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     sm::WindowSetup setup;
     setup.hidden = true;
@@ -44,34 +46,75 @@ struct Offscreen {
     for (int i = 0; i < 60; ++i) world.step(1.0f / 60.0f);
     world.input().stick = sm::vec2(0.0f);
     for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f);
-    if (hudOnly)
-      for (sm::ObjectId id : std::vector<sm::ObjectId>(world.roots()))
-        if (sm::GameObject* o = world.get(id); o && o->name() != "Canvas" && !o->get<sm::Camera>())
-          o->setActive(false);
     ok = true;
+  }
+
+  // Everything shown but the canvas and the cameras hidden, or shown again.
+  std::vector<sm::ObjectId> hidden;
+  void showOnlyHud(bool on) {
+    sm::World& world = session.world();
+    if (!on) {
+      for (sm::ObjectId id : hidden)
+        if (sm::GameObject* o = world.get(id)) o->setActive(true);
+      hidden.clear();
+      return;
+    }
+    for (sm::ObjectId id : std::vector<sm::ObjectId>(world.roots()))
+      if (sm::GameObject* o = world.get(id);
+          o && o->activeSelf() && o->name() != "Canvas" && !o->get<sm::Camera>()) {
+        o->setActive(false);
+        hidden.push_back(id);
+      }
+  }
+
+  // One frame drawn, resolved into the plain picture and read back: the read cannot
+  // return before the frame is done. False with the GL error that came up.
+  bool drawFrame(std::string* why) {
+    target.bindForDrawing();
+    renderer.render(session.world(), {1280, 720});
+    target.resolveForReading();
+    unsigned char pixel[4];
+    glReadPixels(640, 360, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glFinish();
+    benchmark::DoNotOptimize(pixel[0]);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+      *why = "GL error 0x" + std::to_string(e) + " while drawing";
+      return false;
+    }
+    return true;
   }
 };
 
-void renderFrames(benchmark::State& state, bool hudOnly) {
-  static std::unique_ptr<Offscreen> scenes[2];
-  auto& scene = scenes[hudOnly ? 1 : 0];
-  if (!scene) scene = std::make_unique<Offscreen>(hudOnly);
-  if (!scene->ok) {
-    state.SkipWithError(("no offscreen OpenGL ES 3.0 drawing: " + scene->error).c_str());
-    return;
-  }
-  scene->target.bindForDrawing();
-  for (auto _ : state) {
-    scene->renderer.render(scene->session.world(), {1280, 720});
-    unsigned char pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for the frame
-    benchmark::DoNotOptimize(pixel[0]);
-  }
-  sm::RenderStats stats = scene->renderer.stats();
-  state.counters["draws"] = stats.drawCalls;
-  state.counters["instances"] = stats.instances;
+Offscreen* scene() {
+  static std::unique_ptr<Offscreen> s = std::make_unique<Offscreen>();
+  return s.get();
 }
 
+void renderFrames(benchmark::State& state, bool hudOnly) {
+  Offscreen* s = scene();
+  if (!s->ok) {
+    state.SkipWithError(("no offscreen OpenGL ES 3.0 drawing: " + s->error).c_str());
+    return;
+  }
+  s->showOnlyHud(hudOnly);
+  std::string why;
+  if (!s->drawFrame(&why)) {  // a first frame, so the shaders' first use is not timed
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  for (auto _ : state)
+    if (!s->drawFrame(&why)) {
+      state.SkipWithError(why.c_str());
+      break;
+    }
+  sm::RenderStats stats = s->renderer.stats();
+  state.counters["draws"] = stats.drawCalls;
+  state.counters["instances"] = stats.instances;
+  state.counters["samples"] = s->target.samples();
+  s->showOnlyHud(false);
+}
+
+// Side by side in one run, the same scene: the store frame, then its HUD alone.
 void BM_RenderStoreLevel(benchmark::State& state) {
   renderFrames(state, false);
 }

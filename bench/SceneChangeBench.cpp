@@ -31,6 +31,9 @@ double msSince(Clock::time_point t) {
 
 struct Change {
   double startMs = 0;  // the game's start and the splash's first frame, where timed
+  // The start's stages: the session (save, settings, the splash read and woken), the
+  // renderer made (shaders, the font's atlas), the splash's first frame stepped and drawn.
+  double sessionMs = 0, rendererMs = 0, firstFrameMs = 0;
   double ms = 0;
   double longestFrameMs = 0;
   int frames = 0;
@@ -61,15 +64,23 @@ Change stepUntil(sm::World& world, const std::string& scene,
 // The frames a change takes (the same every run: the steps are fixed amounts of work), its
 // longest frame over all runs, and the start's own share where there is one.
 void report(benchmark::State& state, const std::vector<Change>& runs) {
-  double longest = 0, frames = 0, start = 0;
+  double longest = 0, frames = 0, start = 0, session = 0, renderer = 0, first = 0;
   for (const Change& c : runs) {
     longest = std::max(longest, c.longestFrameMs);
     frames = c.frames;
     start += c.startMs / double(runs.size());
+    session += c.sessionMs / double(runs.size());
+    renderer += c.rendererMs / double(runs.size());
+    first += c.firstFrameMs / double(runs.size());
   }
   state.counters["frames"] = frames;
   state.counters["longest_frame_ms"] = longest;
-  if (start > 0) state.counters["start_ms"] = start;
+  if (start > 0) {
+    state.counters["start_ms"] = start;
+    state.counters["session_ms"] = session;
+    state.counters["renderer_ms"] = renderer;
+    state.counters["first_frame_ms"] = first;
+  }
 }
 
 // The game from its start: the session made, the splash read and its first frame; then,
@@ -107,6 +118,7 @@ void startToMenu(benchmark::State& state, bool drawn) {
       return;
     }
     sm::World& world = session.world();
+    const double sessionMs = msSince(t);
     std::function<void()> draw;
     if (drawn) {
       world.setScreenSize({1280.0f, 720.0f});
@@ -115,17 +127,24 @@ void startToMenu(benchmark::State& state, bool drawn) {
         state.SkipWithError(error.c_str());
         return;
       }
-      screen->target.bindForDrawing();
       draw = [&] {
+        screen->target.bindForDrawing();
         renderer->render(world, {1280, 720});
+        screen->target.resolveForReading();
         unsigned char pixel[4];
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for the frame
+        glFinish();
         benchmark::DoNotOptimize(pixel[0]);
       };
     }
+    const double rendererMs = msSince(t) - sessionMs;
     world.step(kFrame);  // the splash's first frame
     if (draw) draw();
     double startMs = msSince(t);
+    if (drawn && glGetError() != GL_NO_ERROR) {
+      state.SkipWithError("a GL error while drawing the splash");
+      return;
+    }
     int waited = 0;
     while (!world.isLoading() && waited++ < kMaxFrames) world.step(kFrame);
     Change load = stepUntil(world, "Main Menu", draw);
@@ -135,6 +154,13 @@ void startToMenu(benchmark::State& state, bool drawn) {
     }
     state.SetIterationTime((startMs + load.ms) / 1000.0);
     load.startMs = startMs;
+    load.sessionMs = sessionMs;
+    load.rendererMs = rendererMs;
+    load.firstFrameMs = startMs - sessionMs - rendererMs;
+    if (drawn && glGetError() != GL_NO_ERROR) {
+      state.SkipWithError("a GL error while drawing the menu's load");
+      return;
+    }
     runs.push_back(load);
   }
   report(state, runs);

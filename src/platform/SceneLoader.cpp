@@ -15,6 +15,9 @@
 // ("Pausescreen/HomeButton"); inside a prefab they are looked up in the prefab first.
 #include "platform/SceneLoader.h"
 
+#include <list>
+#include <mutex>
+
 #include <algorithm>
 #include <set>
 
@@ -39,15 +42,77 @@ bool makesObject(const Json& entry) {
 }
 }  // namespace
 
+namespace {
+// Parsed content kept across loads, keyed on the file and checked against its text: a level
+// started again, or the next one, reads its files (which is cheap) and parses none of them;
+// a file written since is parsed afresh. Bounded by the size of the text kept, the least
+// lately used going first.
+class ParsedDocuments {
+ public:
+  static constexpr size_t kBudget = size_t(3) << 20;  // bytes of text
+
+  std::shared_ptr<const Json> find(const std::string& key, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+      if (it->key == key) {
+        if (it->text != text) return nullptr;
+        kept_.splice(kept_.begin(), kept_, it);
+        return kept_.front().doc;
+      }
+    return nullptr;
+  }
+
+  void keep(const std::string& key, std::string text, std::shared_ptr<const Json> doc) {
+    if (text.size() > kBudget) return;
+    std::lock_guard lock(mutex_);
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+      if (it->key == key) {
+        bytes_ -= it->text.size();
+        kept_.erase(it);
+        break;
+      }
+    bytes_ += text.size();
+    kept_.push_front({key, std::move(text), std::move(doc)});
+    while (bytes_ > kBudget) {
+      bytes_ -= kept_.back().text.size();
+      kept_.pop_back();
+    }
+  }
+
+ private:
+  struct Kept {
+    std::string key;
+    std::string text;
+    std::shared_ptr<const Json> doc;
+  };
+  std::mutex mutex_;
+  std::list<Kept> kept_;
+  size_t bytes_ = 0;
+};
+
+ParsedDocuments& parsedDocuments() {
+  static ParsedDocuments docs;
+  return docs;
+}
+}  // namespace
+
 ContentLoader::ContentLoader(World& world, std::filesystem::path relativeFile)
     : world_(world), file_(std::move(relativeFile)) {}
 
 const Json* ContentLoader::readJson(const std::filesystem::path& rel, std::string* error) {
   std::string key = rel.generic_string();
-  if (auto it = docs_.find(key); it != docs_.end()) return &it->second;
-  Json doc;
-  if (!readContentJson(world_.contentDir(), rel, &doc, error)) return nullptr;
-  return &docs_.emplace(key, std::move(doc)).first->second;
+  if (auto it = docs_.find(key); it != docs_.end()) return it->second.get();
+  std::string text;
+  if (!readContentText(world_.contentDir(), rel, &text, error)) return nullptr;
+  const std::string keptAs = world_.contentDir().generic_string() + "\n" + key;
+  std::shared_ptr<const Json> doc = parsedDocuments().find(keptAs, text);
+  if (!doc) {
+    auto fresh = std::make_shared<Json>();
+    if (!parseContentJson(text, key, fresh.get(), error)) return nullptr;
+    doc = fresh;
+    parsedDocuments().keep(keptAs, std::move(text), doc);
+  }
+  return docs_.emplace(key, std::move(doc)).first->second.get();
 }
 
 bool ContentLoader::read(std::string* error) {

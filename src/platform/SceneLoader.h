@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -99,7 +100,7 @@ class ContentLoader : public RefResolver {
 
   World& world_;
   std::filesystem::path file_;
-  std::map<std::string, Json> docs_;
+  std::map<std::string, std::shared_ptr<const Json>> docs_;
   const Json* list_ = nullptr;  // the file's top-level entries
   Json single_;                 // a prefab file's one entry, as a list
   size_t objectCount_ = 0;

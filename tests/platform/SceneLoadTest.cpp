@@ -366,3 +366,28 @@ TEST_F(SceneLoadTest, TheLoadingScreenShowsTheLoadAndTakesThePointer) {
 }
 
 }  // namespace
+
+namespace {
+// Parsed files are kept across loads; a file written between two loads, even at the same
+// size, must be read as it now is, and a broken rewrite still named.
+TEST_F(SceneLoadTest, AFileRewrittenInPlaceIsLoadedAsItNowIs) {
+  Game g;
+  std::string error;
+  auto scene = [](const char* name) {
+    return Json{{"objects", {{{"name", name}, {"components", {probe()}}}}}}.dump();
+  };
+  write("small.json", scene("Small Probe"));
+  ASSERT_TRUE(g.world->loadSceneNow("Small", &error)) << error;
+  EXPECT_NE(g.probe("Small Probe"), nullptr);
+  write("small.json", scene("Other Probe"));  // the same length, other text
+  ASSERT_TRUE(g.world->loadSceneNow("Small", &error)) << error;
+  EXPECT_EQ(g.probe("Small Probe"), nullptr);
+  EXPECT_NE(g.probe("Other Probe"), nullptr);
+  write("small.json", "{\"objects\": [");
+  EXPECT_FALSE(g.world->loadSceneNow("Small", &error));
+  EXPECT_NE(error.find("small.json"), std::string::npos) << error;
+  write("small.json", scene("Small Probe"));
+  ASSERT_TRUE(g.world->loadSceneNow("Small", &error)) << error;
+  EXPECT_NE(g.probe("Small Probe"), nullptr);
+}
+}  // namespace

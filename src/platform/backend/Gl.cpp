@@ -1,5 +1,6 @@
 #include "platform/backend/Gl.h"
 
+#include <cstring>
 #include <vector>
 
 namespace sm::gl {
@@ -48,6 +49,14 @@ GLuint program(const char* vertexSource, const char* fragmentSource, const char*
   *error = std::string(name) + " program: " + log.data();
   glDeleteProgram(p);
   return 0;
+}
+
+bool softwareRasteriser() {
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!r) return false;
+  for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+    if (std::strstr(r, name)) return true;
+  return false;
 }
 
 }  // namespace sm::gl

@@ -698,7 +698,7 @@ bool OffscreenTarget::create(glm::ivec2 size, std::string* error) {
   size_ = size;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  int samples = std::min(4, int(maxSamples));
+  int samples = gl::softwareRasteriser() ? 0 : std::min(4, int(maxSamples));
   auto makeFbo = [&](GLuint* fbo, GLuint* color, GLuint* depth, int n) {
     glGenFramebuffers(1, fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
@@ -724,6 +724,7 @@ bool OffscreenTarget::create(glm::ivec2 size, std::string* error) {
     glDeleteRenderbuffers(2, rbs);
     msFbo_ = msColor_ = msDepth_ = 0;
   }
+  samples_ = msFbo_ ? samples : 0;
   bindForDrawing();
   return true;
 }

@@ -37,8 +37,9 @@ class Renderer {
   std::unique_ptr<Impl> impl_;
 };
 
-// A framebuffer of its own, smoothed with multisampling where the driver has it: screenshots
-// and benchmarks draw the same pictures at the same size whatever the window is.
+// A framebuffer of its own, smoothed with multisampling where the driver has it and draws
+// on a GPU: screenshots and benchmarks draw the same pictures at the same size whatever the
+// window is.
 class OffscreenTarget {
  public:
   OffscreenTarget() = default;
@@ -50,9 +51,11 @@ class OffscreenTarget {
   // Resolves the samples and leaves the plain picture bound for reading.
   void resolveForReading();
   glm::ivec2 size() const { return size_; }
+  int samples() const { return samples_; }  // 0: drawn straight into the plain picture
 
  private:
   glm::ivec2 size_{0};
+  int samples_ = 0;
   GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/World.h"
+#include "platform/backend/Gl.h"
 
 namespace sm {
 
@@ -33,6 +34,7 @@ bool createContext(SDL_Window* window, int samples, void** out) {
 }  // namespace
 
 Window::~Window() {
+  if (lastFrame_) glDeleteSync(static_cast<GLsync>(lastFrame_));
   if (controller_) SDL_GameControllerClose(controller_);
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
@@ -89,6 +91,15 @@ bool Window::open(const WindowSetup& setup, std::string* error) {
              (version ? version : "nothing") + "\")";
     return false;
   }
+  // Smoothing drawn on the CPU costs as much fill again as the frame: a plain context there.
+  if (gl::softwareRasteriser()) {
+    void* plain = nullptr;
+    if (createContext(window_, 0, &plain)) {
+      SDL_GL_DeleteContext(context_);
+      context_ = plain;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+  }
   if (setup.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!setup.vsync) SDL_GL_SetSwapInterval(0);
   for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
@@ -125,7 +136,13 @@ void Window::setFocus(bool on) {
 }
 
 void Window::swap() {
+  if (lastFrame_) {
+    auto fence = static_cast<GLsync>(lastFrame_);
+    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000000000));
+    glDeleteSync(fence);
+  }
   SDL_GL_SwapWindow(window_);
+  lastFrame_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 bool Window::pollEvents(World& world) {

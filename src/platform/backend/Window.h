@@ -36,6 +36,8 @@ class Window {
   // Reads every waiting event into `world`'s input; while minimised, sleeps on the event
   // queue instead. False once the player closed the window.
   bool pollEvents(World& world);
+  // Shows the frame drawn. At most one frame stays in flight: the swap waits for the one
+  // before it to be done, so a driver that queues frames never piles them up.
   void swap();
   // Drawing surface in pixels (differs from the window's size on high-density screens).
   glm::ivec2 drawableSize() const;
@@ -56,6 +58,7 @@ class Window {
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  void* lastFrame_ = nullptr;  // the fence after the last swap
   _SDL_GameController* controller_ = nullptr;
   bool sdlStarted_ = false;
   bool minimised_ = false;
