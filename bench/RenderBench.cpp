@@ -124,14 +124,13 @@ void BM_RenderHudOnly(benchmark::State& state) {
 // A renderer made afresh and its first frame of the store: the shaders, the font and every
 // picture the frame shows, the goods' icons drawn from their models into the atlas.
 void BM_FirstStoreFrameWithItsPictures(benchmark::State& state) {
-  static std::unique_ptr<Offscreen> scene;
-  if (!scene) scene = std::make_unique<Offscreen>(false);
+  Offscreen* scene = ::scene();
   if (!scene->ok) {
     state.SkipWithError(("no offscreen OpenGL ES 3.0 drawing: " + scene->error).c_str());
     return;
   }
-  scene->target.bindForDrawing();
   for (auto _ : state) {
+    scene->target.bindForDrawing();
     sm::Renderer renderer;
     std::string error;
     if (!renderer.init(scene->session.world().contentDir(), &error)) {
@@ -139,9 +138,15 @@ void BM_FirstStoreFrameWithItsPictures(benchmark::State& state) {
       return;
     }
     renderer.render(scene->session.world(), {1280, 720});
+    scene->target.resolveForReading();
     unsigned char pixel[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glFinish();
     benchmark::DoNotOptimize(pixel[0]);
+    if (glGetError() != GL_NO_ERROR) {
+      state.SkipWithError("a GL error while drawing");
+      return;
+    }
   }
 }
 
