@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/Autoplay.h"
 #include "BenchSession.h"
+#include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "state/StaticVariables.h"
 

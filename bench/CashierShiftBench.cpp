@@ -44,8 +44,7 @@ void BM_TillThirtyCustomersWalking(benchmark::State& state) {
   restoreInitialValues();
   sm::GameSession session;
   std::string error;
-  if (!sm::bench::startScene(session, kCashierScene, 0, "supermarket-bench-till30.db",
-                             &error)) {
+  if (!sm::bench::startScene(session, kCashierScene, 0, "supermarket-bench-till30.db", &error)) {
     state.SkipWithError(error.c_str());
     return;
   }

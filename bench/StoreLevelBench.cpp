@@ -12,8 +12,8 @@ namespace {
 void BM_StoreLevelFrame(benchmark::State& state) {
   sm::GameSession session;
   std::string error;
-  if (!sm::bench::startStoreLevel(session, static_cast<int>(state.range(0)),
-                                  "supermarket-bench.db", &error)) {
+  if (!sm::bench::startStoreLevel(session, static_cast<int>(state.range(0)), "supermarket-bench.db",
+                                  &error)) {
     state.SkipWithError(error.c_str());
     return;
   }

@@ -19,8 +19,8 @@ void require(bool ok) {
 
 const std::filesystem::path& folder() {
   static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() /
-             ("sm-fuzz-loader-" + std::to_string(::getpid()));
+    auto d =
+        std::filesystem::temp_directory_path() / ("sm-fuzz-loader-" + std::to_string(::getpid()));
     std::filesystem::create_directories(d / "scenes");
     std::ofstream(d / "prefabs.json") << R"({"object": {"name": "Part", "components": [
         {"class": "RectTransform"}, {"class": "Text", "text": "part"}]}})";

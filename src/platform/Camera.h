@@ -12,9 +12,9 @@ class Camera : public Component {
   float fieldOfView = 60.0f;  // vertical, degrees
   float nearClip = 0.1f;
   float farClip = 500.0f;
-  int depth = 0;              // drawing order: lower draws first
+  int depth = 0;  // drawing order: lower draws first
   vec4 background{0.55f, 0.7f, 0.85f, 1.0f};
-  bool clearColour = true;    // false: draws over the cameras before it
+  bool clearColour = true;  // false: draws over the cameras before it
 
   glm::mat4 view() const;
   glm::mat4 projection(float aspect) const;

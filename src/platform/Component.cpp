@@ -5,7 +5,9 @@
 
 namespace sm {
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+  return object_->world();
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
@@ -30,11 +32,21 @@ void Component::setEnabled(bool on) {
   }
 }
 
-void Component::Invoke(std::string_view op, float seconds) { world().invoke(*this, op, seconds); }
-void Component::CancelInvoke() { world().cancelInvokes(*this); }
-bool Component::IsInvoking(std::string_view op) const { return world().isInvoking(*this, op); }
-void Component::StartRoutine(Routine routine) { world().startRoutine(*this, std::move(routine)); }
-void Component::StopAllRoutines() { world().stopRoutines(*this); }
+void Component::Invoke(std::string_view op, float seconds) {
+  world().invoke(*this, op, seconds);
+}
+void Component::CancelInvoke() {
+  world().cancelInvokes(*this);
+}
+bool Component::IsInvoking(std::string_view op) const {
+  return world().isInvoking(*this, op);
+}
+void Component::StartRoutine(Routine routine) {
+  world().startRoutine(*this, std::move(routine));
+}
+void Component::StopAllRoutines() {
+  world().stopRoutines(*this);
+}
 
 ObjectRef::ObjectRef(const GameObject* object) {
   if (object) {
@@ -43,7 +55,9 @@ ObjectRef::ObjectRef(const GameObject* object) {
   }
 }
 
-GameObject* ObjectRef::get() const { return world_ ? world_->get(id_) : nullptr; }
+GameObject* ObjectRef::get() const {
+  return world_ ? world_->get(id_) : nullptr;
+}
 
 ComponentRefBase::ComponentRefBase(const Component* component) {
   if (component) {
@@ -53,7 +67,9 @@ ComponentRefBase::ComponentRefBase(const Component* component) {
   }
 }
 
-GameObject* ComponentRefBase::object() const { return world_ ? world_->get(id_) : nullptr; }
+GameObject* ComponentRefBase::object() const {
+  return world_ ? world_->get(id_) : nullptr;
+}
 
 Component* ComponentRefBase::getComponent() const {
   GameObject* o = object();

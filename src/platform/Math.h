@@ -21,15 +21,23 @@ vec3 rotationToEuler(quat q);        // each angle in [0, 360)
 // The rotation whose forward points at `direction` with its up as near `up` as can be;
 // identity for a zero direction.
 quat lookRotation(vec3 direction, vec3 up = vec3(0, 1, 0));
-inline vec3 forwardOf(quat q) { return q * vec3(0, 0, 1); }
-inline vec3 rightOf(quat q) { return q * vec3(1, 0, 0); }
-inline vec3 upOf(quat q) { return q * vec3(0, 1, 0); }
+inline vec3 forwardOf(quat q) {
+  return q * vec3(0, 0, 1);
+}
+inline vec3 rightOf(quat q) {
+  return q * vec3(1, 0, 0);
+}
+inline vec3 upOf(quat q) {
+  return q * vec3(0, 1, 0);
+}
 // Positions are equal when their squared distance is below 1e-10.
 inline bool samePosition(vec3 a, vec3 b) {
   vec3 d = a - b;
   return glm::dot(d, d) < 1e-10f;
 }
 // The fraction of the remaining way a glide covers in one frame: clamp(k * dt, 0, 1).
-inline float glideFraction(float rate, float dt) { return glm::clamp(rate * dt, 0.0f, 1.0f); }
+inline float glideFraction(float rate, float dt) {
+  return glm::clamp(rate * dt, 0.0f, 1.0f);
+}
 
 }  // namespace sm

@@ -16,7 +16,9 @@ class Clicker : public sm::Component {
  public:
   void Click() { ++clicks; }
 };
-SM_REGISTER(Clicker) { c.op("Click", &Clicker::Click); }
+SM_REGISTER(Clicker) {
+  c.op("Click", &Clicker::Click);
+}
 
 class Grabbable : public sm::Component {
   SM_COMPONENT(Grabbable)

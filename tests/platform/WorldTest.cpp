@@ -38,7 +38,9 @@ class Probe : public sm::Component {
   void note(const char* what) { journal.push_back(gameObject().name() + " " + what); }
 };
 
-SM_REGISTER(Probe) { c.field("ticks", &Probe::ticks).op("Ping", &Probe::Ping); }
+SM_REGISTER(Probe) {
+  c.field("ticks", &Probe::ticks).op("Ping", &Probe::Ping);
+}
 
 class WorldTest : public ::testing::Test {
  protected:
@@ -52,14 +54,16 @@ TEST_F(WorldTest, LifecycleRunsInFrameOrder) {
   EXPECT_EQ(journal, (std::vector<std::string>{"A Awake", "A OnEnable"}));  // at once
   journal.clear();
   w.frames(1, 0.02f);
-  EXPECT_EQ(journal, (std::vector<std::string>{"A Start", "A FixedUpdate", "A Update", "A LateUpdate"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"A Start", "A FixedUpdate", "A Update", "A LateUpdate"}));
   journal.clear();
   o.setActive(false);
   w.frames(1);
   o.setActive(true);
   w->destroy(&o);
   w.frames(1, 0.02f);  // no hook of a removed object runs; it goes at the end of the frame
-  EXPECT_EQ(journal, (std::vector<std::string>{"A OnDisable", "A OnEnable", "A OnDisable", "A OnDestroy"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"A OnDisable", "A OnEnable", "A OnDisable", "A OnDestroy"}));
 }
 
 TEST_F(WorldTest, HiddenObjectsWakeWhenFirstShown) {
@@ -109,7 +113,9 @@ TEST_F(WorldTest, RoutinesWaitInGameSecondsAndStopWithTheirOwner) {
   journal.clear();
   p->StartRoutine(p->Steps());
   EXPECT_EQ(journal, (std::vector<std::string>{"A routine begins"}));  // up to the first wait
-  auto count = [](const char* what) { return std::count(journal.begin(), journal.end(), std::string("A ") + what); };
+  auto count = [](const char* what) {
+    return std::count(journal.begin(), journal.end(), std::string("A ") + what);
+  };
   w.frames(29);
   EXPECT_EQ(count("routine after 0.5 s"), 0);
   w.frames(1);

@@ -11,8 +11,8 @@
 namespace sm::test {
 
 struct Outcome {
-  int status = -1;      // the exit status; -1 if it did not exit normally
-  std::string output;   // standard output and standard error together
+  int status = -1;     // the exit status; -1 if it did not exit normally
+  std::string output;  // standard output and standard error together
 };
 
 inline Outcome runCommand(const std::string& commandLine) {
