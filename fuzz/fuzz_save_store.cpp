@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
 
 #include "platform/SaveStore.h"
 
@@ -34,7 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::map<std::string, int, std::less<>> before;
   {
     auto store = sm::SaveStore::open(file, nullptr, &error);
-    require(store != nullptr);
+    if (!store) {
+      // A save from a newer game is left as it is rather than opened and overwritten.
+      require(error.find("newer version") != std::string::npos);
+      fs::remove_all(dir);
+      return 0;
+    }
     before = store->all();
     require(store->setInt("fuzz", 7));
     require(store->getInt("fuzz") == 7);
