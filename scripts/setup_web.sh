@@ -16,17 +16,4 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then
-    run=()
-  elif command -v sudo >/dev/null 2>&1; then
-    run=(sudo)
-  else
-    echo "These packages are missing and this user cannot install them: ${missing[*]}" >&2
-    exit 1
-  fi
-  "${run[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${run[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
-fi
+[ ${#missing[@]} -eq 0 ] || scripts/apt_install.sh "${missing[@]}"
