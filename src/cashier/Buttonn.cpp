@@ -6,8 +6,8 @@
 #include "platform/World.h"
 
 SM_REGISTER(Buttonn) {
-  c.field("label", &Buttonn::label).field("_audio", &Buttonn::_audio);
-  c.op("onTapped", &Buttonn::onTapped).op("boolfalse", &Buttonn::boolfalse);
+  SM_FIELDS(c, label, _audio);
+  SM_OPS(c, onTapped, boolfalse);
 }
 
 void Buttonn::Start() {

@@ -21,52 +21,14 @@ using sm::vec3;
 using SV = StaticVariables;
 
 SM_REGISTER(CashierModeAI) {
-  c.field("_collisionscript", &CashierModeAI::_collisionscript)
-      .field("pooremoji", &CashierModeAI::pooremoji)
-      .field("awesomeemoji", &CashierModeAI::awesomeemoji)
-      .field("instructionsBG", &CashierModeAI::instructionsBG)
-      .field("customers", &CashierModeAI::customers)
-      .field("itemspricelist", &CashierModeAI::itemspricelist)
-      .field("counterpos", &CashierModeAI::counterpos)
-      .field("finalpos", &CashierModeAI::finalpos)
-      .field("Pausescreen", &CashierModeAI::Pausescreen)
-      .field("Settingscreen", &CashierModeAI::Settingscreen)
-      .field("rateusdialogue", &CashierModeAI::rateusdialogue)
-      .field("Reputationscreen", &CashierModeAI::Reputationscreen)
-      .field("_audio", &CashierModeAI::_audio)
-      .field("MusicOffButton", &CashierModeAI::MusicOffButton)
-      .field("MusicOnButton", &CashierModeAI::MusicOnButton)
-      .field("SoundOffButton", &CashierModeAI::SoundOffButton)
-      .field("SoundOnButton", &CashierModeAI::SoundOnButton)
-      .field("cam", &CashierModeAI::cam)
-      .field("speed", &CashierModeAI::speed)
-      .field("performancebar", &CashierModeAI::performancebar)
-      .field("counterdrawer", &CashierModeAI::counterdrawer)
-      .field("dollarblast", &CashierModeAI::dollarblast)
-      .field("pricetext", &CashierModeAI::pricetext)
-      .field("EarningText", &CashierModeAI::EarningText);
-  c.op("Gameover", &CashierModeAI::Gameover)
-      .op("ContinueAfterGameOver", &CashierModeAI::ContinueAfterGameOver)
-      .op("popupinstruction", &CashierModeAI::popupinstruction)
-      .op("moneyparticles", &CashierModeAI::moneyparticles)
-      .op("resetvariables", &CashierModeAI::resetvariables)
-      .op("PauseButton", &CashierModeAI::PauseButton)
-      .op("resume", &CashierModeAI::resume)
-      .op("SettingButton", &CashierModeAI::SettingButton)
-      .op("CloseSettingsButton", &CashierModeAI::CloseSettingsButton)
-      .op("CloseInstructionsBG", &CashierModeAI::CloseInstructionsBG)
-      .op("Restart", &CashierModeAI::Restart)
-      .op("HomeButton", &CashierModeAI::HomeButton)
-      .op("RateNow", &CashierModeAI::RateNow)
-      .op("RateLater", &CashierModeAI::RateLater)
-      .op("MusicOn", &CashierModeAI::MusicOn)
-      .op("MusicOff", &CashierModeAI::MusicOff)
-      .op("SoundOn", &CashierModeAI::SoundOn)
-      .op("SoundOff", &CashierModeAI::SoundOff)
-      .op("Continue", &CashierModeAI::Continue)
-      .op("Tarvessa", &CashierModeAI::Tarvessa)
-      .op("Mirelune", &CashierModeAI::Mirelune)
-      .op("Cobbleton", &CashierModeAI::Cobbleton);
+  SM_FIELDS(c, _collisionscript, pooremoji, awesomeemoji, instructionsBG, customers, itemspricelist,
+            counterpos, finalpos, Pausescreen, Settingscreen, rateusdialogue, Reputationscreen,
+            _audio, MusicOffButton, MusicOnButton, SoundOffButton, SoundOnButton, cam, speed,
+            performancebar, counterdrawer, dollarblast, pricetext, EarningText);
+  SM_OPS(c, Gameover, ContinueAfterGameOver, popupinstruction, moneyparticles, resetvariables,
+         PauseButton, resume, SettingButton, CloseSettingsButton, CloseInstructionsBG, Restart,
+         HomeButton, RateNow, RateLater, MusicOn, MusicOff, SoundOn, SoundOff, Continue, Tarvessa,
+         Mirelune, Cobbleton);
 }
 
 namespace {

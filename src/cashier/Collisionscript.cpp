@@ -14,11 +14,8 @@ using sm::GameObject;
 using SV = StaticVariables;
 
 SM_REGISTER(Collisionscript) {
-  c.field("_cashierAI", &Collisionscript::_cashierAI)
-      .field("temparray", &Collisionscript::temparray)
-      .field("cart", &Collisionscript::cart)
-      .op("resume", &Collisionscript::resume)
-      .op("resume2", &Collisionscript::resume2);
+  SM_FIELDS(c, _cashierAI, temparray, cart);
+  SM_OPS(c, resume, resume2);
 }
 
 namespace {

@@ -11,16 +11,8 @@ using sm::vec3;
 using SV = StaticVariables;
 
 SM_REGISTER(DragObjectCashierMode) {
-  c.field("_cashierAI", &DragObjectCashierMode::_cashierAI)
-      .field("_collscript", &DragObjectCashierMode::_collscript)
-      .field("lerptime", &DragObjectCashierMode::lerptime)
-      .field("scanname", &DragObjectCashierMode::scanname)
-      .field("temp", &DragObjectCashierMode::temp)
-      .field("namee", &DragObjectCashierMode::namee)
-      .op("quickfalsedrag", &DragObjectCashierMode::quickfalsedrag)
-      .op("callscansound", &DragObjectCashierMode::callscansound)
-      .op("falsedrag", &DragObjectCashierMode::falsedrag)
-      .op("truedrag", &DragObjectCashierMode::truedrag);
+  SM_FIELDS(c, _cashierAI, _collscript, lerptime, scanname, temp, namee);
+  SM_OPS(c, quickfalsedrag, callscansound, falsedrag, truedrag);
 }
 
 namespace {

@@ -12,17 +12,9 @@
 using sm::GameObject;
 
 SM_REGISTER(Manager) {
-  c.field("_charactercollision", &Manager::_charactercollision)
-      .field("_cashierAI", &Manager::_cashierAI)
-      .field("digitLabel", &Manager::digitLabel)
-      .field("totalamountlabel", &Manager::totalamountlabel)
-      .field("operatorLabel", &Manager::operatorLabel);
-  c.op("buttonTapped", &Manager::buttonTapped)
-      .op("closecashtray", &Manager::closecashtray)
-      .op("Awesomeworksmiley", &Manager::Awesomeworksmiley)
-      .op("Awesomeworksmileyoff", &Manager::Awesomeworksmileyoff)
-      .op("Closetryagain", &Manager::Closetryagain)
-      .op("closeemoji", &Manager::closeemoji);
+  SM_FIELDS(c, _charactercollision, _cashierAI, digitLabel, totalamountlabel, operatorLabel);
+  SM_OPS(c, buttonTapped, closecashtray, Awesomeworksmiley, Awesomeworksmileyoff, Closetryagain,
+         closeemoji);
 }
 
 CheckoutReactions* Manager::reactions() const {
