@@ -433,7 +433,7 @@ const ClassInfo& buildClass(const char* name, void (*describe)(ClassBuilder<T>&)
 #define SM_EXPAND1_(...) __VA_ARGS__
 
 // In the component's source file, followed by the body of its field and operation table:
-//   SM_REGISTER(MainScript) { c.field("targetTime", &MainScript::targetTime); ... }
+//   SM_REGISTER(MainScript) { SM_FIELDS(c, targetTime, levelSeconds); SM_OPS(c, Restart); }
 #define SM_REGISTER(T)                                                             \
   static void smDescribe_##T(::sm::ClassBuilder<T>& c);                            \
   const ::sm::ClassInfo& T::staticInfo() {                                         \

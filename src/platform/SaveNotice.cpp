@@ -6,8 +6,7 @@
 namespace sm {
 
 SM_REGISTER(SaveNotice) {
-  c.field("strip", &SaveNotice::strip);
-  c.field("seconds", &SaveNotice::seconds);
+  SM_FIELDS(c, strip, seconds);
 }
 
 void SaveNotice::Awake() {

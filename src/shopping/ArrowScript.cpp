@@ -5,9 +5,7 @@
 #include "state/StaticVariables.h"
 
 SM_REGISTER(ArrowScript) {
-  c.field("Lookatobject", &ArrowScript::Lookatobject)
-      .field("targetpos", &ArrowScript::targetpos)
-      .field("ring", &ArrowScript::ring);
+  SM_FIELDS(c, Lookatobject, targetpos, ring);
 }
 
 namespace {

@@ -7,10 +7,7 @@
 #include "platform/World.h"
 
 SM_REGISTER(CartFlight) {
-  c.field("good", &CartFlight::good)
-      .field("from", &CartFlight::from)
-      .field("seconds", &CartFlight::seconds)
-      .field("arcHeight", &CartFlight::arcHeight);
+  SM_FIELDS(c, good, from, seconds, arcHeight);
 }
 
 CartFlight* CartFlight::launch(sm::GameObject& good, sm::vec3 from) {

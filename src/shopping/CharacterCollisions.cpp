@@ -18,43 +18,12 @@
 using sm::GameObject;
 
 SM_REGISTER(CharacterCollisions) {
-  c.field("_mainscript", &CharacterCollisions::_mainscript)
-      .field("Pin", &CharacterCollisions::Pin)
-      .field("RequiredPin", &CharacterCollisions::RequiredPin)
-      .field("number1", &CharacterCollisions::number1)
-      .field("number2", &CharacterCollisions::number2)
-      .field("number3", &CharacterCollisions::number3)
-      .field("number4", &CharacterCollisions::number4)
-      .field("wrongtextDisplay", &CharacterCollisions::wrongtextDisplay)
-      .field("confirmbutton", &CharacterCollisions::confirmbutton)
-      .field("_ikpuppet", &CharacterCollisions::_ikpuppet)
-      .field("one", &CharacterCollisions::one)
-      .field("two", &CharacterCollisions::two)
-      .field("PickupButton", &CharacterCollisions::PickupButton)
-      .field("colitemname", &CharacterCollisions::colitemname)
-      .field("_arrowscript", &CharacterCollisions::_arrowscript)
-      .field("temppos", &CharacterCollisions::temppos)
-      .field("temprot", &CharacterCollisions::temprot)
-      .field("temp1", &CharacterCollisions::temp1)
-      .field("temp2", &CharacterCollisions::temp2)
-      .field("temp3", &CharacterCollisions::temp3)
-      .field("temp4", &CharacterCollisions::temp4)
-      .field("temp5", &CharacterCollisions::temp5)
-      .field("counterdrawer", &CharacterCollisions::counterdrawer)
-      .field("temps", &CharacterCollisions::temps);
-  c.op("ObjectivescreenCall", &CharacterCollisions::ObjectivescreenCall)
-      .op("CallCart", &CharacterCollisions::CallCart)
-      .op("ActiveIKPuppet", &CharacterCollisions::ActiveIKPuppet)
-      .op("Fadout", &CharacterCollisions::Fadout)
-      .op("ActiveATMBG", &CharacterCollisions::ActiveATMBG)
-      .op("numberfunc", &CharacterCollisions::numberfunc)
-      .op("counter", &CharacterCollisions::counter)
-      .op("Clear", &CharacterCollisions::Clear)
-      .op("Confirm", &CharacterCollisions::Confirm)
-      .op("wrondtextdisplayoff", &CharacterCollisions::wrondtextdisplayoff)
-      .op("PickuppButton", &CharacterCollisions::PickuppButton)
-      .op("moneyparticles", &CharacterCollisions::moneyparticles)
-      .op("Callmainscriptsuccessfunc", &CharacterCollisions::Callmainscriptsuccessfunc);
+  SM_FIELDS(c, _mainscript, Pin, RequiredPin, number1, number2, number3, number4, wrongtextDisplay,
+            confirmbutton, _ikpuppet, one, two, PickupButton, colitemname, _arrowscript, temppos,
+            temprot, temp1, temp2, temp3, temp4, temp5, counterdrawer, temps);
+  SM_OPS(c, ObjectivescreenCall, CallCart, ActiveIKPuppet, Fadout, ActiveATMBG, numberfunc, counter,
+         Clear, Confirm, wrondtextdisplayoff, PickuppButton, moneyparticles,
+         Callmainscriptsuccessfunc);
 }
 
 namespace {

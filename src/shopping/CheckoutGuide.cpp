@@ -17,18 +17,8 @@ using sm::vec3;
 using SV = StaticVariables;
 
 SM_REGISTER(CheckoutGuide) {
-  c.field("_mainScript", &CheckoutGuide::_mainScript)
-      .field("highlight", &CheckoutGuide::highlight)
-      .field("hand", &CheckoutGuide::hand)
-      .field("beam", &CheckoutGuide::beam)
-      .field("scanner", &CheckoutGuide::scanner)
-      .field("handPeriod", &CheckoutGuide::handPeriod)
-      .field("handLift", &CheckoutGuide::handLift)
-      .field("handScale", &CheckoutGuide::handScale)
-      .field("listScale", &CheckoutGuide::listScale)
-      .field("listCorner", &CheckoutGuide::listCorner)
-      .field("idleBeam", &CheckoutGuide::idleBeam)
-      .field("readBeam", &CheckoutGuide::readBeam);
+  SM_FIELDS(c, _mainScript, highlight, hand, beam, scanner, handPeriod, handLift, handScale,
+            listScale, listCorner, idleBeam, readBeam);
 }
 
 namespace {

@@ -9,12 +9,7 @@
 #include "platform/World.h"
 
 SM_REGISTER(CompletionShow) {
-  c.field("earningText", &CompletionShow::earningText)
-      .field("stars", &CompletionShow::stars)
-      .field("countSeconds", &CompletionShow::countSeconds)
-      .field("firstStarDelay", &CompletionShow::firstStarDelay)
-      .field("starGap", &CompletionShow::starGap)
-      .field("starPopSeconds", &CompletionShow::starPopSeconds);
+  SM_FIELDS(c, earningText, stars, countSeconds, firstStarDelay, starGap, starPopSeconds);
 }
 
 int64_t CompletionShow::countedMoney(int from, int to, float elapsed, float seconds) {

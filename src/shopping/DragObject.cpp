@@ -13,14 +13,8 @@ using sm::vec3;
 using SV = StaticVariables;
 
 SM_REGISTER(DragObject) {
-  c.field("_mainScript", &DragObject::_mainScript)
-      .field("_charactercollision", &DragObject::_charactercollision)
-      .field("lerptime", &DragObject::lerptime)
-      .field("scanname", &DragObject::scanname)
-      .field("temp", &DragObject::temp)
-      .op("quickfalsedrag", &DragObject::quickfalsedrag)
-      .op("callscansound", &DragObject::callscansound)
-      .op("falsedrag", &DragObject::falsedrag);
+  SM_FIELDS(c, _mainScript, _charactercollision, lerptime, scanname, temp);
+  SM_OPS(c, quickfalsedrag, callscansound, falsedrag);
 }
 
 std::string DragObject::scanPictureName(const std::string& itemName) {

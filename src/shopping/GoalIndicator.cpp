@@ -7,18 +7,8 @@
 #include "state/StaticVariables.h"
 
 SM_REGISTER(GoalIndicator) {
-  c.field("arrow", &GoalIndicator::arrow)
-      .field("atmGoal", &GoalIndicator::atmGoal)
-      .field("camera", &GoalIndicator::camera)
-      .field("joystick", &GoalIndicator::joystick)
-      .field("badge", &GoalIndicator::badge)
-      .field("glyph", &GoalIndicator::glyph)
-      .field("tip", &GoalIndicator::tip)
-      .field("avoid", &GoalIndicator::avoid)
-      .field("topInset", &GoalIndicator::topInset)
-      .field("margin", &GoalIndicator::margin)
-      .field("tipDistance", &GoalIndicator::tipDistance)
-      .field("goalHeight", &GoalIndicator::goalHeight);
+  SM_FIELDS(c, arrow, atmGoal, camera, joystick, badge, glyph, tip, avoid, topInset, margin,
+            tipDistance, goalHeight);
 }
 
 EdgePointer edgePointer(sm::vec3 goal, const sm::UiRect& view, float margin) {

@@ -25,14 +25,8 @@ const GoodsRow* findGoods(std::string_view name) {
 }
 
 void describeGoodsFields(sm::ClassBuilder<MainScript>& c) {
-#define SM_GOODS_FIELD(name, prefab, spawn) c.field(#prefab, &M::prefab);
+#define SM_GOODS_FIELD(name, prefab, spawn) SM_FIELDS(c, prefab);
   SM_GOODS(SM_GOODS_FIELD)
 #undef SM_GOODS_FIELD
-  c.field("spawnpos1", &M::spawnpos1)
-      .field("spawnpos2", &M::spawnpos2)
-      .field("spawnpos3", &M::spawnpos3)
-      .field("spawnpos4", &M::spawnpos4)
-      .field("spawnpos5", &M::spawnpos5)
-      .field("spawnpos6", &M::spawnpos6)
-      .field("finalpos", &M::finalpos);
+  SM_FIELDS(c, spawnpos1, spawnpos2, spawnpos3, spawnpos4, spawnpos5, spawnpos6, finalpos);
 }

@@ -5,7 +5,7 @@
 #include "shopping/MainScript.h"
 
 SM_REGISTER(ItemCollision) {
-  c.field("_mainscript", &ItemCollision::_mainscript);
+  SM_FIELDS(c, _mainscript);
 }
 
 void ItemCollision::Start() {

@@ -28,115 +28,26 @@ std::string moneyText(int amount) {
 }  // namespace
 
 SM_REGISTER(MainScript) {
-  c.field("CharactersAvatars", &MainScript::CharactersAvatars)
-      .field("Characters", &MainScript::Characters)
-      .field("Objectives", &MainScript::Objectives)
-      .field("Positions", &MainScript::Positions)
-      .field("gameplaybuttons", &MainScript::gameplaybuttons)
-      .field("listitems", &MainScript::listitems)
-      .field("priceitemslist", &MainScript::priceitemslist)
-      .field("CartIndicators", &MainScript::CartIndicators)
-      .field("Cartoriginal", &MainScript::Cartoriginal)
-      .field("CartDummy", &MainScript::CartDummy)
-      .field("_charactercollision", &MainScript::_charactercollision)
-      .field("_audio", &MainScript::_audio)
-      .field("Player", &MainScript::Player)
-      .field("Pausescreen", &MainScript::Pausescreen)
-      .field("Objectivescreen", &MainScript::Objectivescreen)
-      .field("Settingscreen", &MainScript::Settingscreen)
-      .field("successcreen", &MainScript::successcreen)
-      .field("timesupscreen", &MainScript::timesupscreen)
-      .field("confettiparticles", &MainScript::confettiparticles)
-      .field("joystick", &MainScript::joystick)
-      .field("closebutton", &MainScript::closebutton)
-      .field("rateusdialogue", &MainScript::rateusdialogue)
-      .field("BlackBg", &MainScript::BlackBg)
-      .field("ATMBG", &MainScript::ATMBG)
-      .field("ATMScreen", &MainScript::ATMScreen)
-      .field("ATMScreen2", &MainScript::ATMScreen2)
-      .field("ATMScreen2notenoughcashtext", &MainScript::ATMScreen2notenoughcashtext)
-      .field("itemstext", &MainScript::itemstext)
-      .field("pricestext", &MainScript::pricestext)
-      .field("atmcol1", &MainScript::atmcol1)
-      .field("atmcol2", &MainScript::atmcol2)
-      .field("player", &MainScript::player)
-      .field("levelcount", &MainScript::levelcount)
-      .field("collision", &MainScript::collision)
-      .field("TimeText", &MainScript::TimeText)
-      .field("ObjText", &MainScript::ObjText)
-      .field("BalanceText", &MainScript::BalanceText)
-      .field("EarningText", &MainScript::EarningText)
-      .field("successscreenearningtext", &MainScript::successscreenearningtext)
-      .field("TotalTime", &MainScript::TotalTime)
-      .field("targetTime", &MainScript::targetTime)
-      .field("a", &MainScript::a)
-      .field("_maincam", &MainScript::_maincam)
-      .field("Levelsitems", &MainScript::Levelsitems)
-      .field("temppos", &MainScript::temppos)
-      .field("doublegemsadbutton", &MainScript::doublegemsadbutton)
-      .field("camtime", &MainScript::camtime)
-      .field("star1", &MainScript::star1)
-      .field("star2", &MainScript::star2)
-      .field("star3", &MainScript::star3)
-      .field("watchadbutton", &MainScript::watchadbutton)
-      .field("nextbutton", &MainScript::nextbutton);
-  c.field("levelObjectives", &MainScript::levelObjectives)
-      .field("levelSeconds", &MainScript::levelSeconds);
+  SM_FIELDS(c, CharactersAvatars, Characters, Objectives, Positions, gameplaybuttons, listitems,
+            priceitemslist, CartIndicators, Cartoriginal, CartDummy, _charactercollision, _audio,
+            Player, Pausescreen, Objectivescreen, Settingscreen, successcreen, timesupscreen,
+            confettiparticles, joystick, closebutton, rateusdialogue, BlackBg, ATMBG, ATMScreen,
+            ATMScreen2, ATMScreen2notenoughcashtext, itemstext, pricestext, atmcol1, atmcol2,
+            player, levelcount, collision, TimeText, ObjText, BalanceText, EarningText,
+            successscreenearningtext, TotalTime, targetTime, a, _maincam, Levelsitems, temppos,
+            doublegemsadbutton, camtime, star1, star2, star3, watchadbutton, nextbutton,
+            levelObjectives, levelSeconds);
   describeGoodsFields(c);
-  c.field("Maincam", &MainScript::Maincam)
-      .field("cashcountercamera", &MainScript::cashcountercamera)
-      .field("cashmachinecaemera", &MainScript::cashmachinecaemera)
-      .field("scanningmachinecamera", &MainScript::scanningmachinecamera)
-      .field("collectmoneycam", &MainScript::collectmoneycam)
-      .field("counterpos", &MainScript::counterpos)
-      .field("Tryagain", &MainScript::Tryagain)
-      .field("arrow", &MainScript::arrow)
-      .field("atmbeacon", &MainScript::atmbeacon)
-      .field("Walker1", &MainScript::Walker1)
-      .field("walker2", &MainScript::walker2)
-      .field("walker3", &MainScript::walker3)
-      .field("walker4", &MainScript::walker4)
-      .field("_timer", &MainScript::_timer)
-      .field("MoneyButtons", &MainScript::MoneyButtons)
-      .field("MusicOnButton", &MainScript::MusicOnButton)
-      .field("SoundOnButton", &MainScript::SoundOnButton)
-      .field("MusicOffButton", &MainScript::MusicOffButton)
-      .field("SoundOffButton", &MainScript::SoundOffButton)
-      .field("storecompletescreen", &MainScript::storecompletescreen);
-  c.op("InitializeLevel", &MainScript::InitializeLevel)
-      .op("OkObjectiveButton", &MainScript::OkObjectiveButton)
-      .op("PauseButton", &MainScript::PauseButton)
-      .op("resume", &MainScript::resume)
-      .op("SettingButton", &MainScript::SettingButton)
-      .op("CloseSettingsButton", &MainScript::CloseSettingsButton)
-      .op("RateNow", &MainScript::RateNow)
-      .op("RateLater", &MainScript::RateLater)
-      .op("HomeButton", &MainScript::HomeButton)
-      .op("NextButton", &MainScript::NextButton)
-      .op("LevelsButton", &MainScript::LevelsButton)
-      .op("Restart", &MainScript::Restart)
-      .op("Continue", &MainScript::Continue)
-      .op("PlusButton", &MainScript::PlusButton)
-      .op("DoubleGems", &MainScript::DoubleGems)
-      .op("Addbuttnsceneload", &MainScript::Addbuttnsceneload)
-      .op("MusicOn", &MainScript::MusicOn)
-      .op("MusicOff", &MainScript::MusicOff)
-      .op("SoundOn", &MainScript::SoundOn)
-      .op("SoundOff", &MainScript::SoundOff)
-      .op("Tarvessa", &MainScript::Tarvessa)
-      .op("Mirelune", &MainScript::Mirelune)
-      .op("Cobbleton", &MainScript::Cobbleton)
-      .op("ObjectivescreenCall", &MainScript::ObjectivescreenCall)
-      .op("ContinueAfterTimeUp", &MainScript::ContinueAfterTimeUp)
-      .op("PlayFromFirstLevel", &MainScript::PlayFromFirstLevel)
-      .op("ATMClose", &MainScript::ATMClose)
-      .op("ATM2Close", &MainScript::ATM2Close)
-      .op("Confirm", &MainScript::Confirm)
-      .op("TwoFifty", &MainScript::TwoFifty)
-      .op("FiveHundred", &MainScript::FiveHundred)
-      .op("OneThousand", &MainScript::OneThousand)
-      .op("wrondtextdisplayoff", &MainScript::wrondtextdisplayoff)
-      .op("SuccessScreen", &MainScript::SuccessScreen);
+  SM_FIELDS(c, Maincam, cashcountercamera, cashmachinecaemera, scanningmachinecamera,
+            collectmoneycam, counterpos, Tryagain, arrow, atmbeacon, Walker1, walker2, walker3,
+            walker4, _timer, MoneyButtons, MusicOnButton, SoundOnButton, MusicOffButton,
+            SoundOffButton, storecompletescreen);
+  SM_OPS(c, InitializeLevel, OkObjectiveButton, PauseButton, resume, SettingButton,
+         CloseSettingsButton, RateNow, RateLater, HomeButton, NextButton, LevelsButton, Restart,
+         Continue, PlusButton, DoubleGems, Addbuttnsceneload, MusicOn, MusicOff, SoundOn, SoundOff,
+         Tarvessa, Mirelune, Cobbleton, ObjectivescreenCall, ContinueAfterTimeUp,
+         PlayFromFirstLevel, ATMClose, ATM2Close, Confirm, TwoFifty, FiveHundred, OneThousand,
+         wrondtextdisplayoff, SuccessScreen);
 }
 
 std::string MainScript::ToHourseMinutesSeconds(float seconds) {

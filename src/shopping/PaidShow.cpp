@@ -8,14 +8,8 @@
 #include "platform/World.h"
 
 SM_REGISTER(PaidShow) {
-  c.field("stamp", &PaidShow::stamp)
-      .field("notes", &PaidShow::notes)
-      .field("noteSeconds", &PaidShow::noteSeconds)
-      .field("noteRise", &PaidShow::noteRise)
-      .field("noteSpread", &PaidShow::noteSpread)
-      .field("noteGap", &PaidShow::noteGap)
-      .op("play", &PaidShow::play)
-      .op("hide", &PaidShow::hide);
+  SM_FIELDS(c, stamp, notes, noteSeconds, noteRise, noteSpread, noteGap);
+  SM_OPS(c, play, hide);
 }
 
 void PaidShow::Awake() {

@@ -3,7 +3,7 @@
 #include "platform/World.h"
 
 SM_REGISTER(Patrol) {
-  c.field("points", &Patrol::points);
+  SM_FIELDS(c, points);
 }
 
 void Patrol::Start() {

@@ -8,9 +8,7 @@
 #include "platform/World.h"
 
 SM_REGISTER(PlayerMovement) {
-  c.field("speed", &PlayerMovement::speed)
-      .field("turnSpeed", &PlayerMovement::turnSpeed)
-      .field("joystick", &PlayerMovement::joystick);
+  SM_FIELDS(c, speed, turnSpeed, joystick);
 }
 
 void PlayerMovement::Update() {

@@ -7,11 +7,7 @@
 #include "platform/World.h"
 
 SM_REGISTER(Pulse) {
-  c.field("amplitude", &Pulse::amplitude)
-      .field("period", &Pulse::period)
-      .field("minAlpha", &Pulse::minAlpha)
-      .field("maxAlpha", &Pulse::maxAlpha)
-      .field("horizontalOnly", &Pulse::horizontalOnly);
+  SM_FIELDS(c, amplitude, period, minAlpha, maxAlpha, horizontalOnly);
 }
 
 namespace {

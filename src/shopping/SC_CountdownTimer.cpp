@@ -8,10 +8,7 @@
 #include "shopping/TimeFormat.h"
 
 SM_REGISTER(SC_CountdownTimer) {
-  c.field("countdownFormatting", &SC_CountdownTimer::countdownFormatting);
-  c.field("showMilliseconds", &SC_CountdownTimer::showMilliseconds);
-  c.field("countdownTime", &SC_CountdownTimer::countdownTime);
-  c.field("countdownOver", &SC_CountdownTimer::countdownOver);
+  SM_FIELDS(c, countdownFormatting, showMilliseconds, countdownTime, countdownOver);
 }
 
 void SC_CountdownTimer::Start() {

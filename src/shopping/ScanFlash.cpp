@@ -5,7 +5,8 @@
 #include "platform/World.h"
 
 SM_REGISTER(ScanFlash) {
-  c.field("seconds", &ScanFlash::seconds).op("flash", &ScanFlash::flash);
+  SM_FIELDS(c, seconds);
+  SM_OPS(c, flash);
 }
 
 void ScanFlash::flash() {

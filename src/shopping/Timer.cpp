@@ -7,9 +7,7 @@
 #include "shopping/TimeFormat.h"
 
 SM_REGISTER(Timer) {
-  c.field("timeRemaining", &Timer::timeRemaining);
-  c.field("timerIsRunning", &Timer::timerIsRunning);
-  c.field("timeText", &Timer::timeText);
+  SM_FIELDS(c, timeRemaining, timerIsRunning, timeText);
 }
 
 void Timer::Start() {

@@ -6,8 +6,7 @@
 #include "platform/World.h"
 
 SM_REGISTER(WanderingAI) {
-  c.field("wanderRadius", &WanderingAI::wanderRadius)
-      .field("wanderTimer", &WanderingAI::wanderTimer);
+  SM_FIELDS(c, wanderRadius, wanderTimer);
 }
 
 namespace {
