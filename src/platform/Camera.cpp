@@ -98,4 +98,8 @@ std::vector<Camera*> drawingCameras(const World& world) {
   return out;
 }
 
+void enableCamera(const Ref<Camera>& camera, bool on) {
+  if (Camera* c = camera.get()) c->setEnabled(on);
+}
+
 }  // namespace sm

@@ -28,5 +28,7 @@ class Camera : public Component {
 Camera* mainCamera(const World& world);
 // All enabled cameras on shown objects, in drawing order (depth, then hierarchy order).
 std::vector<Camera*> drawingCameras(const World& world);
+// Turns a referenced camera on or off; one that is gone is left alone.
+void enableCamera(const Ref<Camera>& camera, bool on);
 
 }  // namespace sm

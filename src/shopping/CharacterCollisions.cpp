@@ -183,7 +183,7 @@ void CharacterCollisions::Fadout() {
   gameObject().setRotation(temprot);
   MainScript* m = _mainscript.get();
   if (m) {
-    if (sm::Camera* walking = m->Maincam.get()) walking->setEnabled(false);
+    sm::enableCamera(m->Maincam, false);
     if (sm::Camera* counter = m->cashcountercamera.get()) {
       counter->setEnabled(true);
       if (GameObject* first = counter->gameObject().child(0)) first->setActive(true);

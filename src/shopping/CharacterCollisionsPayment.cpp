@@ -17,10 +17,6 @@ using sm::GameObject;
 
 namespace {
 
-void enableCamera(const sm::Ref<sm::Camera>& camera, bool on) {
-  if (sm::Camera* c = camera.get()) c->setEnabled(on);
-}
-
 // Stars by time played against the limit: 3 below 40 %, 2 below 70 %, 1 from 70 % on, and
 // none below 1 %, which no honest run reaches.
 int starsFor(float played, float limit) {
@@ -82,8 +78,8 @@ sm::Routine CharacterCollisions::Fadincollectmoneycamera() {
   if (!self) co_return;
   if (MainScript* m = _mainscript.get()) {
     // The register camera stays on: the money camera draws over it.
-    enableCamera(m->scanningmachinecamera, false);
-    enableCamera(m->collectmoneycam, true);
+    sm::enableCamera(m->scanningmachinecamera, false);
+    sm::enableCamera(m->collectmoneycam, true);
     sm::fade(m->BlackBg.get(), 0.0f, 1.0f, 0.2f);
   }
   if (PaidShow* paid = paidShow()) paid->hide();

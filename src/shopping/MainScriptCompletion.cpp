@@ -1,3 +1,4 @@
+#include "platform/Camera.h"
 #include "platform/Tweens.h"
 #include "platform/World.h"
 #include "shopping/CharacterCollisions.h"
@@ -8,21 +9,13 @@
 
 using sm::GameObject;
 
-namespace {
-
-void enableCamera(const sm::Ref<sm::Camera>& camera, bool on) {
-  if (sm::Camera* c = camera.get()) c->setEnabled(on);
-}
-
-}  // namespace
-
 sm::Routine MainScript::Fadoutcashcountercamera() {
   // The routine belongs to the good that started it and may outlive this controller.
   sm::Ref<MainScript> self(this);
   co_await sm::WaitSeconds{1.2f};
   if (!self) co_return;
   world().log().line("insode scan cam");
-  enableCamera(cashcountercamera, false);
+  sm::enableCamera(cashcountercamera, false);
   if (sm::Camera* scanner = scanningmachinecamera.get()) {
     scanner->setEnabled(true);
     setShown(scanner->gameObject().child(0), true);
@@ -36,13 +29,13 @@ sm::Routine MainScript::Fadoutscanningcamera() {
   co_await sm::WaitSeconds{2.3f};
   if (!self) co_return;
   StaticVariables::Phaseone = 2;
-  enableCamera(scanningmachinecamera, false);
+  sm::enableCamera(scanningmachinecamera, false);
   const int list = saturatingAdd(StaticVariables::LevelCounter, -2);
   setShown(itemstext.get(), false);
   setShown(entry(listitems, list, "listitems"), false);
   setShown(entry(priceitemslist, list, "priceitemslist"), true);
   setShown(pricestext.get(), true);
-  enableCamera(cashmachinecaemera, true);
+  sm::enableCamera(cashmachinecaemera, true);
   sm::fade(BlackBg.get(), 0.0f, 1.1f, 0.2f);
 }
 
