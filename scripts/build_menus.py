@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the menu scenes from scratch and lists them in the scene index:
+"""Writes the menu scenes from scratch:
 
   content/scenes/splash.json          "Splash": the artwork for three seconds; makes
                                       the ads object, which lives on from there
@@ -12,8 +12,8 @@
 Laid out for a phone held sideways on the 1280x720 canvas: every touch target is at least
 48 px, and nothing sits in the banner strip at the top centre. The store room of
 dress_store stands behind the menus; the UI pieces come from build_levels.
-Run it again after changing anything here; it writes each scene anew and leaves the other
-scenes of the index alone.
+Run it again after changing anything here; it writes each scene anew. The scene index
+(content/scenes.json) and the start-up file (content/game.json) are kept by hand.
   python3 build_menus.py [content-dir]
 """
 import json
@@ -420,34 +420,11 @@ def build():
     return scenes
 
 
-def write_index(content):
-    """Adds the menu scenes to the scene index, keeping every other entry as it is."""
-    path = os.path.join(content, "scenes.json")
-    with open(path) as f:
-        index = json.load(f)
-    index.setdefault("scenes", {}).update(SCENES)
-    with open(path, "w") as f:
-        f.write(json.dumps(index, indent=2) + "\n")
-    path = os.path.join(content, "game.json")
-    with open(path) as f:
-        game = json.load(f)
-    game["firstScene"] = "Splash"
-    survivors = game.setdefault("survivors", {})
-    # The splash makes the ads object and leads straight to the menu, which makes the sound
-    # controller. Started in the menu, the game makes both, and the menu's own sound
-    # controller gives way, as when the menu is reached from a shop.
-    survivors["madeByScenes"] = ["Splash"]
-    survivors["files"] = ["prefabs/sound_controller.json", "prefabs/ads_manager.json"]
-    with open(path, "w") as f:
-        f.write(json.dumps(game, indent=2) + "\n")
-
-
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else CONTENT
     for name, scene in build().items():
         with open(os.path.join(content, SCENES[name]), "w") as f:
             f.write(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
-    write_index(content)
 
 
 if __name__ == "__main__":

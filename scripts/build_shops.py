@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the two shop scenes from scratch: content/scenes/character_selection.json and
-content/scenes/cart_selection.json, and names them in content/scenes.json.
+content/scenes/cart_selection.json (content/scenes.json, kept by hand, names them).
 
 The character shop is a long stage: the eight characters stand in a row along -x, each on
 its own pedestal before its own backdrop panel, and the shop camera glides between the
@@ -336,23 +336,12 @@ def write(scene, relative):
         f.write(json.dumps(scene, indent=2, ensure_ascii=False) + "\n")
 
 
-def name_scenes():
-    """Adds the two shops to content/scenes.json, leaving every other entry as it is."""
-    path = os.path.join(CONTENT, "scenes.json")
-    with open(path) as f:
-        table = json.load(f)
-    table.setdefault("scenes", {}).update(dict([CHARACTER_SCENE, CART_SCENE]))
-    with open(path, "w") as f:
-        f.write(json.dumps(table, indent=2, ensure_ascii=False) + "\n")
-
-
 def main():
     check()
     for (_name, relative), build in ((CHARACTER_SCENE, character_scene), (CART_SCENE, cart_scene)):
         scene = build()
         check_layout(scene)
         write(scene, relative)
-    name_scenes()
 
 
 if __name__ == "__main__":

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "shopping/PlayerMovement.h"
+#include "state/GameConstants.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -18,6 +21,25 @@ TEST(Content, EveryShippedSceneLoads) {
     EXPECT_EQ(w->sceneName(), name);
     w.frames(3);
   }
+}
+
+// The scene index and the start-up file are kept by hand while the scripts write the scenes:
+// a scene file nobody named, or a name the game loads that the index lacks, shows here
+// rather than as "no scene" in the middle of a run.
+TEST(Content, TheHandKeptIndexNamesEverySceneFileAndEverySceneTheGameLoads) {
+  const std::filesystem::path dir = SM_TEST_CONTENT_DIR;
+  sm::Json index = sm::Json::parse(std::ifstream(dir / "scenes.json"));
+  sm::Json game = sm::Json::parse(std::ifstream(dir / "game.json"));
+  std::set<std::string> files;
+  for (auto& [name, file] : index["scenes"].items()) files.insert(file.get<std::string>());
+  for (const auto& e : std::filesystem::directory_iterator(dir / "scenes"))
+    if (e.is_regular_file() && e.path().extension() == ".json")
+      EXPECT_TRUE(files.count("scenes/" + e.path().filename().string())) << e.path();
+  for (const char* scene :
+       {kSplashScene, kMainMenuScene, kModeSelectionScene, kLevelSelectionScene,
+        kCharacterSelectionScene, kCartSelectionScene, kStoreScene, kCashierScene})
+    EXPECT_TRUE(index["scenes"].contains(scene)) << scene;
+  EXPECT_TRUE(index["scenes"].contains(game["firstScene"].get<std::string>()));
 }
 
 TEST(Content, BrokenContentIsRefusedWithFileObjectAndField) {
