@@ -1,5 +1,17 @@
 #!/usr/bin/env python3
-"""Writes content/scenes/cashier_mode.json, the till level, from scratch.
+"""Builds the till level as the parts of its scene under content/scenes/cashier/ (the scene
+file content/scenes/cashier_mode.json, kept by hand, composes them and holds the canvas):
+  - controller.json: the shift's controller ("Script Holder", CashierModeAI) and the till
+    camera;
+  - room.json: the store's room, its shelves and the exit doors;
+  - till.json: the counter, the scanner and its glow, the register with its drawer and
+    money burst, the places on the counter;
+  - customers.json: the lane (where customers stop and leave) and the thirty customers with
+    their carts and goods;
+  - hud.json: the earnings, the reputation bar, the pause and settings buttons;
+  - checkout_hud.json: the customers' price lists, the bill heading with the calculator, the
+    scan pictures and the verdict faces;
+  - panels.json: the how-to, pause, settings, game-over and rating panels.
 
 The player works the till: customers walk up with a cart, the goods go onto the counter,
 over the scanner and onto the pile, the bill is added up on the calculator and paid out of
@@ -18,11 +30,10 @@ calculator, pay-out); the till is laid out around them:
                   register and its drawer in the middle, the money burst above them.
 
 Goods, prices and scan pictures come from the store level (build_levels), the room and the
-shelves from dress_store. Run it again after changing anything here; it writes the whole
-scene anew.
-  python3 build_cashier.py [scene.json]
+shelves from dress_store. Run it again after changing anything here; it writes every part
+whole.
+  python3 build_cashier.py
 """
-import json
 import math
 import os
 import sys
@@ -31,8 +42,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import build_levels as levels  # noqa: E402
 import dress_store as store  # noqa: E402
+import scene_parts  # noqa: E402
 
-SCENE = os.path.normpath(os.path.join(HERE, "..", "content", "scenes", "cashier_mode.json"))
 SCENE_NAME = "Cashier Mode"
 HOLDER = "Script Holder"
 CONTROLLER = "CashierModeAI"
@@ -411,16 +422,6 @@ def used_goods():
     return [g for g in PRICES if g in seen]  # in catalogue order
 
 
-def canvas():
-    lists = ui("itemspricelist", (0.5, 0.5), (0, 0), (1280, 720),
-               children=[price_list(i, goods) for i, goods in enumerate(CARTS)])
-    children = hud() + [lists, price_heading(), levels.scan_pictures(used_goods()),
-                        face("awesomeemoji", "#ffd32a", True, "Great!", "#27ae60"),
-                        face("pooremoji", "#ff7675", False, "Wrong total", "#e74c3c")] + panels()
-    return obj("Canvas", components=[{"class": "Canvas", "referenceSize": [1280, 720]}],
-               children=children)
-
-
 # ---- putting it together ------------------------------------------------------------------------
 
 def controller():
@@ -459,16 +460,28 @@ def camera():
                                           "depth": 0}], tag="MainCamera")
 
 
-def build():
+def parts():
+    """Each part of the till scene, by name, as its list of objects. The canvas itself is in
+    the scene file; the last three parts are its children, drawn in this order."""
     check()
-    return {"objects": [obj(HOLDER, components=[controller()]), camera(), room(), till(), lane(),
-                        customers(), canvas()]}
+    lists = ui("itemspricelist", (0.5, 0.5), (0, 0), (1280, 720),
+               children=[price_list(i, goods) for i, goods in enumerate(CARTS)])
+    return {
+        "controller": [obj(HOLDER, components=[controller()]), camera()],
+        "room": [room()],
+        "till": [till()],
+        "customers": [lane(), customers()],
+        "hud": hud(),
+        "checkout_hud": [lists, price_heading(), levels.scan_pictures(used_goods()),
+                         face("awesomeemoji", "#ffd32a", True, "Great!", "#27ae60"),
+                         face("pooremoji", "#ff7675", False, "Wrong total", "#e74c3c")],
+        "panels": panels(),
+    }
 
 
 def main():
-    path = sys.argv[1] if len(sys.argv) > 1 else SCENE
-    with open(path, "w") as f:
-        f.write(json.dumps(build(), indent=2, ensure_ascii=False) + "\n")
+    for name, objects in parts().items():
+        scene_parts.write(scene_parts.cashier_part(name), objects)
 
 
 if __name__ == "__main__":
