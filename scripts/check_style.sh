@@ -4,7 +4,8 @@
 #   - a line over 100 columns;
 #   - an include against the layering: the game folders (src/state, shopping, cashier, menus,
 #     cameras, audio, services) include no backend header (SDL, GL, AL, stb,
-#     src/platform/backend) and nothing of src/app; src/platform includes no game folder
+#     src/platform/backend), nothing of src/app and not the engine's own state
+#     (platform/WorldInternal.h); src/platform includes no game folder
 #     and nothing of src/app, and its core no backend header either; no include reaches up
 #     a folder with "../".
 #   scripts/check_style.sh [FILE...]   (default: every tracked C++ file)
@@ -71,6 +72,8 @@ for path in sys.argv[1:]:
             why = "a game folder includes a backend header"
         elif folder in GAME and name.startswith("app/"):
             why = "a game folder includes the executable's code"
+        elif folder in GAME and name == "platform/WorldInternal.h":
+            why = "a game folder reaches into the engine's own state; World.h is its side"
         elif folder == "platform" and name.split("/")[0] in GAME + ("app",):
             why = "the engine includes the game"
         elif core and BACKEND.match(name):

@@ -2,6 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 namespace sm {
 
@@ -14,7 +15,7 @@ bool Component::isActiveAndEnabled() const {
 }
 
 void Component::refreshRunnable() {
-  if (object_) world().setRunnable(runSlot_, enabled_ && !destroyed_ && objectShown_);
+  if (object_) world().engine().setRunnable(runSlot_, enabled_ && !destroyed_ && objectShown_);
 }
 
 void Component::setEnabled(bool on) {

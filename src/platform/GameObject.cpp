@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 namespace sm {
 
@@ -14,16 +15,18 @@ std::string GameObject::path() const {
 
 void GameObject::setName(std::string n) {
   if (n == name_) return;
-  world_->unindex(world_->byName_, name_, id_);
+  World::Engine& e = world_->engine();
+  e.unindex(e.byName, name_, id_);
   name_ = std::move(n);
-  world_->byName_[name_].push_back(id_);
+  e.byName[name_].push_back(id_);
 }
 
 void GameObject::setTag(std::string t) {
   if (t == tag_) return;
-  if (tag_ != kUntagged) world_->unindex(world_->byTag_, tag_, id_);
+  World::Engine& e = world_->engine();
+  if (tag_ != kUntagged) e.unindex(e.byTag, tag_, id_);
   tag_ = std::move(t);
-  if (tag_ != kUntagged) world_->byTag_[tag_].push_back(id_);
+  if (tag_ != kUntagged) e.byTag[tag_].push_back(id_);
 }
 
 GameObject* GameObject::parent() const {
@@ -80,9 +83,9 @@ void GameObject::refreshActive(bool parentActive) {
     c->refreshRunnable();
   }
   if (now)
-    world_->objectActivated(*this);
+    world_->engine().objectActivated(*this);
   else
-    world_->objectDeactivated(*this);
+    world_->engine().objectDeactivated(*this);
   for (ObjectId id : children_)
     if (GameObject* c = world_->get(id)) c->refreshActive(now);
 }
@@ -97,11 +100,11 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
   vec3 pos = position();
   quat rot = rotation();
   vec3 scale = lossyScale();
-  world_->treeChanged();
+  world_->engine().treeChanged();
   if (GameObject* old = parent()) {
     std::erase(old->children_, id_);
   } else {
-    std::erase(world_->roots_, id_);
+    std::erase(world_->engine().roots, id_);
   }
   if (newParent) {
     parent_ = newParent->id_;
@@ -109,7 +112,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     persistent_ = false;
   } else {
     parent_ = ObjectId{};
-    world_->roots_.push_back(id_);
+    world_->engine().roots.push_back(id_);
   }
   moved();
   if (keepWorldPose) {
@@ -192,10 +195,10 @@ Component* GameObject::addComponent(const ClassInfo& cls) {
   std::unique_ptr<Component> c = cls.create();
   Component* raw = c.get();
   raw->object_ = this;
-  raw->serial_ = world_->nextSerial();
+  raw->serial_ = world_->engine().nextSerial();
   raw->objectShown_ = activeInHierarchy_;
   components_.push_back(std::move(c));
-  world_->componentAdded(*raw);
+  world_->engine().componentAdded(*raw);
   return raw;
 }
 

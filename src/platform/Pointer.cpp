@@ -6,6 +6,7 @@
 #include "platform/Physics.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 namespace sm {
 
@@ -92,55 +93,56 @@ GameObject* sceneObjectAt(World& world, vec2 windowPixels) {
   return hit.object;
 }
 
-void World::processPointer() {
-  while (!input_.queue_.empty()) {
-    PointerEvent e = input_.queue_.front();
-    input_.queue_.pop_front();
-    input_.pointer_ = e.position;
+void World::Engine::processPointer() {
+  Input& input = world.input_;
+  while (!input.queue_.empty()) {
+    PointerEvent e = input.queue_.front();
+    input.queue_.pop_front();
+    input.pointer_ = e.position;
     switch (e.kind) {
       case PointerEvent::Kind::Down: {
-        input_.held_ = true;
-        input_.pressedButton_ = {};
-        input_.pressedObject_ = {};
-        input_.draggedJoystick_ = {};
-        if (GameObject* ui = uiElementAt(*this, e.position)) {
+        input.held_ = true;
+        input.pressedButton_ = {};
+        input.pressedObject_ = {};
+        input.draggedJoystick_ = {};
+        if (GameObject* ui = uiElementAt(world, e.position)) {
           if (Joystick* j = inSelfOrParents<Joystick>(ui)) {
-            input_.draggedJoystick_ = j->gameObject().id();
-            updateJoystickDrag(*this, *j, e.position);
+            input.draggedJoystick_ = j->gameObject().id();
+            updateJoystickDrag(world, *j, e.position);
           } else if (Button* b = inSelfOrParents<Button>(ui)) {
-            input_.pressedButton_ = b->gameObject().id();
+            input.pressedButton_ = b->gameObject().id();
           }
           break;  // the UI took it
         }
-        if (GameObject* o = sceneObjectAt(*this, e.position)) {
-          input_.pressedObject_ = o->id();
+        if (GameObject* o = sceneObjectAt(world, e.position)) {
+          input.pressedObject_ = o->id();
           sendPointerHook(o, &Hooks::mouseDown);
         }
         break;
       }
       case PointerEvent::Kind::Move:
-        if (GameObject* j = get(input_.draggedJoystick_))
-          if (Joystick* stick = j->get<Joystick>()) updateJoystickDrag(*this, *stick, e.position);
+        if (GameObject* j = world.get(input.draggedJoystick_))
+          if (Joystick* stick = j->get<Joystick>()) updateJoystickDrag(world, *stick, e.position);
         break;
       case PointerEvent::Kind::Up: {
-        input_.held_ = false;
-        if (GameObject* j = get(input_.draggedJoystick_))
+        input.held_ = false;
+        if (GameObject* j = world.get(input.draggedJoystick_))
           if (Joystick* stick = j->get<Joystick>()) stick->drag = vec2(0.0f);
         // A button clicks when the finger lifts over the button it went down on.
-        if (GameObject* pressed = get(input_.pressedButton_)) {
-          GameObject* ui = uiElementAt(*this, e.position);
+        if (GameObject* pressed = world.get(input.pressedButton_)) {
+          GameObject* ui = uiElementAt(world, e.position);
           Button* under = ui ? inSelfOrParents<Button>(ui) : nullptr;
           if (under && &under->gameObject() == pressed) under->press();
         }
-        sendPointerHook(get(input_.pressedObject_), &Hooks::mouseUp);
-        input_.pressedButton_ = {};
-        input_.pressedObject_ = {};
-        input_.draggedJoystick_ = {};
+        sendPointerHook(world.get(input.pressedObject_), &Hooks::mouseUp);
+        input.pressedButton_ = {};
+        input.pressedObject_ = {};
+        input.draggedJoystick_ = {};
         break;
       }
     }
   }
-  if (input_.held_) sendPointerHook(get(input_.pressedObject_), &Hooks::mouseDrag);
+  if (input.held_) sendPointerHook(world.get(input.pressedObject_), &Hooks::mouseDrag);
 }
 
 }  // namespace sm

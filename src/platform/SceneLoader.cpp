@@ -23,6 +23,7 @@
 
 #include "platform/ContentFiles.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 namespace sm {
 
@@ -532,17 +533,18 @@ void ContentLoader::discard() {
 
 bool World::instantiateContent(const std::filesystem::path& relativeFile,
                                std::vector<GameObject*>* roots, std::string* error) {
+  Engine& e = *engine_;
   ContentLoader loader(*this, relativeFile);
   if (!loader.read(error)) return false;
-  bool wasLoading = loadingContent_;
-  loadingContent_ = true;
+  bool wasLoading = e.loadingContent;
+  e.loadingContent = true;
   bool ok =
       loader.build(SIZE_MAX, error) && loader.setFields(SIZE_MAX, error) && loader.check(error);
   if (!ok) {
     loader.discard();
-    flushRemovals();
+    e.flushRemovals();
   }
-  loadingContent_ = wasLoading;
+  e.loadingContent = wasLoading;
   if (ok && roots) {
     roots->clear();
     for (ObjectId id : loader.roots()) roots->push_back(get(id));

@@ -1,5 +1,7 @@
 #include "platform/World.h"
 
+#include "platform/WorldInternal.h"
+
 #include <algorithm>
 #include <set>
 
@@ -16,15 +18,19 @@ namespace sm {
 // frames of 1/60 s runs on frame 18, not 19, whatever the rounding of the sums.
 static constexpr double kTimeSlack = 1e-6;
 
+World::Engine::Engine(World& world) : world(world) {}
+World::Engine::~Engine() = default;
+
 World::World(const WorldSetup& setup)
-    : contentDir_(setup.contentDir),
+    : engine_(std::make_unique<Engine>(*this)),
+      contentDir_(setup.contentDir),
       log_(setup.log),
       save_(setup.save),
       services_(setup.services),
       screenSize_(setup.screenSize),
       physics_(std::make_unique<Physics>(*this)),
-      pictures_(std::make_unique<PictureCatalogue>(setup.contentDir)),
-      loadingScreenFile_(setup.loadingScreen) {
+      pictures_(std::make_unique<PictureCatalogue>(setup.contentDir)) {
+  engine_->loadingScreenFile = setup.loadingScreen;
   if (!services_) {
     ownServices_ = std::make_unique<HeadlessServices>(*log_);
     services_ = ownServices_.get();
@@ -35,39 +41,46 @@ World::World(const WorldSetup& setup)
 World::~World() {
   // First: what goes below may call a service, which must no longer reach into this world.
   services_->attach(nullptr);
-  serviceEvents_.clear();
-  abandonSceneLoad();
+  Engine& e = *engine_;
+  e.serviceEvents.clear();
+  e.abandonSceneLoad();
   // Everything goes, persistent objects too, with their OnDestroy hooks.
-  for (ObjectId id : std::vector<ObjectId>(roots_))
+  for (ObjectId id : std::vector<ObjectId>(e.roots))
     if (GameObject* o = get(id)) destroy(o);
-  flushRemovals();
+  e.flushRemovals();
 }
 
 // ---- Objects --------------------------------------------------------------------------------
 
 GameObject& World::createObject(std::string name, GameObject* parent) {
+  Engine& e = *engine_;
   uint32_t index;
-  if (!freeSlots_.empty()) {
-    index = freeSlots_.back();
-    freeSlots_.pop_back();
+  if (!e.freeSlots.empty()) {
+    index = e.freeSlots.back();
+    e.freeSlots.pop_back();
   } else {
-    index = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
-    generations_.push_back(0);
+    index = static_cast<uint32_t>(e.slots.size());
+    e.slots.emplace_back();
+    e.generations.push_back(0);
   }
-  ObjectId id{index, generations_[index]};
-  slots_[index].reset(new GameObject(*this, id, std::move(name)));
-  GameObject& o = *slots_[index];
-  byName_[o.name_].push_back(id);
-  treeChanged();
-  if (!staging_) roots_.push_back(id);  // a staged root joins at the switch
+  ObjectId id{index, e.generations[index]};
+  e.slots[index].reset(new GameObject(*this, id, std::move(name)));
+  GameObject& o = *e.slots[index];
+  e.byName[o.name_].push_back(id);
+  e.treeChanged();
+  if (!e.staging) e.roots.push_back(id);  // a staged root joins at the switch
   if (parent) o.setParent(parent, false);
   return o;
 }
 
+const std::vector<ObjectId>& World::roots() const {
+  return engine_->roots;
+}
+
 GameObject* World::get(ObjectId id) const {
-  if (id.index >= slots_.size() || generations_[id.index] != id.generation) return nullptr;
-  return slots_[id.index].get();
+  Engine& e = *engine_;
+  if (id.index >= e.slots.size() || e.generations[id.index] != id.generation) return nullptr;
+  return e.slots[id.index].get();
 }
 
 static void markDestroyed(GameObject& o) {
@@ -76,8 +89,9 @@ static void markDestroyed(GameObject& o) {
 }
 
 void World::destroy(GameObject* object) {
+  Engine& e = *engine_;
   if (!object || object->destroyed_) return;
-  ++componentsVersion_;
+  ++e.componentsVersion;
   std::vector<GameObject*> stack{object};
   while (!stack.empty()) {
     GameObject* o = stack.back();
@@ -90,15 +104,16 @@ void World::destroy(GameObject* object) {
     for (size_t i = 0; i < o->childCount(); ++i)
       if (GameObject* c = o->child(i)) stack.push_back(c);
   }
-  pendingRemoval_.push_back(object->id());
+  e.pendingRemoval.push_back(object->id());
 }
 
 void World::destroy(Component* component) {
+  Engine& e = *engine_;
   if (!component || component->destroyed_) return;
-  ++componentsVersion_;
+  ++e.componentsVersion;
   component->destroyed_ = true;
   component->refreshRunnable();
-  pendingComponentRemoval_.push_back(component);
+  e.pendingComponentRemoval.push_back(component);
 }
 
 void World::keepAcrossScenes(GameObject* object) {
@@ -108,7 +123,8 @@ void World::keepAcrossScenes(GameObject* object) {
 }
 
 void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
-  std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
+  Engine& e = *engine_;
+  std::vector<ObjectId> stack(e.roots.rbegin(), e.roots.rend());
   while (!stack.empty()) {
     ObjectId id = stack.back();
     stack.pop_back();
@@ -120,24 +136,29 @@ void World::forEachObject(const std::function<void(GameObject&)>& fn) const {
 }
 
 uint32_t World::hierarchyOrder(const GameObject& object) const {
-  if (orderedVersion_ != treeVersion_) {
-    order_.assign(slots_.size(), kNotInScene);
+  Engine& e = *engine_;
+  if (e.orderedVersion != e.treeVersion) {
+    e.orderBySlot.assign(e.slots.size(), kNotInScene);
     uint32_t next = 0;
-    forEachObject([&](GameObject& o) { order_[o.id().index] = next++; });
-    orderedVersion_ = treeVersion_;
+    forEachObject([&](GameObject& o) { e.orderBySlot[o.id().index] = next++; });
+    e.orderedVersion = e.treeVersion;
   }
   uint32_t i = object.id().index;
-  return i < order_.size() ? order_[i] : kNotInScene;
+  return i < e.orderBySlot.size() ? e.orderBySlot[i] : kNotInScene;
+}
+
+uint64_t World::layoutVersion() const {
+  return engine_->treeVersion + engine_->componentsVersion;
 }
 
 template <class Accept>
-GameObject* World::firstInOrder(const std::vector<ObjectId>& ids, Accept accept) const {
+GameObject* World::Engine::firstInOrder(const std::vector<ObjectId>& ids, Accept accept) const {
   GameObject* best = nullptr;
   uint32_t bestOrder = kNotInScene;
   for (ObjectId id : ids) {
-    GameObject* o = get(id);
+    GameObject* o = world.get(id);
     if (!o || !accept(*o)) continue;
-    uint32_t order = hierarchyOrder(*o);
+    uint32_t order = world.hierarchyOrder(*o);
     if (order < bestOrder) {
       best = o;
       bestOrder = order;
@@ -146,11 +167,13 @@ GameObject* World::firstInOrder(const std::vector<ObjectId>& ids, Accept accept)
   return best;
 }
 
-std::vector<GameObject*> World::allInOrder(const std::vector<ObjectId>& ids, bool shownOnly) const {
+std::vector<GameObject*> World::Engine::allInOrder(const std::vector<ObjectId>& ids,
+                                                   bool shownOnly) const {
   std::vector<std::pair<uint32_t, GameObject*>> found;
   for (ObjectId id : ids)
-    if (GameObject* o = get(id); o && (!shownOnly || o->activeInHierarchy()))
-      if (uint32_t order = hierarchyOrder(*o); order != kNotInScene) found.emplace_back(order, o);
+    if (GameObject* o = world.get(id); o && (!shownOnly || o->activeInHierarchy()))
+      if (uint32_t order = world.hierarchyOrder(*o); order != kNotInScene)
+        found.emplace_back(order, o);
   std::sort(found.begin(), found.end());
   std::vector<GameObject*> out;
   out.reserve(found.size());
@@ -158,7 +181,7 @@ std::vector<GameObject*> World::allInOrder(const std::vector<ObjectId>& ids, boo
   return out;
 }
 
-void World::unindex(Index& index, const std::string& key, ObjectId id) {
+void World::Engine::unindex(Index& index, const std::string& key, ObjectId id) {
   auto it = index.find(key);
   if (it == index.end()) return;
   std::erase(it->second, id);
@@ -166,26 +189,27 @@ void World::unindex(Index& index, const std::string& key, ObjectId id) {
 }
 
 // The untagged are not indexed: a look-up of them walks the tree as lookups used to.
-GameObject* World::walkFind(std::string_view key, bool shownOnly, bool byTag) const {
+GameObject* World::Engine::walkFind(std::string_view key, bool shownOnly, bool tags) const {
   GameObject* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (!found && (!shownOnly || o.activeInHierarchy()) && (byTag ? o.tag() : o.name()) == key)
+  world.forEachObject([&](GameObject& o) {
+    if (!found && (!shownOnly || o.activeInHierarchy()) && (tags ? o.tag() : o.name()) == key)
       found = &o;
   });
   return found;
 }
 
 GameObject* World::findAny(std::string_view nameOrPath) const {
+  Engine& e = *engine_;
   auto slash = nameOrPath.find('/');
   std::string_view head = nameOrPath.substr(0, slash);
-  auto it = byName_.find(head);
-  if (it == byName_.end()) return nullptr;
+  auto it = e.byName.find(head);
+  if (it == e.byName.end()) return nullptr;
   if (slash == std::string_view::npos)
-    return firstInOrder(it->second, [](GameObject&) { return true; });
+    return e.firstInOrder(it->second, [](GameObject&) { return true; });
   std::string_view rest = nameOrPath.substr(slash + 1);
   // A root of that name first; else a path may start below the roots ("Pausescreen/resume"
   // inside a canvas).
-  std::vector<GameObject*> heads = allInOrder(it->second, false);
+  std::vector<GameObject*> heads = e.allInOrder(it->second, false);
   for (GameObject* h : heads)
     if (!h->parent())
       if (GameObject* found = h->findChild(rest)) return found;
@@ -195,23 +219,26 @@ GameObject* World::findAny(std::string_view nameOrPath) const {
 }
 
 GameObject* World::find(std::string_view nameOrPath) const {
+  Engine& e = *engine_;
   if (nameOrPath.find('/') != std::string_view::npos) {
     GameObject* o = findAny(nameOrPath);
     return o && o->activeInHierarchy() ? o : nullptr;
   }
-  auto it = byName_.find(nameOrPath);
-  if (it == byName_.end()) return nullptr;
-  return firstInOrder(it->second, [](GameObject& o) { return o.activeInHierarchy(); });
+  auto it = e.byName.find(nameOrPath);
+  if (it == e.byName.end()) return nullptr;
+  return e.firstInOrder(it->second, [](GameObject& o) { return o.activeInHierarchy(); });
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-  if (tag == kUntagged) return walkFind(tag, true, true);
-  auto it = byTag_.find(tag);
-  if (it == byTag_.end()) return nullptr;
-  return firstInOrder(it->second, [](GameObject& o) { return o.activeInHierarchy(); });
+  Engine& e = *engine_;
+  if (tag == kUntagged) return e.walkFind(tag, true, true);
+  auto it = e.byTag.find(tag);
+  if (it == e.byTag.end()) return nullptr;
+  return e.firstInOrder(it->second, [](GameObject& o) { return o.activeInHierarchy(); });
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+  Engine& e = *engine_;
   if (tag == kUntagged) {
     std::vector<GameObject*> out;
     forEachObject([&](GameObject& o) {
@@ -219,9 +246,9 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     });
     return out;
   }
-  auto it = byTag_.find(tag);
-  if (it == byTag_.end()) return {};
-  return allInOrder(it->second, true);
+  auto it = e.byTag.find(tag);
+  if (it == e.byTag.end()) return {};
+  return e.allInOrder(it->second, true);
 }
 
 // ---- Copies of templates ----------------------------------------------------------------------
@@ -250,9 +277,10 @@ class CloneRemap : public RefRemap {
 
 GameObject* World::instantiate(const GameObject& original, vec3 position, quat rotation,
                                GameObject* parent) {
+  Engine& e = *engine_;
   CloneRemap remap;
-  bool wasLoading = loadingContent_;
-  loadingContent_ = true;  // awake only once the whole copy exists and points into itself
+  bool wasLoading = e.loadingContent;
+  e.loadingContent = true;  // awake only once the whole copy exists and points into itself
   std::function<GameObject*(const GameObject&, GameObject*)> copy = [&](const GameObject& from,
                                                                         GameObject* under) {
     GameObject& to = createObject(from.name(), nullptr);
@@ -268,11 +296,11 @@ GameObject* World::instantiate(const GameObject& original, vec3 position, quat r
       if (c->destroyed_) continue;
       std::unique_ptr<Component> dup = c->info().clone(*c);
       dup->object_ = &to;
-      dup->serial_ = nextSerial();
+      dup->serial_ = e.nextSerial();
       dup->objectShown_ = to.activeInHierarchy_;
       remap.components.emplace_back(c->serial(), dup.get());
       to.components_.push_back(std::move(dup));
-      componentAdded(*to.components_.back());  // awake waits: content is loading
+      e.componentAdded(*to.components_.back());  // awake waits: content is loading
     }
     for (ObjectId childId : from.children_)
       if (GameObject* child = get(childId); child && !child->destroyed_) copy(*child, &to);
@@ -289,14 +317,14 @@ GameObject* World::instantiate(const GameObject& original, vec3 position, quat r
   for (auto& [serial, c] : remap.components)
     for (const FieldInfo& f : c->info().fields)
       if (f.type->remap) f.type->remap(f.address(c), remap);
-  loadingContent_ = wasLoading;
-  if (!loadingContent_) awakeTree(*root);
+  e.loadingContent = wasLoading;
+  if (!e.loadingContent) e.awakeTree(*root);
   return root;
 }
 
 // ---- Lifecycle --------------------------------------------------------------------------------
 
-void World::awake(Component& c) {
+void World::Engine::awake(Component& c) {
   if (c.awoken_ || c.destroyed_ || !c.object_->activeInHierarchy()) return;
   c.awoken_ = true;
   const Hooks& h = c.info().hooks;
@@ -306,10 +334,10 @@ void World::awake(Component& c) {
     c.enableHookRan_ = true;
     if (h.onEnable) h.onEnable(c);
   }
-  pendingStart_.push_back(&c);
+  pendingStart.push_back(&c);
 }
 
-void World::awakeTree(GameObject& o) {
+void World::Engine::awakeTree(GameObject& o) {
   if (!o.activeInHierarchy()) return;
   // Index loop: an Awake may add components to its own object.
   for (size_t i = 0; i < o.components_.size(); ++i) awake(*o.components_[i]);
@@ -317,28 +345,29 @@ void World::awakeTree(GameObject& o) {
     if (GameObject* c = o.child(i)) awakeTree(*c);
 }
 
-void World::componentAdded(Component& c) {
-  ++componentsVersion_;
-  if (!staging_) byClass_[&c.info()].push_back(&c);
-  if (freeRunSlots_.empty()) {
-    c.runSlot_ = static_cast<uint32_t>(runnable_.size());
-    runnable_.push_back(0);
+void World::Engine::componentAdded(Component& c) {
+  ++componentsVersion;
+  if (!staging) byClass[&c.info()].push_back(&c);
+  if (freeRunSlots.empty()) {
+    c.runSlot_ = static_cast<uint32_t>(runnable.size());
+    runnable.push_back(0);
   } else {
-    c.runSlot_ = freeRunSlots_.back();
-    freeRunSlots_.pop_back();
+    c.runSlot_ = freeRunSlots.back();
+    freeRunSlots.pop_back();
   }
   c.refreshRunnable();
-  if (!loadingContent_) awake(c);
+  if (!loadingContent) awake(c);
 }
 
 const std::vector<Component*>& World::componentsOf(const ClassInfo& cls) const {
+  Engine& e = *engine_;
   static const std::vector<Component*> none;
-  auto it = byClass_.find(&cls);
-  return it == byClass_.end() ? none : it->second;
+  auto it = e.byClass.find(&cls);
+  return it == e.byClass.end() ? none : it->second;
 }
 
-void World::objectActivated(GameObject& o) {
-  if (loadingContent_) return;
+void World::Engine::objectActivated(GameObject& o) {
+  if (loadingContent) return;
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (!c.awoken_) {
@@ -350,9 +379,9 @@ void World::objectActivated(GameObject& o) {
   }
 }
 
-void World::objectDeactivated(GameObject& o) {
-  physics_->forget(o.id());
-  if (loadingContent_) return;
+void World::Engine::objectDeactivated(GameObject& o) {
+  world.physics().forget(o.id());
+  if (loadingContent) return;
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (c.enableHookRan_) {
@@ -362,11 +391,11 @@ void World::objectDeactivated(GameObject& o) {
   }
 }
 
-void World::runStarts() {
-  if (pendingStart_.empty()) return;
+void World::Engine::runStarts() {
+  if (pendingStart.empty()) return;
   std::vector<Component*> waiting;
   std::vector<Component*> due;
-  due.swap(pendingStart_);
+  due.swap(pendingStart);
   for (Component* c : due) {
     if (c->destroyed_ || c->started_) continue;
     if (!c->isActiveAndEnabled()) {
@@ -376,24 +405,24 @@ void World::runStarts() {
     c->started_ = true;
     const Hooks& h = c->info().hooks;
     if (h.start) h.start(*c);
-    if (h.update) update_.push_back({c, h.update, c->runSlot_});
-    if (h.lateUpdate) lateUpdate_.push_back({c, h.lateUpdate, c->runSlot_});
-    if (h.fixedUpdate) fixedUpdate_.push_back({c, h.fixedUpdate, c->runSlot_});
+    if (h.update) update.push_back({c, h.update, c->runSlot_});
+    if (h.lateUpdate) lateUpdate.push_back({c, h.lateUpdate, c->runSlot_});
+    if (h.fixedUpdate) fixedUpdate.push_back({c, h.fixedUpdate, c->runSlot_});
   }
   // Components awoken during these Starts wait for the next frame, as they would in a
   // frame of their own.
-  waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
-  pendingStart_.swap(waiting);
+  waiting.insert(waiting.end(), pendingStart.begin(), pendingStart.end());
+  pendingStart.swap(waiting);
 }
 
-void World::runHook(const HookList& list) const {
+void World::Engine::runHook(const HookList& list) const {
   // The list does not grow while it runs: new components join it in runStarts. A hook that
   // removes or hides another component clears its byte, so it is skipped at once.
   // The table is read afresh each time: a hook that adds a component may grow it.
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     const HookEntry& e = list[i];
-    if (runnable_[e.slot]) e.fn(*e.component);
+    if (runnable[e.slot]) e.fn(*e.component);
   }
 }
 
@@ -412,68 +441,73 @@ void World::runHook(const HookList& list) const {
 //   8. removals.
 // While the scene is held only D, 3 (which reaches only the overlays) and 8 run.
 void World::step(float frameSeconds) {
+  Engine& e = *engine_;
   ++frameCount_;
   const float frame = std::max(0.0f, frameSeconds) * timeScale;
   time_ += frame;
   deltaTime_ = 0.0f;  // the answers come between frames
-  serviceEvents_.deliver(time_);
-  if (holds_ > 0) {
-    keepPointerOnOverlays();
-    processPointer();
+  e.serviceEvents.deliver(time_);
+  if (e.holds > 0) {
+    e.keepPointerOnOverlays();
+    e.processPointer();
     input_.backPressed = false;
     input_.pointerDelta = vec2(0.0f);
-    flushRemovals();
+    e.flushRemovals();
     return;
   }
   deltaTime_ = frame;
   sceneTime_ += frame;
 
-  if (load_ && frameCount_ > loadAskedFrame_) stepSceneLoad();
-  runStarts();
+  if (e.load && frameCount_ > e.loadAskedFrame) e.stepSceneLoad();
+  e.runStarts();
 
-  fixedAccumulator_ += deltaTime_;
-  while (fixedAccumulator_ + kTimeSlack >= kFixedStep) {
-    fixedAccumulator_ -= kFixedStep;
-    runHook(fixedUpdate_);
+  e.fixedAccumulator += deltaTime_;
+  while (e.fixedAccumulator + kTimeSlack >= kFixedStep) {
+    e.fixedAccumulator -= kFixedStep;
+    e.runHook(e.fixedUpdate);
     physics_->step(kFixedStep);
   }
 
-  processPointer();
-  runHook(update_);
-  runDelayedCalls();
-  runRoutines();
+  e.processPointer();
+  e.runHook(e.update);
+  e.runDelayedCalls();
+  e.runRoutines();
   tweens_.step(*this, deltaTime_);
-  runHook(lateUpdate_);
+  e.runHook(e.lateUpdate);
   input_.backPressed = false;
   input_.pointerDelta = vec2(0.0f);
 
-  flushRemovals();
+  e.flushRemovals();
 }
 
 // ---- Delayed calls and routines ---------------------------------------------------------------
 
-Component* World::resolve(ObjectId object, uint64_t serial) const {
-  GameObject* o = get(object);
+Component* World::Engine::resolve(ObjectId object, uint64_t serial) const {
+  GameObject* o = world.get(object);
   return o ? o->findComponent(serial) : nullptr;
 }
 
 void World::invoke(Component& owner, std::string_view op, float seconds) {
+  Engine& e = *engine_;
   const OpInfo* info = owner.info().findOp(op);
   if (!info || info->argument != OpArgument::None) {
     log_->line("no operation \"" + std::string(op) + "\" on " + owner.info().name + " of \"" +
                owner.gameObject().path() + "\" to run later");
     return;
   }
-  delayed_.push_back({owner.gameObject().id(), owner.serial(), std::string(op),
-                      sceneTime_ + std::max(0.0f, seconds), delayOrder_++});
+  e.delayed.push_back({owner.gameObject().id(), owner.serial(), std::string(op),
+                       sceneTime_ + std::max(0.0f, seconds), e.delayOrder++});
 }
 
 void World::cancelInvokes(const Component& owner) {
-  std::erase_if(delayed_, [&](const DelayedCall& d) { return d.serial == owner.serial(); });
+  Engine& e = *engine_;
+  std::erase_if(e.delayed,
+                [&](const Engine::DelayedCall& d) { return d.serial == owner.serial(); });
 }
 
 bool World::isInvoking(const Component& owner, std::string_view op) const {
-  return std::any_of(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) {
+  Engine& e = *engine_;
+  return std::any_of(e.delayed.begin(), e.delayed.end(), [&](const Engine::DelayedCall& d) {
     return d.serial == owner.serial() && d.op == op;
   });
 }
@@ -498,12 +532,12 @@ bool World::call(Component& target, std::string_view op, const Json& argument) {
   return true;
 }
 
-void World::runDelayedCalls() {
+void World::Engine::runDelayedCalls() {
   std::vector<DelayedCall> due;
-  for (auto it = delayed_.begin(); it != delayed_.end();) {
-    if (it->due <= sceneTime_ + kTimeSlack) {
+  for (auto it = delayed.begin(); it != delayed.end();) {
+    if (it->due <= world.sceneTime_ + kTimeSlack) {
       due.push_back(std::move(*it));
-      it = delayed_.erase(it);
+      it = delayed.erase(it);
     } else {
       ++it;
     }
@@ -512,29 +546,32 @@ void World::runDelayedCalls() {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
   for (DelayedCall& d : due)
-    if (Component* c = resolve(d.object, d.serial)) call(*c, d.op);
+    if (Component* c = resolve(d.object, d.serial)) world.call(*c, d.op);
 }
 
 void World::startRoutine(Component& owner, Routine routine) {
+  Engine& e = *engine_;
   if (routine.done()) return;
   Routine::Handle h = routine.handle();
   h.resume();  // runs up to its first wait at once
   if (h.done()) return;
-  RunningRoutine r{owner.gameObject().id(), owner.serial(), std::move(routine),
-                   sceneTime_ + h.promise().wait};
-  (steppingRoutines_ ? startedRoutines_ : routines_).push_back(std::move(r));
+  Engine::RunningRoutine r{owner.gameObject().id(), owner.serial(), std::move(routine),
+                           sceneTime_ + h.promise().wait};
+  (e.steppingRoutines ? e.startedRoutines : e.routines).push_back(std::move(r));
 }
 
 void World::stopRoutines(const Component& owner) {
-  std::erase_if(routines_, [&](const RunningRoutine& r) { return r.serial == owner.serial(); });
-  std::erase_if(startedRoutines_,
-                [&](const RunningRoutine& r) { return r.serial == owner.serial(); });
+  Engine& e = *engine_;
+  std::erase_if(e.routines,
+                [&](const Engine::RunningRoutine& r) { return r.serial == owner.serial(); });
+  std::erase_if(e.startedRoutines,
+                [&](const Engine::RunningRoutine& r) { return r.serial == owner.serial(); });
 }
 
-void World::runRoutines() {
-  steppingRoutines_ = true;
-  for (size_t i = 0; i < routines_.size(); ++i) {
-    RunningRoutine& r = routines_[i];
+void World::Engine::runRoutines() {
+  steppingRoutines = true;
+  for (size_t i = 0; i < routines.size(); ++i) {
+    RunningRoutine& r = routines[i];
     if (r.routine.done() || !resolve(r.object, r.serial)) {
       r.routine.reset();
       continue;
@@ -543,49 +580,56 @@ void World::runRoutines() {
     if (promise.until) {
       if (!promise.until()) continue;
       promise.until = nullptr;
-    } else if (r.wakeAt > sceneTime_ + kTimeSlack) {
+    } else if (r.wakeAt > world.sceneTime_ + kTimeSlack) {
       continue;
     }
     r.routine.handle().resume();
     if (!r.routine.done())
-      routines_[i].wakeAt = sceneTime_ + routines_[i].routine.handle().promise().wait;
+      routines[i].wakeAt = world.sceneTime_ + routines[i].routine.handle().promise().wait;
   }
-  steppingRoutines_ = false;
-  std::erase_if(routines_, [](const RunningRoutine& r) { return r.routine.done(); });
-  for (auto& r : startedRoutines_) routines_.push_back(std::move(r));
-  startedRoutines_.clear();
+  steppingRoutines = false;
+  std::erase_if(routines, [](const RunningRoutine& r) { return r.routine.done(); });
+  for (auto& r : startedRoutines) routines.push_back(std::move(r));
+  startedRoutines.clear();
 }
 
 // ---- Holding the scene and the services' answers ------------------------------------------
 
 void World::holdScene(bool on) {
+  Engine& e = *engine_;
   if (on) {
-    if (holds_++ > 0) return;
-    letGoOfPointer();
+    if (e.holds++ > 0) return;
+    e.letGoOfPointer();
     services_->audio().pause(true);
-  } else if (holds_ > 0 && --holds_ == 0) {
+  } else if (e.holds > 0 && --e.holds == 0) {
     services_->audio().pause(false);
   }
 }
 
-bool World::onOverlay(const GameObject& object) const {
-  for (const ObjectRef& ref : overlays_)
+bool World::Engine::onOverlay(const GameObject& object) const {
+  for (const ObjectRef& ref : overlays)
     if (GameObject* root = ref.get(); root && (root == &object || object.isDescendantOf(*root)))
       return true;
   return false;
 }
 
-bool World::isHeld(const GameObject& object) const {
-  return holds_ > 0 && !onOverlay(object);
+bool World::sceneHeld() const {
+  return engine_->holds > 0;
 }
 
-void World::letGoOfPointer() {
-  if (GameObject* j = get(input_.draggedJoystick_))
+bool World::isHeld(const GameObject& object) const {
+  Engine& e = *engine_;
+  return e.holds > 0 && !e.onOverlay(object);
+}
+
+void World::Engine::letGoOfPointer() {
+  Input& input = world.input_;
+  if (GameObject* j = world.get(input.draggedJoystick_))
     if (Joystick* stick = j->get<Joystick>()) stick->drag = vec2(0.0f);
-  GameObject* pressed = get(input_.pressedObject_);
-  input_.pressedObject_ = {};
-  input_.pressedButton_ = {};
-  input_.draggedJoystick_ = {};
+  GameObject* pressed = world.get(input.pressedObject_);
+  input.pressedObject_ = {};
+  input.pressedButton_ = {};
+  input.draggedJoystick_ = {};
   // As a finger the phone took away: a drag under way must not stay half done.
   if (!pressed) return;
   for (size_t i = 0; i < pressed->components().size(); ++i) {
@@ -594,77 +638,79 @@ void World::letGoOfPointer() {
   }
 }
 
-void World::keepPointerOnOverlays() {
-  std::erase_if(input_.queue_, [&](const PointerEvent& e) {
+void World::Engine::keepPointerOnOverlays() {
+  std::erase_if(world.input_.queue_, [&](const PointerEvent& e) {
     if (e.kind != PointerEvent::Kind::Down) return false;
-    GameObject* ui = uiElementAt(*this, e.position);
+    GameObject* ui = uiElementAt(world, e.position);
     return !ui || !onOverlay(*ui);
   });
 }
 
 GameObject* World::makeOverlay(const std::filesystem::path& relativeFile, std::string* error) {
+  Engine& e = *engine_;
   std::vector<GameObject*> made;
   if (!instantiateContent(relativeFile, &made, error)) return nullptr;
   if (made.empty()) {
     *error = relativeFile.string() + ": no objects";
     return nullptr;
   }
-  std::erase_if(overlays_, [](const ObjectRef& r) { return !r; });
+  std::erase_if(e.overlays, [](const ObjectRef& r) { return !r; });
   for (GameObject* o : made) {
     keepAcrossScenes(o);
-    overlays_.push_back(ObjectRef(o));
+    e.overlays.push_back(ObjectRef(o));
   }
-  for (GameObject* o : made) awakeTree(*o);
+  for (GameObject* o : made) e.awakeTree(*o);
   return made.front();
 }
 
 void World::deliverLater(float seconds, std::function<void()> callback) {
-  serviceEvents_.post(seconds > 0 ? time_ + seconds : 0.0, std::move(callback));
+  Engine& e = *engine_;
+  e.serviceEvents.post(seconds > 0 ? time_ + seconds : 0.0, std::move(callback));
 }
 
 // ---- Removal ----------------------------------------------------------------------------------
 
-void World::unlinkComponent(Component& c) {
+void World::Engine::unlinkComponent(Component& c) {
   const Hooks& h = c.info().hooks;
   if (c.enableHookRan_) {
     c.enableHookRan_ = false;
     if (h.onDisable) h.onDisable(c);
   }
   if (c.awoken_ && h.onDestroy) h.onDestroy(c);
-  cancelInvokes(c);
-  stopRoutines(c);
+  world.cancelInvokes(c);
+  world.stopRoutines(c);
 }
 
-void World::removeNow(GameObject& o) {
+void World::Engine::removeNow(GameObject& o) {
   for (size_t i = 0; i < o.children_.size(); ++i)
-    if (GameObject* c = get(o.children_[i])) removeNow(*c);
-  physics_->forget(o.id());
-  tweens_.cancel(o);
+    if (GameObject* c = world.get(o.children_[i])) removeNow(*c);
+  world.physics().forget(o.id());
+  world.tweens().cancel(o);
   for (auto& c : o.components_) unlinkComponent(*c);
 }
 
-void World::flushRemovals() {
-  while (!pendingRemoval_.empty() || !pendingComponentRemoval_.empty()) {
+void World::Engine::flushRemovals() {
+  while (!pendingRemoval.empty() || !pendingComponentRemoval.empty()) {
     std::vector<Component*> comps;
-    comps.swap(pendingComponentRemoval_);
+    comps.swap(pendingComponentRemoval);
     for (Component* c : comps) unlinkComponent(*c);
     std::vector<ObjectId> objs;
-    objs.swap(pendingRemoval_);
+    objs.swap(pendingRemoval);
     for (ObjectId id : objs)
-      if (GameObject* o = get(id)) removeNow(*o);
+      if (GameObject* o = world.get(id)) removeNow(*o);
 
     auto gone = [](const HookEntry& e) { return e.component->destroyed_; };
-    std::erase_if(update_, gone);
-    std::erase_if(lateUpdate_, gone);
-    std::erase_if(fixedUpdate_, gone);
-    std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
-    for (auto& [cls, list] : byClass_)
+    std::erase_if(update, gone);
+    std::erase_if(lateUpdate, gone);
+    std::erase_if(fixedUpdate, gone);
+    std::erase_if(pendingStart, [](Component* c) { return c->destroyed_; });
+    for (auto& [cls, list] : byClass)
       std::erase_if(list, [](Component* c) { return c->destroyed_; });
 
     auto release = [&](Component& c) {
-      if (c.runSlot_ < runnable_.size()) {
-        runnable_[c.runSlot_] = 0;
-        freeRunSlots_.push_back(c.runSlot_);
+      if (c.runSlot_ < runnable.size()) {
+        runnable[c.runSlot_] = 0;
+        freeRunSlots.push_back(c.runSlot_);
         c.runSlot_ = UINT32_MAX;
       }
     };
@@ -672,7 +718,7 @@ void World::flushRemovals() {
     for (ObjectId id : objs) {
       std::vector<ObjectId> stack{id};
       while (!stack.empty()) {
-        GameObject* g = get(stack.back());
+        GameObject* g = world.get(stack.back());
         stack.pop_back();
         if (!g) continue;
         for (auto& c : g->components_) release(*c);
@@ -688,9 +734,9 @@ void World::flushRemovals() {
     bool rootsGone = false;
     std::set<std::string> goneNames, goneTags;
     if (!objs.empty()) treeChanged();
-    ++componentsVersion_;
+    ++componentsVersion;
     for (ObjectId id : objs) {
-      GameObject* o = get(id);
+      GameObject* o = world.get(id);
       if (!o) continue;
       if (GameObject* p = o->parent())
         std::erase(p->children_, id);
@@ -700,20 +746,20 @@ void World::flushRemovals() {
       while (!stack.empty()) {
         ObjectId cur = stack.back();
         stack.pop_back();
-        GameObject* g = get(cur);
+        GameObject* g = world.get(cur);
         if (!g) continue;
         for (ObjectId c : g->children_) stack.push_back(c);
         goneNames.insert(g->name_);
         if (g->tag_ != kUntagged) goneTags.insert(g->tag_);
-        slots_[cur.index].reset();
-        ++generations_[cur.index];
-        freeSlots_.push_back(cur.index);
+        slots[cur.index].reset();
+        ++generations[cur.index];
+        freeSlots.push_back(cur.index);
       }
     }
-    if (rootsGone) std::erase_if(roots_, [&](ObjectId id) { return get(id) == nullptr; });
-    auto dead = [&](ObjectId id) { return get(id) == nullptr; };
-    for (Index* index : {&byName_, &byTag_})
-      for (const std::string& key : index == &byName_ ? goneNames : goneTags)
+    if (rootsGone) std::erase_if(roots, [&](ObjectId id) { return world.get(id) == nullptr; });
+    auto dead = [&](ObjectId id) { return world.get(id) == nullptr; };
+    for (Index* index : {&byName, &byTag})
+      for (const std::string& key : index == &byName ? goneNames : goneTags)
         if (auto it = index->find(key); it != index->end()) {
           std::erase_if(it->second, dead);
           if (it->second.empty()) index->erase(it);
@@ -724,157 +770,168 @@ void World::flushRemovals() {
 // ---- Scenes -----------------------------------------------------------------------------------
 
 void World::loadScene(std::string_view name) {
-  if (load_) {
+  Engine& e = *engine_;
+  if (e.load) {
     // Restarting would send the bar back to empty, and a second press of the same button
     // must not load twice.
-    log_->line("scene \"" + std::string(name) + "\" not loaded: \"" + load_->scene() +
+    log_->line("scene \"" + std::string(name) + "\" not loaded: \"" + e.load->scene() +
                "\" is loading");
     return;
   }
-  load_ = std::make_unique<SceneLoad>(*this, std::string(name));
-  loadAskedFrame_ = frameCount_;
-  log_->line("loading scene \"" + load_->scene() + "\"");
-  makeLoadingScreen();
+  e.load = std::make_unique<SceneLoad>(*this, std::string(name));
+  e.loadAskedFrame = frameCount_;
+  log_->line("loading scene \"" + e.load->scene() + "\"");
+  e.makeLoadingScreen();
+}
+
+bool World::isLoading() const {
+  return engine_->load != nullptr;
 }
 
 const std::string& World::loadingScene() const {
+  Engine& e = *engine_;
   static const std::string none;
-  return load_ ? load_->scene() : none;
+  return e.load ? e.load->scene() : none;
 }
 
 float World::loadProgress() const {
-  return load_ ? load_->progress() : 0.0f;
+  Engine& e = *engine_;
+  return e.load ? e.load->progress() : 0.0f;
 }
 
 bool World::loadSceneNow(std::string_view name, std::string* error) {
-  if (load_) {
-    log_->line("loading scene \"" + load_->scene() + "\" given up for \"" + std::string(name) +
+  Engine& e = *engine_;
+  if (e.load) {
+    log_->line("loading scene \"" + e.load->scene() + "\" given up for \"" + std::string(name) +
                "\"");
-    abandonSceneLoad();
+    e.abandonSceneLoad();
   }
-  return performSceneLoad(std::string(name), error);
+  return e.performSceneLoad(std::string(name), error);
 }
 
-void World::stepSceneLoad() {
-  if (load_->next() == SceneLoad::Step::Switch) {
+void World::Engine::stepSceneLoad() {
+  if (load->next() == SceneLoad::Step::Switch) {
     switchScene();
     return;
   }
-  const bool checking = load_->next() == SceneLoad::Step::Check;
+  const bool checking = load->next() == SceneLoad::Step::Check;
   std::vector<ObjectId> playing;
   // Content checks look objects up by name, and must find the scene being loaded.
   if (checking) {
-    playing = std::exchange(roots_, load_->content()->roots());
+    playing = std::exchange(roots, load->content()->roots());
     treeChanged();
   }
-  const bool wasLoading = loadingContent_;
-  loadingContent_ = true;
-  staging_ = true;
+  const bool wasLoading = loadingContent;
+  loadingContent = true;
+  staging = true;
   std::string error;
-  bool ok = load_->runStep(&error);
-  staging_ = false;
-  loadingContent_ = wasLoading;
+  bool ok = load->runStep(&error);
+  staging = false;
+  loadingContent = wasLoading;
   if (checking) {
-    roots_ = std::move(playing);
+    roots = std::move(playing);
     treeChanged();
   }
   if (!ok) {
-    log_->line(error);
+    world.log().line(error);
     abandonSceneLoad();
   }
 }
 
-void World::switchScene() {
+void World::Engine::switchScene() {
   // Between scenes a short wait is no stall: progress a held lock kept pending goes now.
-  if (save_->unsaved() > 0) save_->flush(kSceneChangeSaveWaitMs);
+  if (world.prefs().unsaved() > 0) world.prefs().flush(kSceneChangeSaveWaitMs);
   // The load is over before anything of the new scene wakes, so its Awake may load another.
-  std::unique_ptr<SceneLoad> load = std::move(load_);
-  const ContentLoader& content = *load->content();
+  std::unique_ptr<SceneLoad> loaded = std::move(load);
+  const ContentLoader& content = *loaded->content();
   std::vector<ObjectId> old;
-  for (ObjectId id : roots_)
-    if (GameObject* o = get(id); o && !o->persistent_) old.push_back(id);
+  for (ObjectId id : roots)
+    if (GameObject* o = world.get(id); o && !o->persistent_) old.push_back(id);
   // The old scene goes before the new one wakes, so lookups in Awake see only the new one.
-  for (ObjectId id : old) destroy(get(id));
+  for (ObjectId id : old) world.destroy(world.get(id));
   flushRemovals();
-  std::erase_if(delayed_, [&](const DelayedCall& d) { return !resolve(d.object, d.serial); });
-  roots_.insert(roots_.end(), content.roots().begin(), content.roots().end());
+  std::erase_if(delayed, [&](const DelayedCall& d) { return !resolve(d.object, d.serial); });
+  roots.insert(roots.end(), content.roots().begin(), content.roots().end());
   treeChanged();
-  ++componentsVersion_;
+  ++componentsVersion;
   for (ObjectId id : content.created())
-    if (GameObject* o = get(id))
-      for (const auto& c : o->components_) byClass_[&c->info()].push_back(c.get());
-  sceneName_ = load->scene();
-  nav_.reset();
-  log_->line("scene \"" + sceneName_ + "\" loaded");
+    if (GameObject* o = world.get(id))
+      for (const auto& c : o->components_) byClass[&c->info()].push_back(c.get());
+  world.sceneName_ = loaded->scene();
+  nav.reset();
+  world.log().line("scene \"" + world.sceneName_ + "\" loaded");
   for (ObjectId id : content.roots())
-    if (GameObject* o = get(id)) awakeTree(*o);
+    if (GameObject* o = world.get(id)) awakeTree(*o);
 }
 
-void World::abandonSceneLoad() {
-  if (!load_) return;
-  if (ContentLoader* content = load_->content()) content->discard();
-  load_.reset();
+void World::Engine::abandonSceneLoad() {
+  if (!load) return;
+  if (ContentLoader* content = load->content()) content->discard();
+  load.reset();
   flushRemovals();
 }
 
-void World::makeLoadingScreen() {
-  if (loadingScreen_ || loadingScreenFile_.empty()) return;
+void World::Engine::makeLoadingScreen() {
+  if (loadingScreen || loadingScreenFile.empty()) return;
   std::vector<GameObject*> made;
   std::string error;
-  if (!instantiateContent(loadingScreenFile_, &made, &error) || made.empty()) {
-    log_->line("no loading screen: " + (error.empty() ? "the file is empty" : error));
-    loadingScreenFile_.clear();  // said once; the loads go on unseen
+  if (!world.instantiateContent(loadingScreenFile, &made, &error) || made.empty()) {
+    world.log().line("no loading screen: " + (error.empty() ? "the file is empty" : error));
+    loadingScreenFile.clear();  // said once; the loads go on unseen
     return;
   }
-  for (GameObject* o : made) keepAcrossScenes(o);
-  loadingScreen_ = ObjectRef(made.front());
+  for (GameObject* o : made) world.keepAcrossScenes(o);
+  loadingScreen = ObjectRef(made.front());
   for (GameObject* o : made) awakeTree(*o);
 }
 
-bool World::performSceneLoad(const std::string& name, std::string* error) {
+bool World::Engine::performSceneLoad(const std::string& name, std::string* error) {
   std::filesystem::path file;
-  if (!sceneFile(name, &file, error)) return false;
+  if (!world.sceneFile(name, &file, error)) return false;
   std::vector<ObjectId> old;
-  for (ObjectId id : roots_)
-    if (GameObject* o = get(id); o && !o->persistent_) old.push_back(id);
+  for (ObjectId id : roots)
+    if (GameObject* o = world.get(id); o && !o->persistent_) old.push_back(id);
   std::vector<GameObject*> fresh;
-  if (!instantiateContent(file, &fresh, error)) return false;
+  if (!world.instantiateContent(file, &fresh, error)) return false;
   // The old scene goes before the new one wakes, so lookups in Awake see only the new one.
-  for (ObjectId id : old) destroy(get(id));
+  for (ObjectId id : old) world.destroy(world.get(id));
   flushRemovals();
-  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
-                                [&](const DelayedCall& d) { return !resolve(d.object, d.serial); }),
-                 delayed_.end());
-  sceneName_ = name;
-  nav_.reset();
-  log_->line("scene \"" + name + "\" loaded");
+  delayed.erase(std::remove_if(delayed.begin(), delayed.end(),
+                               [&](const DelayedCall& d) { return !resolve(d.object, d.serial); }),
+                delayed.end());
+  world.sceneName_ = name;
+  nav.reset();
+  world.log().line("scene \"" + name + "\" loaded");
   for (GameObject* o : fresh) awakeTree(*o);
   return true;
 }
 
 bool World::addContent(const std::filesystem::path& relativeFile, std::string* error) {
+  Engine& e = *engine_;
   std::vector<GameObject*> fresh;
   if (!instantiateContent(relativeFile, &fresh, error)) return false;
-  if (nav_) nav_->invalidate();  // the new objects may be floor or shelves
-  for (GameObject* o : fresh) awakeTree(*o);
+  if (e.nav) e.nav->invalidate();  // the new objects may be floor or shelves
+  for (GameObject* o : fresh) e.awakeTree(*o);
   return true;
 }
 
 NavSurface& World::navigation() {
-  if (!nav_) {
+  Engine& e = *engine_;
+  if (!e.nav) {
     std::string error;
-    nav_ = makeRecastSurface(*this, &error);
-    if (!nav_) {
+    e.nav = makeRecastSurface(*this, &error);
+    if (!e.nav) {
       // A scene without a floor mesh still answers queries on its walkable boxes.
       log_->line(error + "; using the walkable boxes as they are");
-      nav_ = makeWalkableBoxSurface(*this);
+      e.nav = makeWalkableBoxSurface(*this);
     }
   }
-  return *nav_;
+  return *e.nav;
 }
 
 void World::setNavigation(std::unique_ptr<NavSurface> surface) {
-  nav_ = std::move(surface);
+  Engine& e = *engine_;
+  e.nav = std::move(surface);
 }
 
 }  // namespace sm

@@ -5,20 +5,17 @@
 // reads this state and feeds input into it; the game never sees the backend.
 #pragma once
 
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/SaveStore.h"
-#include "platform/ServiceEvents.h"
 #include "platform/Services.h"
 #include "platform/Tweens.h"
 
@@ -27,7 +24,6 @@ namespace sm {
 class Physics;
 class NavSurface;
 class PictureCatalogue;
-class SceneLoad;
 
 struct WorldSetup {
   std::filesystem::path contentDir;  // holds scenes/ and the other content files
@@ -62,7 +58,7 @@ class World {
   GameObject* instantiate(const GameObject& original, vec3 position, quat rotation,
                           GameObject* parent = nullptr);
   void keepAcrossScenes(GameObject* object);  // moves it to the root if needed
-  const std::vector<ObjectId>& roots() const { return roots_; }
+  const std::vector<ObjectId>& roots() const;
 
   // ---- Lookups: among shown objects only, in hierarchy order ----
   GameObject* find(std::string_view nameOrPath) const;  // "Name" or "Root/Child/Name"
@@ -82,7 +78,7 @@ class World {
   uint32_t hierarchyOrder(const GameObject& object) const;
   // Changes whenever an object is made, moved in the tree or removed, or a component is
   // added or removed: what is cached from the shape of the scene compares it.
-  uint64_t layoutVersion() const { return treeVersion_ + componentsVersion_; }
+  uint64_t layoutVersion() const;
   // Every live component of exactly that class, in the order they were added, shown or not.
   // Systems walk these instead of the hierarchy, so idle objects cost them nothing.
   const std::vector<Component*>& componentsOf(const ClassInfo& cls) const;
@@ -113,7 +109,7 @@ class World {
   // object and field, and the current one plays on. Asked while another load is under way,
   // it is refused with a log line: the first load finishes.
   void loadScene(std::string_view name);
-  bool isLoading() const { return load_ != nullptr; }
+  bool isLoading() const;
   const std::string& loadingScene() const;  // the scene on its way in; empty with no load
   // The share of the load under way that is done, 0..1: full on the last frame before the
   // swap; 0 with no load.
@@ -145,7 +141,7 @@ class World {
   // Holds nest: the scene runs again when each hold is released. Asked at the delivery point
   // it holds the rest of that frame; asked later, from the next frame on.
   void holdScene(bool on);
-  bool sceneHeld() const { return holds_ > 0; }
+  bool sceneHeld() const;
   bool isHeld(const GameObject& object) const;  // held, and part of no overlay
   // Makes the objects of a content file into overlays: kept across scenes, awake, and not
   // held. Returns the first of them; null with `error` naming file, object and field.
@@ -178,137 +174,29 @@ class World {
   // or the argument does not fit it.
   bool call(Component& target, std::string_view op, const Json& argument = Json());
 
-  // Engine internals used by GameObject.
-  void componentAdded(Component& c);
-  void objectActivated(GameObject& o);
-  void objectDeactivated(GameObject& o);
-  uint64_t nextSerial() { return ++serialCounter_; }
-  void setRunnable(uint32_t slot, bool on) {
-    if (slot < runnable_.size()) runnable_[slot] = on;
-  }
+  // The engine's own lists, indexes and queues and the steps of the frame, for the engine's
+  // files and the executable (platform/WorldInternal.h); behaviours never need them.
+  class Engine;
+  Engine& engine() const { return *engine_; }
 
  private:
-  struct HookEntry {
-    Component* component;
-    void (*fn)(Component&);
-    uint32_t slot;
-  };
-  // Entries of removed components are skipped, then compacted at the end of the frame.
-  using HookList = std::vector<HookEntry>;
-  struct DelayedCall {
-    ObjectId object;
-    uint64_t serial;
-    std::string op;
-    double due;
-    uint64_t order;
-  };
-  struct RunningRoutine {
-    ObjectId object;
-    uint64_t serial;
-    Routine routine;
-    double wakeAt;
-  };
-
-  void runStarts();
-  void runHook(const HookList& list) const;
-  void awake(Component& c);
-  void runDelayedCalls();
-  void runRoutines();
-  void processPointer();
-  void keepPointerOnOverlays();  // while held: presses that would land below are dropped
-  void letGoOfPointer();
-  bool onOverlay(const GameObject& object) const;
-  void flushRemovals();
-  void removeNow(GameObject& o);
-  void unlinkComponent(Component& c);
-  void awakeTree(GameObject& o);
-  bool performSceneLoad(const std::string& name, std::string* error);
-  void stepSceneLoad();
-  void switchScene();
-  void abandonSceneLoad();
-  void makeLoadingScreen();
-  Component* resolve(ObjectId object, uint64_t serial) const;
-  // Lookups by name and tag go through indexes of every object, kept as objects are made,
-  // renamed, retagged and removed; hierarchy order among the candidates comes from a
-  // numbering of the tree, made again only after the tree has changed.
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-  using Index = std::unordered_map<std::string, std::vector<ObjectId>, TextHash, std::equal_to<>>;
-  void unindex(Index& index, const std::string& key, ObjectId id);
-  void treeChanged() { ++treeVersion_; }
-  // The first in hierarchy order of `ids` that `accept` takes; null if none is in the scene.
-  template <class Accept>
-  GameObject* firstInOrder(const std::vector<ObjectId>& ids, Accept accept) const;
-  std::vector<GameObject*> allInOrder(const std::vector<ObjectId>& ids, bool shownOnly) const;
-  GameObject* walkFind(std::string_view name, bool shownOnly, bool byTag) const;
-
+  std::unique_ptr<Engine> engine_;
+  // What the accessors above read; the rest of the engine's state is in Engine.
   std::filesystem::path contentDir_;
   Log* log_;
   SaveStore* save_;
   std::unique_ptr<Services> ownServices_;
   Services* services_;
   vec2 screenSize_;
-
-  std::vector<std::unique_ptr<GameObject>> slots_;
-  std::vector<uint32_t> generations_;
-  std::vector<uint32_t> freeSlots_;
-  std::vector<ObjectId> roots_;
-  std::vector<ObjectId> pendingRemoval_;
-  std::vector<Component*> pendingComponentRemoval_;
-  std::vector<Component*> pendingStart_;
-  std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass_;
-  // One byte a component: enabled, on a shown object and not removed. The frame loop reads
-  // this dense table instead of each component, so idle behaviours cost a byte, not a cache
-  // line.
-  std::vector<uint8_t> runnable_;
-  std::vector<uint32_t> freeRunSlots_;
-  HookList update_;
-  HookList lateUpdate_;
-  HookList fixedUpdate_;
-  std::vector<DelayedCall> delayed_;
-  std::vector<RunningRoutine> routines_;
-  std::vector<RunningRoutine> startedRoutines_;  // started while routines were stepping
-  bool steppingRoutines_ = false;
-  bool loadingContent_ = false;  // awake waits until every loaded field is set
-  // While a background load builds: new roots stay out of roots_ and new components out of
-  // byClass_, so the scene that plays on neither finds nor draws them.
-  bool staging_ = false;
-  uint64_t delayOrder_ = 0;
-  uint64_t serialCounter_ = 0;
-  Index byName_;
-  Index byTag_;  // not "Untagged": nearly every object is, and nothing looks them up by it
-  uint64_t treeVersion_ = 1;
-  uint64_t componentsVersion_ = 0;
-  mutable uint64_t orderedVersion_ = 0;
-  mutable std::vector<uint32_t> order_;  // by slot
-
   Input input_;
   Tweens tweens_;
   std::unique_ptr<Physics> physics_;
-  std::unique_ptr<NavSurface> nav_;
   std::unique_ptr<PictureCatalogue> pictures_;
-  friend class Physics;
-
   std::string sceneName_;
-  std::unique_ptr<SceneLoad> load_;
-  uint64_t loadAskedFrame_ = 0;
-  std::filesystem::path loadingScreenFile_;
-  ObjectRef loadingScreen_;
-  ServiceEvents serviceEvents_;
-  int holds_ = 0;
-  std::vector<ObjectRef> overlays_;
   float deltaTime_ = 0;
   double time_ = 0;
   double sceneTime_ = 0;
-  double fixedAccumulator_ = 0;
   uint64_t frameCount_ = 0;
-
-  friend class ObjectRef;
-  friend class ComponentRefBase;
-  friend class GameObject;
-  friend class Tweens;
 };
 
 template <class T>
