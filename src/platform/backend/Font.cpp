@@ -1,18 +1,17 @@
 #include "platform/backend/Font.h"
 
-#include <stb_truetype.h>
+#include <stb_image.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+
+#include "platform/ContentFiles.h"
+#include "platform/Pictures.h"
 
 namespace sm {
 
 namespace {
 
-constexpr float kBakePixels = 48.0f;  // em size of the bake
-constexpr int kPadding = 6;           // distance field reach around each glyph, in pixels
-constexpr unsigned char kOnEdge = 128;
+constexpr const char* kFaceNames[] = {"regular", "bold"};
 
 }  // namespace
 
@@ -92,91 +91,169 @@ const Glyph* Face::glyph(uint32_t codepoint) const {
 }
 
 float Face::kern(uint32_t a, uint32_t b) const {
-  auto* f = static_cast<stbtt_fontinfo*>(info);
-  float scale = stbtt_ScaleForMappingEmToPixels(f, 1.0f);
-  return stbtt_GetCodepointKernAdvance(f, int(a), int(b)) * scale;
+  auto it = kerning.find(uint64_t(a) << 32 | b);
+  return it == kerning.end() ? 0.0f : it->second;
 }
 
-Font::~Font() {
-  if (texture_) glDeleteTextures(1, &texture_);
-  for (Face& f : faces_) delete static_cast<stbtt_fontinfo*>(f.info);
+std::string fontTableText(const BakedFont& font) {
+  std::string out = "{\n  \"bakePixels\": " + std::to_string(font.bakePixels) +
+                    ",\n  \"atlas\": [" + std::to_string(font.width) + ", " +
+                    std::to_string(font.height) + "],\n  \"faces\": [";
+  auto num = [](long long v) { return std::to_string(v); };
+  for (size_t f = 0; f < font.faces.size(); ++f) {
+    const BakedFace& face = font.faces[f];
+    out += f ? ",\n    {" : "\n    {";
+    out += "\"name\": \"" + std::string(kFaceNames[f]) +
+           "\", \"unitsPerEm\": " + num(face.unitsPerEm) + ", \"capTop\": " + num(face.capTop) +
+           ",\n      \"glyphs\": [\n";
+    for (size_t i = 0; i < face.glyphs.size(); ++i) {
+      const BakedGlyph& g = face.glyphs[i];
+      out += "        [" + num(g.codepoint) + ", " + num(g.x) + ", " + num(g.y) + ", " + num(g.w) +
+             ", " + num(g.h) + ", " + num(g.xoff) + ", " + num(g.yoff) + ", " + num(g.advance) +
+             (i + 1 < face.glyphs.size() ? "],\n" : "]\n");
+    }
+    out += "      ],\n      \"kerning\": [";
+    // Pairs ten a line: thousands of them, each short.
+    for (size_t i = 0; i < face.kerning.size(); ++i) {
+      const BakedKern& k = face.kerning[i];
+      out += i % 10 ? " " : "\n        ";
+      out += "[" + num(k.first) + ", " + num(k.second) + ", " + num(k.amount) + "]";
+      if (i + 1 < face.kerning.size()) out += ",";
+    }
+    out += face.kerning.empty() ? "]}" : "\n      ]}";
+  }
+  out += "\n  ]\n}\n";
+  return out;
 }
 
-bool Font::bakeFace(Face& face, const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read the font " + path + " (install fonts-dejavu-core)";
-    return false;
-  }
-  face.data.assign(std::istreambuf_iterator<char>(in), {});
-  auto* info = new stbtt_fontinfo;
-  face.info = info;
-  if (!stbtt_InitFont(info, face.data.data(), stbtt_GetFontOffsetForIndex(face.data.data(), 0))) {
-    *error = "the font " + path + " is not a TrueType font";
-    return false;
-  }
-  float scale = stbtt_ScaleForMappingEmToPixels(info, kBakePixels);
-  int x0, y0, x1, y1;
-  if (stbtt_GetCodepointBox(info, 'H', &x0, &y0, &x1, &y1))
-    face.capHeight = y1 * scale / kBakePixels;
-  std::vector<uint32_t> codepoints;
-  for (uint32_t c = 32; c < 127; ++c) codepoints.push_back(c);
-  for (uint32_t c = 160; c < 256; ++c) codepoints.push_back(c);
-  for (uint32_t c :
-       {0x2013u, 0x2014u, 0x2019u, 0x201cu, 0x201du, 0x2022u, 0x2026u, 0x20acu, 0x2605u, 0x2713u})
-    codepoints.push_back(c);
-  // The arrows of the edge pointer that leads the player to a goal out of view.
-  for (uint32_t c = 0x2190; c <= 0x2199; ++c) codepoints.push_back(c);
-  for (uint32_t cp : codepoints) {
-    if (cp != 32 && !stbtt_FindGlyphIndex(info, int(cp))) continue;
-    Glyph g;
-    int advance, lsb;
-    stbtt_GetCodepointHMetrics(info, int(cp), &advance, &lsb);
-    g.advance = advance * scale / kBakePixels;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetCodepointSDF(info, scale, int(cp), kPadding, kOnEdge,
-                                               kOnEdge / float(kPadding), &w, &h, &xoff, &yoff);
-    if (sdf) {
-      if (penX_ + w + 1 > atlasW_) {
-        penX_ = 1;
-        penY_ += rowH_ + 1;
-        rowH_ = 0;
-      }
-      if (penY_ + h + 1 > atlasH_) {
-        stbtt_FreeSDF(sdf, nullptr);
-        *error = "the text atlas is full";
+bool parseFontTable(const std::string& text, BakedFont* out, std::string* error) {
+  nlohmann::json doc;
+  if (!parseContentJson(text, kFontTableFile, &doc, error)) return false;
+  try {
+    out->bakePixels = doc.at("bakePixels").get<int>();
+    out->width = doc.at("atlas").at(0).get<int>();
+    out->height = doc.at("atlas").at(1).get<int>();
+    const nlohmann::json& faces = doc.at("faces");
+    if (!faces.is_array() || faces.size() != out->faces.size()) {
+      *error = std::string(kFontTableFile) + ": \"faces\" is not the regular and bold faces";
+      return false;
+    }
+    if (out->bakePixels <= 0 || out->width <= 0 || out->height <= 0 || out->width > 8192 ||
+        out->height > 8192) {
+      *error = std::string(kFontTableFile) + ": the bake size or the atlas size is out of range";
+      return false;
+    }
+    for (size_t f = 0; f < faces.size(); ++f) {
+      BakedFace& face = out->faces[f];
+      const nlohmann::json& j = faces[f];
+      face.unitsPerEm = j.at("unitsPerEm").get<int>();
+      face.capTop = j.at("capTop").get<int>();
+      if (face.unitsPerEm <= 0) {
+        *error = std::string(kFontTableFile) + ": face " + kFaceNames[f] + " has no em size";
         return false;
       }
-      for (int row = 0; row < h; ++row)
-        std::copy_n(sdf + row * w, w, atlas_.begin() + (penY_ + row) * atlasW_ + penX_);
-      stbtt_FreeSDF(sdf, nullptr);
-      g.uvMin = vec2(penX_, penY_) / vec2(atlasW_, atlasH_);
-      g.uvMax = vec2(penX_ + w, penY_ + h) / vec2(atlasW_, atlasH_);
-      g.offset = vec2(xoff, yoff) / kBakePixels;
-      g.size = vec2(w, h) / kBakePixels;
-      penX_ += w + 1;
-      rowH_ = std::max(rowH_, h);
+      face.glyphs.clear();
+      for (const nlohmann::json& g : j.at("glyphs")) {
+        BakedGlyph b{g.at(0).get<uint32_t>(), g.at(1).get<int>(), g.at(2).get<int>(),
+                     g.at(3).get<int>(),      g.at(4).get<int>(), g.at(5).get<int>(),
+                     g.at(6).get<int>(),      g.at(7).get<int>()};
+        if (b.x < 0 || b.y < 0 || b.w < 0 || b.h < 0 || b.x + b.w > out->width ||
+            b.y + b.h > out->height) {
+          *error = std::string(kFontTableFile) + ": glyph " + std::to_string(b.codepoint) +
+                   " of face " + kFaceNames[f] + " lies outside the atlas";
+          return false;
+        }
+        face.glyphs.push_back(b);
+      }
+      face.kerning.clear();
+      for (const nlohmann::json& k : j.at("kerning"))
+        face.kerning.push_back(
+            {k.at(0).get<uint32_t>(), k.at(1).get<uint32_t>(), k.at(2).get<int>()});
     }
-    face.glyphs[cp] = g;
+  } catch (const nlohmann::json::exception& e) {
+    *error = std::string(kFontTableFile) + ": not a glyph table (" + e.what() + ")";
+    return false;
   }
   return true;
 }
 
-bool Font::load(const std::string& regularPath, const std::string& boldPath, std::string* error) {
-  atlas_.assign(size_t(atlasW_) * atlasH_, 0);
-  if (!bakeFace(faces_[0], regularPath, error) || !bakeFace(faces_[1], boldPath, error))
+bool readBakedFont(const std::filesystem::path& contentDir, BakedFont* out, std::string* error) {
+  std::string text, bytes, why;
+  if (!readContentText(contentDir, kFontTableFile, &text, error) ||
+      !parseFontTable(text, out, error) ||
+      !readContentText(contentDir, kFontPictureFile, &bytes, error))
     return false;
+  const std::string file = kFontPictureFile;
+  PngHeader header;
+  if (!checkPng(bytes, &header, &why)) {
+    *error = file + ": " + why;
+    return false;
+  }
+  if (header.width != out->width || header.height != out->height) {
+    *error = file + ": " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+             ", where " + kFontTableFile + " has " + std::to_string(out->width) + "x" +
+             std::to_string(out->height);
+    return false;
+  }
+  int w = 0, h = 0, channels = 0;
+  unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                              int(bytes.size()), &w, &h, &channels, 1);
+  if (!data) {
+    const char* reason = stbi_failure_reason();
+    *error = file + ": not a readable PNG (" + (reason ? reason : "unknown") + ")";
+    return false;
+  }
+  out->pixels.assign(data, data + size_t(w) * h);
+  stbi_image_free(data);
+  return true;
+}
+
+void facesOf(const BakedFont& font, std::array<Face, 2>* faces) {
+  const auto px = float(font.bakePixels);
+  const vec2 atlas(font.width, font.height);
+  for (size_t f = 0; f < faces->size(); ++f) {
+    const BakedFace& baked = font.faces[f];
+    Face& face = (*faces)[f];
+    // In the order of operations the bake from the outlines used, so the numbers are
+    // the same to the last bit.
+    const float scale = px / float(baked.unitsPerEm);
+    const float perUnit = 1.0f / float(baked.unitsPerEm);
+    face.capHeight = baked.capTop * scale / px;
+    face.glyphs.clear();
+    for (const BakedGlyph& b : baked.glyphs) {
+      Glyph g;
+      g.advance = b.advance * scale / px;
+      if (b.w > 0 && b.h > 0) {
+        g.uvMin = vec2(b.x, b.y) / atlas;
+        g.uvMax = vec2(b.x + b.w, b.y + b.h) / atlas;
+        g.offset = vec2(b.xoff, b.yoff) / px;
+        g.size = vec2(b.w, b.h) / px;
+      }
+      face.glyphs[b.codepoint] = g;
+    }
+    face.kerning.clear();
+    for (const BakedKern& k : baked.kerning)
+      face.kerning[uint64_t(k.first) << 32 | k.second] = k.amount * perUnit;
+  }
+}
+
+Font::~Font() {
+  if (texture_) glDeleteTextures(1, &texture_);
+}
+
+bool Font::load(const std::filesystem::path& contentDir, std::string* error) {
+  BakedFont baked;
+  if (!readBakedFont(contentDir, &baked, error)) return false;
+  facesOf(baked, &faces_);
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasW_, atlasH_, 0, GL_RED, GL_UNSIGNED_BYTE,
-               atlas_.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, baked.width, baked.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+               baked.pixels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  atlas_.clear();
-  atlas_.shrink_to_fit();
   return true;
 }
 

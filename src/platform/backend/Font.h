@@ -1,8 +1,12 @@
-// Text faces baked once into a signed-distance atlas, so one bake reads sharp at every size
-// the canvas scales to, from a phone in portrait to a 4K window.
+// Text faces as a signed-distance atlas, so one bake reads sharp at every size the canvas
+// scales to, from a phone in portrait to a 4K window. The atlas is baked ahead of time
+// (FontBake, scripts/bake_font.sh) into content/fonts/: a grey picture and its glyph table,
+// which the game only reads, so its start spends no time rasterising outlines.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,12 +27,51 @@ struct Glyph {
 
 struct Face {
   std::unordered_map<uint32_t, Glyph> glyphs;
-  float capHeight = 0.73f;  // em
+  std::unordered_map<uint64_t, float> kerning;  // em, keyed by (first << 32 | second)
+  float capHeight = 0.73f;                      // em
   const Glyph* glyph(uint32_t codepoint) const;
   float kern(uint32_t a, uint32_t b) const;
-  std::vector<unsigned char> data;  // the font file; the kerning table reads it
-  void* info = nullptr;             // stbtt_fontinfo
 };
+
+// The baked atlas as the files keep it: whole numbers only (atlas texels and font units),
+// so a bake reads back exactly and the committed files can be compared with a new bake.
+struct BakedGlyph {
+  uint32_t codepoint = 0;
+  int x = 0, y = 0, w = 0, h = 0;  // texels in the atlas; 0 by 0 for a glyph with no ink
+  int xoff = 0, yoff = 0;          // the bitmap's top left from the pen, bake pixels
+  int advance = 0;                 // font units
+};
+struct BakedKern {
+  uint32_t first = 0, second = 0;
+  int amount = 0;  // font units
+};
+struct BakedFace {
+  int unitsPerEm = 0;
+  int capTop = 0;  // the top of "H", font units
+  std::vector<BakedGlyph> glyphs;
+  std::vector<BakedKern> kerning;  // the pairs that move, in order
+};
+struct BakedFont {
+  int bakePixels = 0;                 // the em size the outlines were rasterised at
+  int width = 0, height = 0;          // atlas texels
+  std::vector<unsigned char> pixels;  // distance field, rows from the top, 128 on the edge
+  std::array<BakedFace, 2> faces;     // regular, bold
+};
+
+// The content files of the baked atlas.
+inline constexpr const char* kFontPictureFile = "fonts/text_atlas.png";
+inline constexpr const char* kFontTableFile = "fonts/text_atlas.json";
+
+// The glyph table as the file keeps it (JSON, one glyph a line).
+std::string fontTableText(const BakedFont& font);
+// Reads a glyph table into `out` (pixels untouched); false with the reason in `error` for
+// text that is not a table, or a glyph outside `out`'s atlas size once that is read.
+bool parseFontTable(const std::string& text, BakedFont* out, std::string* error);
+// Reads both baked files through the content reader; false with an error naming the file
+// ("fonts/text_atlas.png: ...") when one is missing, damaged or does not match the other.
+bool readBakedFont(const std::filesystem::path& contentDir, BakedFont* out, std::string* error);
+// The glyphs and kerning of each face, in em, as layout uses them.
+void facesOf(const BakedFont& font, std::array<Face, 2>* faces);
 
 // The codepoints of UTF-8 text; a malformed sequence reads as "?".
 std::vector<uint32_t> decodeUtf8(std::string_view text);
@@ -65,8 +108,9 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  // Regular and bold faces from the font files; false with a message naming a missing file.
-  bool load(const std::string& regularPath, const std::string& boldPath, std::string* error);
+  // The baked regular and bold faces from the content; false with a message naming the
+  // file that is missing or damaged.
+  bool load(const std::filesystem::path& contentDir, std::string* error);
   GLuint texture() const { return texture_; }
   // Fits `text` in a box `width` pixels wide (wrapping at spaces; 0 means no wrapping),
   // centred vertically on `centerY`, aligned 0 left / 1 centre / 2 right between left and
@@ -81,11 +125,7 @@ class Font {
   static constexpr float kLineSpacing = 1.2f;  // em between baselines
 
  private:
-  bool bakeFace(Face& face, const std::string& path, std::string* error);
   std::array<Face, 2> faces_;
-  std::vector<unsigned char> atlas_;
-  int atlasW_ = 2048, atlasH_ = 1024;
-  int penX_ = 1, penY_ = 1, rowH_ = 0;
   GLuint texture_ = 0;
 };
 

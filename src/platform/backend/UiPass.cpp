@@ -138,8 +138,7 @@ UiPass::~UiPass() {
 
 bool UiPass::init(const std::filesystem::path& contentDir, PictureAtlas::IconPainter painter,
                   std::string* error) {
-  const std::string dir = "/usr/share/fonts/truetype/dejavu/";
-  if (!font_.load(dir + "DejaVuSans.ttf", dir + "DejaVuSans-Bold.ttf", error)) return false;
+  if (!font_.load(contentDir, error)) return false;
   program_ = gl::program(kVertex, kFragment, "UI", error);
   if (!program_) return false;
   uScreen_ = glGetUniformLocation(program_, "uScreen");
