@@ -318,7 +318,8 @@ struct Entry {
   bool trigger;
   GameObject* body;
   Shape shape;
-  bool rigid;  // the body has a Rigidbody
+  bool rigid;          // the body has a Rigidbody
+  Collider* collider;  // null for a character's capsule
 };
 
 }  // namespace
@@ -365,6 +366,9 @@ struct Physics::Colliders {
   // Indices of the entries that may be within `margin` of the bounds, in entry order: every
   // moving one, and the resting ones the grid puts near.
   const std::vector<uint32_t>& near(vec3 lo, vec3 hi, float margin);
+  // The entries a segment may reach, as `near` has them; null when the segment crosses so
+  // much of the grid that testing every entry is cheaper.
+  const std::vector<uint32_t>* alongSegment(vec3 a, vec3 b);
 };
 
 Shape Physics::Colliders::shapeOf(const Slot& slot) {
@@ -444,7 +448,8 @@ const std::vector<Entry>& Physics::Colliders::gather(World& world) {
     }
     bool trigger = slot.kind != Kind::kCharacter && static_cast<Collider*>(c)->isTrigger;
     if (slot.body) moving.push_back(uint32_t(entries.size()));
-    entries.push_back({&o, c, trigger, slot.body, slot.shape, slot.rigid});
+    Collider* collider = slot.kind != Kind::kCharacter ? static_cast<Collider*>(c) : nullptr;
+    entries.push_back({&o, c, trigger, slot.body, slot.shape, slot.rigid, collider});
   }
   if (gridStale) buildGrid();
   return entries;
@@ -526,6 +531,19 @@ const std::vector<uint32_t>& Physics::Colliders::near(vec3 lo, vec3 hi, float ma
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
   return found;
+}
+
+const std::vector<uint32_t>* Physics::Colliders::alongSegment(vec3 a, vec3 b) {
+  // A hit point lies in both the segment's bounds and the shape's, up to rounding.
+  constexpr float kMargin = 0.05f;
+  vec3 lo = glm::min(a, b), hi = glm::max(a, b);
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(lo[i]) || !std::isfinite(hi[i])) return nullptr;
+  int x0, z0, x1, z1;
+  if (columns > 0 && cellRange(lo - vec3(kMargin), hi + vec3(kMargin), &x0, &z0, &x1, &z1) &&
+      (x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCellsEach)
+    return nullptr;
+  return &near(lo, hi, kMargin);
 }
 
 namespace {
@@ -756,15 +774,22 @@ bool Physics::raycast(vec3 origin, vec3 direction, float maxDistance, RaycastHit
   bool found = false;
   RaycastHit best;
   best.distance = maxDistance;
-  for (const Entry& e : colliders_->gather(world_)) {
-    auto* collider = dynamic_cast<Collider*>(e.component);
-    if (!collider) continue;  // the player's own capsule never blocks the pointer
-    if (accept && !accept(*e.object)) continue;
+  // The shape first and the filter only for a nearer hit: the filter walks the object's
+  // parents, and a camera's rays each frame pass hundreds of colliders they never touch.
+  auto consider = [&](const Entry& e) {
+    if (!e.collider) return;  // the player's own capsule never blocks the pointer
     float t;
-    if (!rayVsShape(origin, dir, e.shape, &t) || t > best.distance) continue;
-    if (found && t == best.distance) continue;  // ties go to the first in hierarchy order
+    if (!rayVsShape(origin, dir, e.shape, &t) || t > best.distance) return;
+    if (found && t == best.distance) return;  // ties go to the first in hierarchy order
+    if (accept && !accept(*e.object)) return;
     found = true;
-    best = {e.object, collider, origin + dir * t, t};
+    best = {e.object, e.collider, origin + dir * t, t};
+  };
+  const std::vector<Entry>& entries = colliders_->gather(world_);
+  if (const auto* near = colliders_->alongSegment(origin, origin + dir * maxDistance)) {
+    for (uint32_t i : *near) consider(entries[i]);
+  } else {
+    for (const Entry& e : entries) consider(e);
   }
   if (found && hit) *hit = best;
   return found;

@@ -284,6 +284,46 @@ TEST_F(PhysicsTest, RaycastHitsTheNearestShownColliderItStartsOutside) {
   EXPECT_FALSE(world.physics().raycast(vec3(0), vec3(0, 1, 0), 100, &hit));
 }
 
+// A short ray looks only at the grid's cells along it, a long one at every collider: cut to
+// the short one's length, the long one must find the same collider, ties and filter alike.
+TEST_F(PhysicsTest, ShortRaysFindWhatALongRayFindsWithinTheirReach) {
+  for (int i = 0; i < 120; ++i) {
+    float x = float(i % 12) * 1.7f - 10.0f, z = float(i / 12) * 2.3f - 11.0f;
+    if (i % 3 == 0) {
+      GameObject& ball = world.createObject(i % 2 ? "Ball" : "Skipped");
+      ball.setPosition(vec3(x, 0.5f + float(i % 4) * 0.3f, z));
+      ball.add<SphereCollider>()->radius = 0.3f + float(i % 5) * 0.1f;
+    } else {
+      GameObject& b = box(i % 2 ? "Crate" : "Skipped", vec3(x, 0.5f, z),
+                          vec3(0.4f + float(i % 7) * 0.2f, 1.0f, 0.5f), i % 11 == 0);
+      b.setEulerAngles(vec3(0, float(i * 37 % 90), 0));
+    }
+  }
+  box("Twin", vec3(3, 0.5f, 3), vec3(0.5f));  // two at one place: the first made wins
+  box("Twin", vec3(3, 0.5f, 3), vec3(0.5f));
+  world.step(kFrame);
+  auto notSkipped = +[](const GameObject& o) { return o.name() != "Skipped"; };
+  int hits = 0;
+  for (int i = 0; i < 400; ++i) {
+    float a = float(i) * 0.731f, up = float(i % 9 - 4) * 0.05f;
+    vec3 origin(float(i % 17) - 8.0f, 0.6f, float(i % 13) - 6.0f);
+    vec3 dir(std::cos(a), up, std::sin(a));
+    float reach = 0.5f + float(i % 10);
+    for (auto accept : {static_cast<bool (*)(const GameObject&)>(nullptr), notSkipped}) {
+      RaycastHit shortHit, longHit;
+      bool s = world.physics().raycast(origin, dir, reach, &shortHit, accept);
+      bool l = world.physics().raycast(origin, dir, 1000.0f, &longHit, accept);
+      bool within = l && longHit.distance <= reach;
+      ASSERT_EQ(s, within) << "ray " << i;
+      if (!s) continue;
+      ++hits;
+      EXPECT_EQ(shortHit.collider, longHit.collider) << "ray " << i;
+      EXPECT_EQ(shortHit.distance, longHit.distance) << "ray " << i;
+    }
+  }
+  EXPECT_GT(hits, 200);  // the rays do meet the field
+}
+
 TEST_F(PhysicsTest, OverlapsSolidIgnoresTriggersAndTheGivenTree) {
   GameObject& shelf = box("Shelf", vec3(0, 1, 0), vec3(2, 2, 1));
   box("Zone", vec3(5, 1, 0), vec3(2), true);
