@@ -335,6 +335,8 @@ struct Physics::Colliders {
     GameObject* body;
     bool rigid;
     bool included = false;
+    bool trigger = false;
+    uint32_t entry = 0;  // its place in `entries` while included
     uint64_t stamp = 0;  // of the pose the shape was made from; 0 for none yet
     vec3 center{0.0f}, size{0.0f};
     float radius = 0.0f, height = 0.0f;
@@ -409,7 +411,9 @@ bool Physics::Colliders::takeFields(Slot& slot) {
 }
 
 const std::vector<Entry>& Physics::Colliders::gather(World& world) {
+  bool regroup = false;
   if (layout != world.layoutVersion()) {
+    regroup = true;
     layout = world.layoutVersion();
     slots.clear();
     auto take = [&](const ClassInfo& cls, Kind kind) {
@@ -429,27 +433,47 @@ const std::vector<Entry>& Physics::Colliders::gather(World& world) {
     });
     gridStale = true;
   }
-  entries.clear();
-  moving.clear();
+  // Entries are rewritten in place while the same slots stay included; most gatherings
+  // (several a frame) find only the moving few changed.
   for (Slot& slot : slots) {
     Component* c = slot.component;
     GameObject& o = c->gameObject();
     bool included = c->enabled() && o.activeInHierarchy();
     if (included != slot.included) {
       slot.included = included;
+      regroup = true;
       if (!slot.body) gridStale = true;
     }
     if (!included) continue;
-    bool fieldsChanged = takeFields(slot);
-    if (fieldsChanged || slot.stamp != o.poseStamp()) {
+    bool changed = takeFields(slot);
+    if (changed || slot.stamp != o.poseStamp()) {
       slot.shape = shapeOf(slot);
       slot.stamp = o.poseStamp();
       if (!slot.body) gridStale = true;
+      changed = true;
     }
     bool trigger = slot.kind != Kind::kCharacter && static_cast<Collider*>(c)->isTrigger;
-    if (slot.body) moving.push_back(uint32_t(entries.size()));
-    Collider* collider = slot.kind != Kind::kCharacter ? static_cast<Collider*>(c) : nullptr;
-    entries.push_back({&o, c, trigger, slot.body, slot.shape, slot.rigid, collider});
+    if (trigger != slot.trigger) {
+      slot.trigger = trigger;
+      changed = true;
+    }
+    if (changed && !regroup) {
+      entries[slot.entry].shape = slot.shape;
+      entries[slot.entry].trigger = trigger;
+    }
+  }
+  if (regroup) {
+    entries.clear();
+    moving.clear();
+    for (Slot& slot : slots) {
+      if (!slot.included) continue;
+      Component* c = slot.component;
+      Collider* collider = slot.kind != Kind::kCharacter ? static_cast<Collider*>(c) : nullptr;
+      slot.entry = uint32_t(entries.size());
+      if (slot.body) moving.push_back(slot.entry);
+      entries.push_back(
+          {&c->gameObject(), c, slot.trigger, slot.body, slot.shape, slot.rigid, collider});
+    }
   }
   if (gridStale) buildGrid();
   return entries;
