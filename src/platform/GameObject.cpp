@@ -8,8 +8,15 @@
 namespace sm {
 
 std::string GameObject::path() const {
-  std::string p = name_;
-  for (GameObject* o = parent(); o; o = o->parent()) p = o->name_ + "/" + p;
+  size_t length = name_.size();
+  for (const GameObject* o = parent(); o; o = o->parent()) length += o->name_.size() + 1;
+  std::string p(length, '/');
+  size_t end = length;
+  for (const GameObject* o = this; o; o = o->parent()) {
+    end -= o->name_.size();
+    p.replace(end, o->name_.size(), o->name_);
+    if (end > 0) --end;  // over the slash
+  }
   return p;
 }
 

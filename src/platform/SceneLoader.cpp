@@ -268,25 +268,27 @@ void ContentLoader::finish(ObjectId made) {
 // objects only, named by itself alone, and may not be open already around this entry.
 bool ContentLoader::include(BuildTask& task, std::string* error) {
   const Json& entry = *task.entry;
-  GameObject* parent = world_.get(task.parent);
-  std::string where =
-      "include under \"" + (parent ? parent->path() : std::string("the scene")) + "\": ";
+  // The place is only worked out for a message: most entries have none.
+  auto where = [&] {
+    GameObject* parent = world_.get(task.parent);
+    return "include under \"" + (parent ? parent->path() : std::string("the scene")) + "\": ";
+  };
   if (entry.size() != 1)
-    return fail(task, where, "an include entry holds \"include\" and nothing else", error);
+    return fail(task, where(), "an include entry holds \"include\" and nothing else", error);
   if (!entry["include"].is_string() || entry["include"].get<std::string>().empty())
-    return fail(task, where, "\"include\" must be a file name", error);
+    return fail(task, where(), "\"include\" must be a file name", error);
   std::string part = entry["include"].get<std::string>();
   if (part == file_.generic_string())
-    return fail(task, where, "\"" + part + "\" includes itself", error);
+    return fail(task, where(), "\"" + part + "\" includes itself", error);
   for (const BuildTask& open : stack_)
     if (open.stage == BuildTask::Stage::Include && open.file == part)
-      return fail(task, where, "\"" + part + "\" includes itself", error);
+      return fail(task, where(), "\"" + part + "\" includes itself", error);
   std::string why;
   const Json* doc = readJson(part, &why);
-  if (!doc) return fail(task, where, why, error);
+  if (!doc) return fail(task, where(), why, error);
   if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array() ||
       doc->size() != 1)
-    return fail(task, where, "\"" + part + "\" must hold {\"objects\": [...]} and nothing else",
+    return fail(task, where(), "\"" + part + "\" must hold {\"objects\": [...]} and nothing else",
                 error);
   task.stage = BuildTask::Stage::Include;
   task.included = &(*doc)["objects"];
@@ -307,26 +309,28 @@ bool ContentLoader::begin(BuildTask& task, std::string* error) {
                          ? entry["name"].get<std::string>()
                          : std::string();
   GameObject* parent = world_.get(task.parent);
-  std::string where = "object \"" + (parent ? parent->path() + "/" : std::string()) + name + "\": ";
+  auto where = [&] {
+    return "object \"" + (parent ? parent->path() + "/" : std::string()) + name + "\": ";
+  };
   for (auto& [k, v] : entry.items())
-    if (!keys.count(k)) return fail(task, where, "unknown key \"" + k + "\"", error);
+    if (!keys.count(k)) return fail(task, where(), "unknown key \"" + k + "\"", error);
 
   if (entry.contains("prefab")) {
     if (!entry["prefab"].is_string())
-      return fail(task, where, "\"prefab\" must be a file name", error);
+      return fail(task, where(), "\"prefab\" must be a file name", error);
     std::string prefabFile = entry["prefab"].get<std::string>();
     std::string why;
     const Json* doc = readJson(prefabFile, &why);
-    if (!doc) return fail(task, where, "\"prefab\": " + why, error);
+    if (!doc) return fail(task, where(), "\"prefab\": " + why, error);
     if (!doc->is_object() || !doc->contains("object"))
-      return fail(task, where, "prefab \"" + prefabFile + "\" has no \"object\"", error);
+      return fail(task, where(), "prefab \"" + prefabFile + "\" has no \"object\"", error);
     task.firstPending = pending_.size();
     task.stage = BuildTask::Stage::AfterPrefab;
     BuildTask inner(&(*doc)["object"], task.parent, ObjectId{}, prefabFile, task.depth + 1);
     stack_.push_back(std::move(inner));  // `task` is not used after this
     return true;
   }
-  if (name.empty()) return fail(task, where, "every object needs a \"name\"", error);
+  if (name.empty()) return fail(task, where(), "every object needs a \"name\"", error);
   GameObject& o = world_.createObject(name, parent);
   created_.push_back(o.id());
   task.made = o.id();
@@ -340,7 +344,7 @@ bool ContentLoader::fill(BuildTask& task, std::string* error) {
   GameObject* o = world_.get(task.made);
   GameObject* scope = world_.get(task.scope);
   const bool prefabRoot = task.innerScope == task.made;
-  std::string where = "object \"" + o->path() + "\": ";
+  auto where = [&] { return "object \"" + o->path() + "\": "; };
   try {
     NullResolver plain;
     if (entry.contains("tag") && entry["tag"].is_string())
@@ -377,24 +381,24 @@ bool ContentLoader::fill(BuildTask& task, std::string* error) {
       if (keep) world_.keepAcrossScenes(o);
     }
   } catch (const std::exception& e) {
-    return fail(task, where, e.what(), error);
+    return fail(task, where(), e.what(), error);
   }
   if (entry.contains("components")) {
     if (!entry["components"].is_array())
-      return fail(task, where, "\"components\" must be an array", error);
+      return fail(task, where(), "\"components\" must be an array", error);
     for (const Json& cs : entry["components"]) {
       if (!cs.is_object() || !cs.contains("class") || !cs["class"].is_string())
-        return fail(task, where, "each component needs a \"class\"", error);
+        return fail(task, where(), "each component needs a \"class\"", error);
       std::string cls = cs["class"].get<std::string>();
       const ClassInfo* info = findClass(cls);
-      if (!info) return fail(task, where, "unknown class \"" + cls + "\"", error);
+      if (!info) return fail(task, where(), "unknown class \"" + cls + "\"", error);
       Component* c = o->addComponent(*info);
       pending_.push_back({c, &cs, prefabRoot ? o : scope, task.file});
     }
   }
   if (entry.contains("set")) {
     if (!entry["set"].is_object())
-      return fail(task, where, "\"set\" must map class names to fields", error);
+      return fail(task, where(), "\"set\" must map class names to fields", error);
     for (auto& [key, fields] : entry["set"].items()) {
       // "Class" for the object itself, "Child/Path:Class" for one inside it.
       GameObject* target = o;
@@ -403,21 +407,21 @@ bool ContentLoader::fill(BuildTask& task, std::string* error) {
         target = o->findChild(key.substr(0, colon));
         cls = key.substr(colon + 1);
         if (!target)
-          return fail(task, where,
+          return fail(task, where(),
                       "\"set\" names \"" + key.substr(0, colon) + "\", which is not inside it",
                       error);
       }
       Component* c = target->get(std::string_view(cls));
       if (!c)
         return fail(
-            task, where,
+            task, where(),
             "\"set\" names class " + cls + ", which \"" + target->path() + "\" does not have",
             error);
       pending_.push_back({c, &fields, o, task.file});
     }
   }
   if (entry.contains("children") && !entry["children"].is_array())
-    return fail(task, where, "\"children\" must be an array", error);
+    return fail(task, where(), "\"children\" must be an array", error);
   task.stage = BuildTask::Stage::Children;
   return true;
 }
@@ -434,17 +438,19 @@ bool ContentLoader::setFields(size_t budget, std::string* error) {
     const ClassInfo& info = p.component->info();
     for (auto& [key, value] : p.fields->items()) {
       if (key == "class") continue;
-      std::string where = p.file + ": object \"" + p.component->gameObject().path() +
-                          "\": component " + info.name + ": field \"" + key + "\": ";
+      auto where = [&] {
+        return p.file + ": object \"" + p.component->gameObject().path() + "\": component " +
+               info.name + ": field \"" + key + "\": ";
+      };
       const FieldInfo* f = info.findField(key);
       if (!f) {
-        *error = where + "no such field on " + info.name;
+        *error = where() + "no such field on " + info.name;
         return false;
       }
       try {
         f->type->read(f->address(p.component), value, *this);
       } catch (const std::exception& e) {
-        *error = where + e.what() + " (expected " + f->type->name() + ")";
+        *error = where() + e.what() + " (expected " + f->type->name() + ")";
         return false;
       }
     }
@@ -500,10 +506,16 @@ GameObject* ContentLoader::object(const Json& value) {
 // a walk over every object made: a scene's thousands of references would otherwise take
 // longer than building it.
 void ContentLoader::indexPaths() {
+  // Parents are made before their children, so each path is its parent's and one name.
+  std::unordered_map<const GameObject*, std::string> pathOf;
+  pathOf.reserve(created_.size());
   for (ObjectId id : created_) {
     GameObject* o = world_.get(id);
     if (!o) continue;
-    std::string full = o->path();
+    auto up = o->parent() ? pathOf.find(o->parent()) : pathOf.end();
+    const std::string& full =
+        pathOf.emplace(o, up != pathOf.end() ? up->second + "/" + o->name() : o->path())
+            .first->second;
     paths_[full].whole.push_back(id);
     for (size_t slash = full.find('/'); slash != std::string::npos;
          slash = full.find('/', slash + 1))
