@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <utility>
 
 #include "platform/GameObject.h"
@@ -288,10 +287,15 @@ Contact boxVsBox(const Shape& A, const Shape& B) {
       best = {n, overlap};
     }
   };
+  // Boxes turned alike (a queue of customers, the goods in their carts) would test each face
+  // axis twice, to the same result, and cross each axis with itself into nothing.
+  const bool alike = A.axis[0] == B.axis[0] && A.axis[1] == B.axis[1] && A.axis[2] == B.axis[2];
   for (int i = 0; i < 3; ++i) test(A.axis[i], false);
-  for (int i = 0; i < 3; ++i) test(B.axis[i], false);
+  if (!alike)
+    for (int i = 0; i < 3; ++i) test(B.axis[i], false);
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) test(glm::cross(A.axis[i], B.axis[j]), true);
+    for (int j = 0; j < 3; ++j)
+      if (!alike || i != j) test(glm::cross(A.axis[i], B.axis[j]), true);
   return apart.depth < 0.0f ? apart : best;
 }
 
@@ -366,8 +370,8 @@ struct Physics::Colliders {
   void buildGrid();
   bool cellRange(vec3 lo, vec3 hi, int* x0, int* z0, int* x1, int* z1) const;
   // Indices of the entries that may be within `margin` of the bounds, in entry order: every
-  // moving one, and the resting ones the grid puts near.
-  const std::vector<uint32_t>& near(vec3 lo, vec3 hi, float margin);
+  // moving one (unless `withMoving` is false), and the resting ones the grid puts near.
+  const std::vector<uint32_t>& near(vec3 lo, vec3 hi, float margin, bool withMoving = true);
   // The entries a segment may reach, as `near` has them; null when the segment crosses so
   // much of the grid that testing every entry is cheaper.
   const std::vector<uint32_t>* alongSegment(vec3 a, vec3 b);
@@ -534,15 +538,18 @@ void Physics::Colliders::buildGrid() {
   for (uint32_t i : gridded) each(i, [&](size_t cell) { cellItems[fill[cell]++] = i; });
 }
 
-const std::vector<uint32_t>& Physics::Colliders::near(vec3 lo, vec3 hi, float margin) {
-  found.assign(moving.begin(), moving.end());
+const std::vector<uint32_t>& Physics::Colliders::near(vec3 lo, vec3 hi, float margin,
+                                                      bool withMoving) {
+  found.clear();
+  if (withMoving) found.assign(moving.begin(), moving.end());
   found.insert(found.end(), large.begin(), large.end());
   int x0, z0, x1, z1;
   bool finite = std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(lo.z) &&
                 std::isfinite(hi.x) && std::isfinite(hi.y) && std::isfinite(hi.z);
   if (!finite) {  // bounds that compare with nothing are near everything, as before
-    found.resize(entries.size());
-    for (uint32_t i = 0; i < entries.size(); ++i) found[i] = i;
+    found.clear();
+    for (uint32_t i = 0; i < entries.size(); ++i)
+      if (withMoving || !entries[i].body) found.push_back(i);
     return found;
   }
   if (columns > 0 && cellRange(lo - vec3(margin), hi + vec3(margin), &x0, &z0, &x1, &z1))
@@ -739,15 +746,35 @@ void Physics::step(float dt) {
   // each moving collider is tested against all the others: a store full of static shelves
   // and goods costs little.
   std::vector<std::pair<size_t, size_t>> near;
-  for (size_t i : moving) {
-    for (size_t j : cache.near(entries[i].shape.lo, entries[i].shape.hi, kContactSlop)) {
-      const Entry& other = entries[j];
-      if (j == i || (other.body && j < i) || other.body == entries[i].body) continue;
-      bool trigger = entries[i].trigger || other.trigger;
-      if (boundsNear(entries[i].shape, other.shape, trigger ? 0.0f : kContactSlop))
-        near.emplace_back(std::min(i, j), std::max(i, j));
-    }
-  }
+  auto consider = [&](size_t i, size_t j) {
+    const Entry& other = entries[j];
+    if (j == i || (other.body && j < i) || other.body == entries[i].body) return;
+    bool trigger = entries[i].trigger || other.trigger;
+    if (boundsNear(entries[i].shape, other.shape, trigger ? 0.0f : kContactSlop))
+      near.emplace_back(std::min(i, j), std::max(i, j));
+  };
+  for (size_t i : moving)
+    for (size_t j : cache.near(entries[i].shape.lo, entries[i].shape.hi, kContactSlop, false))
+      consider(i, j);
+  // Moving against moving by a sweep along x: a queue of customers each carrying goods
+  // would otherwise test every moving collider against every other. Bounds that compare
+  // with nothing meet every other moving collider, as they would in a plain loop.
+  std::vector<uint32_t> sweep, unbounded;
+  for (uint32_t i : moving)
+    (std::isfinite(entries[i].shape.lo.x) && std::isfinite(entries[i].shape.hi.x) ? sweep
+                                                                                  : unbounded)
+        .push_back(i);
+  std::sort(sweep.begin(), sweep.end(),
+            [&](uint32_t a, uint32_t b) { return entries[a].shape.lo.x < entries[b].shape.lo.x; });
+  for (size_t k = 0; k < sweep.size(); ++k)
+    for (size_t l = k + 1; l < sweep.size() && entries[sweep[l]].shape.lo.x <=
+                                                   entries[sweep[k]].shape.hi.x + kContactSlop;
+         ++l)
+      consider(std::min(sweep[k], sweep[l]), std::max(sweep[k], sweep[l]));
+  for (uint32_t i : unbounded)
+    for (uint32_t j : moving)
+      if (j > i || !std::binary_search(unbounded.begin(), unbounded.end(), j))
+        consider(std::min(i, j), std::max(i, j));
   std::sort(near.begin(), near.end());
   std::vector<Pair> now;
   for (auto [i, j] : near) {
@@ -761,9 +788,18 @@ void Physics::step(float dt) {
                    trigger, rigid});
   }
 
-  std::set<std::pair<uint64_t, uint64_t>> before, after;
-  for (const Pair& p : touching_) before.insert(keyOf(p.colliderA, p.colliderB));
-  for (const Pair& p : now) after.insert(keyOf(p.colliderA, p.colliderB));
+  // Sorted keys rather than trees: a crowd keeps thousands of pairs touching every step.
+  std::vector<std::pair<uint64_t, uint64_t>> before, after;
+  before.reserve(touching_.size());
+  after.reserve(now.size());
+  for (const Pair& p : touching_) before.push_back(keyOf(p.colliderA, p.colliderB));
+  for (const Pair& p : now) after.push_back(keyOf(p.colliderA, p.colliderB));
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  auto holds = [](const std::vector<std::pair<uint64_t, uint64_t>>& keys,
+                  std::pair<uint64_t, uint64_t> key) {
+    return std::binary_search(keys.begin(), keys.end(), key);
+  };
 
   struct Pending {
     ObjectId a, b;
@@ -772,11 +808,11 @@ void Physics::step(float dt) {
   std::vector<Pending> events;
   // A pair that ends because a side was hidden, disabled or removed ends without an exit.
   for (const Pair& p : touching_)
-    if (p.trigger && !after.count(keyOf(p.colliderA, p.colliderB)) &&
+    if (p.trigger && !holds(after, keyOf(p.colliderA, p.colliderB)) &&
         colliderLive(world_, p.a, p.colliderA) && colliderLive(world_, p.b, p.colliderB))
       events.push_back({p.a, p.b, Event::kTriggerExit});
   for (const Pair& p : now)
-    if (!before.count(keyOf(p.colliderA, p.colliderB)) && (p.trigger || p.rigid))
+    if (!holds(before, keyOf(p.colliderA, p.colliderB)) && (p.trigger || p.rigid))
       events.push_back({p.a, p.b, p.trigger ? Event::kTriggerEnter : Event::kCollisionEnter});
 
   // Stored before sending: a handler that hides an object makes the world forget its pairs.

@@ -149,6 +149,48 @@ TEST_F(PhysicsTest, HiddenOrDisabledContactsEndSilentlyAndComeBackAsNewEnters) {
   }
 }
 
+// Moving colliders meet each other through a sweep along x; whatever order they pass each
+// other in, turned alike or not, the pairs touching are exactly those that overlap.
+TEST_F(PhysicsTest, MovingCrowdTouchesExactlyThePairsThatOverlap) {
+  constexpr int kCount = 14;
+  std::vector<GameObject*> crowd;
+  for (int i = 0; i < kCount; ++i) {
+    GameObject& o = box("Walker", vec3(0), vec3(1), true);
+    o.add<Rigidbody>()->isKinematic = true;
+    if (i % 4 == 3) o.setEulerAngles(vec3(0, 30, 0));  // turned: the full test
+    crowd.push_back(&o);
+  }
+  auto where = [](int i, int step) {
+    // Each at its own pace, in two lanes, so the order along x keeps changing.
+    float x = std::sin(float(step) * 0.05f * float(1 + i % 5) + float(i)) * 4.0f;
+    return vec3(x, 0.5f, (i % 2) * 0.7f + float(i % 3) * 0.05f);
+  };
+  int touched = 0;
+  for (int step = 0; step < 90; ++step) {
+    for (int i = 0; i < kCount; ++i) crowd[i]->setPosition(where(i, step));
+    run(1);
+    for (int i = 0; i < kCount; ++i)
+      for (int j = i + 1; j < kCount; ++j) {
+        vec3 d = glm::abs(where(i, step) - where(j, step));
+        bool overlap;
+        if (i % 4 == 3 || j % 4 == 3) {
+          // A turned box holds the circle its sides touch and is held by the one through its
+          // corners: closer than the one, they overlap; farther than the other, they cannot.
+          float apart = glm::length(vec2(d.x, d.z));
+          if (apart > 0.98f && apart < 1.43f) continue;
+          overlap = apart <= 0.98f;
+        } else {
+          if ((d.x > 0.98f && d.x < 1.02f) || (d.z > 0.98f && d.z < 1.02f)) continue;
+          overlap = d.x < 1.0f && d.z < 1.0f;
+        }
+        EXPECT_EQ(world.physics().touching(*crowd[i], *crowd[j]), overlap)
+            << "step " << step << ", walkers " << i << " and " << j;
+        touched += overlap;
+      }
+  }
+  EXPECT_GT(touched, 300);
+}
+
 TEST_F(PhysicsTest, FallingBodiesHitTheFloorOnceAndRestOnIt) {
   struct Case {
     const char* what;
