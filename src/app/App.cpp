@@ -178,7 +178,8 @@ bool parseLevelRange(const std::string& text, int* first, int* last, std::string
   int a = 0, b = 0;
   char dash = 0, extra = 0;
   if (std::sscanf(text.c_str(), "%d %c %d %c", &a, &dash, &b, &extra) != 3 || dash != '-') {
-    *error = "expected two level numbers with a dash between, e.g. 1-20";
+    *error =
+        "expected two level numbers with a dash between, e.g. 1-" + std::to_string(kLevelCount);
     return false;
   }
   if (a < 1 || b > kLevelCount || a > b) {

@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "shopping/CharacterCollisions.h"
 #include "shopping/MainScript.h"
+#include "state/GameConstants.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
 
@@ -25,7 +26,7 @@ constexpr double kGlideTimeout = 10.0;
 constexpr int kScanTries = 3;
 
 MainScript* mainScript(World& world) {
-  GameObject* holder = world.findAny("Script Holder");
+  GameObject* holder = world.findAny(kScriptHolder);
   return holder ? holder->get<MainScript>() : nullptr;
 }
 

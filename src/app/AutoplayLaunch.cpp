@@ -76,9 +76,10 @@ int Autoplay::runFromLaunch(std::ostream& out) {
 }
 
 int Autoplay::buyCart(std::ostream& out) {
-  GameObject* holder = world_.findAny("Script Holder");
+  GameObject* holder = world_.findAny(kScriptHolder);
   CartSelection* shop = holder ? holder->get<CartSelection>() : nullptr;
-  if (!shop) throw PlayerInputs::Failure{2, "no cart shop on \"Script Holder\""};
+  if (!shop)
+    throw PlayerInputs::Failure{2, std::string("no cart shop on \"") + kScriptHolder + "\""};
   const int money = session_.save().getInt(kToatlEarning);
   const int carts = int(shop->List.size());
   // Along the stand from the first cart: the first one not owned whose price the money

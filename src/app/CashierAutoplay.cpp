@@ -8,6 +8,7 @@
 #include "app/GameSession.h"
 #include "cashier/CashierModeAI.h"
 #include "cashier/Collisionscript.h"
+#include "state/GameConstants.h"
 #include "state/StaticVariables.h"
 
 namespace sm {
@@ -55,9 +56,10 @@ void CashierAutoplay::waitFor(const std::function<bool()>& done, double timeout,
 }
 
 CashierModeAI& CashierAutoplay::controller() {
-  GameObject* holder = world_.findAny("Script Holder");
+  GameObject* holder = world_.findAny(kScriptHolder);
   CashierModeAI* ai = holder ? holder->get<CashierModeAI>() : nullptr;
-  if (!ai) throw PlayerInputs::Failure{2, "no till controller on \"Script Holder\""};
+  if (!ai)
+    throw PlayerInputs::Failure{2, std::string("no till controller on \"") + kScriptHolder + "\""};
   return *ai;
 }
 
@@ -90,7 +92,7 @@ int CashierAutoplay::run(std::ostream& out) {
   } catch (const Stop&) {
     // The seconds are up, the window was closed or the shift is over.
   }
-  const bool over = world_.findAny("Script Holder") && shiftOver();
+  const bool over = world_.findAny(kScriptHolder) && shiftOver();
   out << "autoplay: " << served << " customers served"
       << (over ? ", the shift is over" : ", the shift goes on") << std::endl;
   if (served == 0) return 1;

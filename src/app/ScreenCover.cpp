@@ -11,12 +11,6 @@
 namespace sm {
 namespace {
 
-const Canvas* canvasOf(const GameObject& o) {
-  for (const GameObject* p = &o; p; p = p->parent())
-    if (const auto* c = p->get<Canvas>()) return c;
-  return nullptr;
-}
-
 std::string rectText(const UiRect& r) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "(%.0f,%.0f)-(%.0f,%.0f)", r.min.x, r.min.y, r.max.x, r.max.y);

@@ -14,17 +14,7 @@ SM_REGISTER(AudioManager) {
          MoneyBurstsound, GameOverSound, KeyboardClickk, Scannersound, Counttime);
 }
 
-namespace {
-
-void play(const sm::Ref<sm::AudioSource>& source) {
-  if (sm::AudioSource* s = source.get()) s->Play();
-}
-
-void stop(const sm::Ref<sm::AudioSource>& source) {
-  if (sm::AudioSource* s = source.get()) s->Stop();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void AudioManager::Awake() {
   // The main menu brings a controller of its own each time it loads; reached from a shop,
@@ -55,60 +45,60 @@ bool AudioManager::switchIs(std::string_view key, int value) const {
 }
 
 void AudioManager::PlayBackgroundMusic() {
-  if (switchIs(kMusicactive, 0)) play(backgroundMusic);
+  if (switchIs(kMusicactive, 0)) sm::play(backgroundMusic);
 }
 void AudioManager::StopBackgroundMusic() {
-  if (switchIs(kMusicactive, 1)) stop(backgroundMusic);
+  if (switchIs(kMusicactive, 1)) sm::stop(backgroundMusic);
 }
 void AudioManager::PlayBackgroundMusic2() {
-  if (switchIs(kMusicactive, 0)) play(backgroundMusic2);
+  if (switchIs(kMusicactive, 0)) sm::play(backgroundMusic2);
 }
 void AudioManager::StopBackgroundMusic2() {
-  if (switchIs(kMusicactive, 1)) stop(backgroundMusic2);
+  if (switchIs(kMusicactive, 1)) sm::stop(backgroundMusic2);
 }
 void AudioManager::PlaysupermarketBG() {
-  if (switchIs(kMusicactive, 0)) play(SupermarketplaceBG);
+  if (switchIs(kMusicactive, 0)) sm::play(SupermarketplaceBG);
 }
 void AudioManager::sTOPsupermarketBG() {
-  if (switchIs(kMusicactive, 1)) stop(SupermarketplaceBG);
+  if (switchIs(kMusicactive, 1)) sm::stop(SupermarketplaceBG);
 }
 void AudioManager::ButtonClick() {
-  if (switchIs(kSoundactive, 0)) play(buttonclick);
+  if (switchIs(kSoundactive, 0)) sm::play(buttonclick);
 }
 void AudioManager::StopButtonClick() {
-  if (switchIs(kSoundactive, 1)) stop(buttonclick);
+  if (switchIs(kSoundactive, 1)) sm::stop(buttonclick);
 }
 
 void AudioManager::PlayopencashtrayMusic() {
-  play(Opencashtray);
+  sm::play(Opencashtray);
 }
 void AudioManager::Playswipe() {
-  play(swipe);
+  sm::play(swipe);
 }
 void AudioManager::ATMKeyPressMusic() {
-  play(ATMkeypress);
+  sm::play(ATMkeypress);
 }
 void AudioManager::Dialoguepopupmusic() {
-  play(dialoguepopup);
+  sm::play(dialoguepopup);
 }
 void AudioManager::Characterunlockedsound() {
-  play(characterunlocked);
+  sm::play(characterunlocked);
 }
 void AudioManager::GameWinSound() {
-  play(winsound);
+  sm::play(winsound);
 }
 void AudioManager::MoneyBurstsound() {
-  play(Moneyburst);
+  sm::play(Moneyburst);
 }
 void AudioManager::GameOverSound() {
-  play(Gameover);
+  sm::play(Gameover);
 }
 void AudioManager::KeyboardClickk() {
-  play(keyboardclick);
+  sm::play(keyboardclick);
 }
 void AudioManager::Scannersound() {
-  play(Scanner);
+  sm::play(Scanner);
 }
 void AudioManager::Counttime() {
-  play(timecountsound);
+  sm::play(timecountsound);
 }

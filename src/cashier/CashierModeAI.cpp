@@ -13,6 +13,8 @@
 #include "services/AdsCalls.h"
 #include "shopping/Checkout.h"
 #include "state/Counters.h"
+#include "state/GameConstants.h"
+#include "state/MoneyText.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
 
@@ -49,11 +51,12 @@ constexpr View kViews[] = {
 };
 constexpr float kTicksPerSecond = 60.0f;
 
-std::string moneyText(int amount) {
-  return "$" + std::to_string(amount);
-}
-
 }  // namespace
+
+CashierModeAI* CashierModeAI::inScene(const sm::World& world) {
+  GameObject* holder = world.find(kScriptHolder);
+  return holder ? holder->get<CashierModeAI>() : nullptr;
+}
 
 std::string CashierModeAI::CheckContent() {
   if (customers.size() != Collisionscript::kQueueLength)

@@ -52,6 +52,8 @@ class CashierModeAI : public sm::Component, public CheckoutReactions {
   // Every good a customer brings has a scan picture whose price reads as a number, and the
   // counter has a place for the largest cart.
   std::string CheckContent();
+  // The till controller on the scene's shown kScriptHolder, or null.
+  static CashierModeAI* inScene(const sm::World& world);
 
   void Gameover();
   // A rewarded ad watched after the shift ended: the bar gains kRewardedContinueGain, the

@@ -26,11 +26,6 @@ void collect(GameObject& o, std::vector<sm::ObjectRef>& out) {
     if (GameObject* c = o.child(i)) collect(*c, out);
 }
 
-CashierModeAI* controllerOnHolder(const sm::World& world) {
-  GameObject* holder = world.find("Script Holder");
-  return holder ? holder->get<CashierModeAI>() : nullptr;
-}
-
 }  // namespace
 
 void Collisionscript::setWalking(GameObject* customer, bool walking) {
@@ -45,7 +40,7 @@ int Collisionscript::currentIndex() {
 
 CashierModeAI* Collisionscript::cashier() const {
   if (CashierModeAI* controller = _cashierAI.get()) return controller;
-  return controllerOnHolder(world());
+  return CashierModeAI::inScene(world());
 }
 
 GameObject* Collisionscript::customer(int index) const {
@@ -79,7 +74,7 @@ void Collisionscript::arriveAtTill() {
   temparray.clear();
   collect(*c, temparray);
 
-  CashierModeAI* controller = controllerOnHolder(world());
+  CashierModeAI* controller = CashierModeAI::inScene(world());
   for (size_t i = 1; i < temparray.size(); ++i)
     if (GameObject* item = temparray[i].get()) {
       auto* checkout = item->add<DragObjectCashierMode>();

@@ -15,14 +15,7 @@ SM_REGISTER(DragObjectCashierMode) {
   SM_OPS(c, quickfalsedrag, callscansound, falsedrag, truedrag);
 }
 
-namespace {
-
-CashierModeAI* controllerOnHolder(const sm::World& world) {
-  GameObject* holder = world.find("Script Holder");
-  return holder ? holder->get<CashierModeAI>() : nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void DragObjectCashierMode::Awake() {
   if (GameObject* customer = world().findWithTag("Player"))
@@ -38,7 +31,7 @@ bool DragObjectCashierMode::pressed() const {
 }
 
 CashierModeAI* DragObjectCashierMode::cashier() {
-  if (!_cashierAI) _cashierAI = controllerOnHolder(world());
+  if (!_cashierAI) _cashierAI = CashierModeAI::inScene(world());
   return _cashierAI.get();
 }
 
@@ -110,7 +103,7 @@ void DragObjectCashierMode::freshBehaviours() {
     world().log().line("DragObjectCashierMode: no customer at the till to scan for");
     return;
   }
-  CashierModeAI* controller = controllerOnHolder(world());
+  CashierModeAI* controller = CashierModeAI::inScene(world());
   GameObject* cart = customer->cart.get();
   for (const sm::ObjectRef& ref : customer->temparray) {
     GameObject* item = ref.get();

@@ -40,8 +40,7 @@ void Manager::Awake() {
       if (auto* handler = player->get<CharacterCollisions>()) _charactercollision = handler;
   } else if (world().sceneName() == kCashierScene) {
     level_ = Level::Cashier;
-    if (GameObject* holder = world().find("Script Holder"))
-      if (auto* controller = holder->get<CashierModeAI>()) _cashierAI = controller;
+    if (CashierModeAI* controller = CashierModeAI::inScene(world())) _cashierAI = controller;
   }
   if (GameObject* input = world().find("Total Amount Input"))
     if (auto* text = input->get<sm::Text>()) totalamountlabel = text;

@@ -110,14 +110,6 @@ std::string numberTextOf(double value) {
   return text;
 }
 
-// The whole text must be the number: "1.2.3" is not 1.2.
-template <class T>
-bool readNumber(const std::string& text, T* value) {
-  std::optional<T> v = sm::parseNumber<T>(text);
-  if (v) *value = *v;
-  return v.has_value();
-}
-
 bool matchesBill(double entered, float bill) {
   const double magnitude = std::fabs(static_cast<double>(bill));
   const double step = std::nextafter(static_cast<float>(magnitude), INFINITY) - magnitude;
@@ -178,7 +170,7 @@ std::optional<long long> exactCents(const std::string& text) {
 }
 
 bool RegisterCalculator::readEntry(double* value) const {
-  return readNumber(entry_, value);
+  return sm::readNumber(entry_, value);
 }
 
 CalculatorKey RegisterCalculator::press(std::string_view caption, const CalculatorBill& bill) {
@@ -285,7 +277,7 @@ void RegisterCalculator::showResult(const CalculatorBill& bill, CalculatorKey& k
   }
   total_ = numberTextOf(currentVal_);
   double value = 0;
-  if (!readNumber(total_, &value)) return;
+  if (!sm::readNumber(total_, &value)) return;
   const bool right =
       bill.cents ? exactCents(total_) == bill.cents : matchesBill(value, bill.single);
   if (right)

@@ -5,6 +5,7 @@
 #include "platform/World.h"
 #include "state/Counters.h"
 #include "state/LevelProgress.h"
+#include "state/MoneyText.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ bool playsUnlockCue(int k) {
 }
 
 std::string earningsText(const sm::SaveStore& prefs) {
-  return "$" + std::to_string(prefs.getInt(kToatlEarning));
+  return moneyText(prefs.getInt(kToatlEarning));
 }
 
 void applyBounds(int n, int min, int max, sm::GameObject* left, sm::GameObject* right) {

@@ -35,6 +35,10 @@ inline bool samePosition(vec3 a, vec3 b) {
   vec3 d = a - b;
   return glm::dot(d, d) < 1e-10f;
 }
+// The point straight below or above `p` on the floor plane y = 0.
+inline vec3 onFloor(vec3 p) {
+  return vec3(p.x, 0.0f, p.z);
+}
 // The fraction of the remaining way a glide covers in one frame: clamp(k * dt, 0, 1).
 inline float glideFraction(float rate, float dt) {
   return glm::clamp(rate * dt, 0.0f, 1.0f);

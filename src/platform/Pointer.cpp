@@ -45,9 +45,7 @@ void sendPointerHook(GameObject* o, void (*Hooks::*hook)(Component&)) {
 }
 
 void updateJoystickDrag(World& world, Joystick& stick, vec2 windowPixels) {
-  const Canvas* canvas = nullptr;
-  for (GameObject* o = &stick.gameObject(); o && !canvas; o = o->parent())
-    canvas = o->get<Canvas>();
+  const Canvas* canvas = canvasOf(stick.gameObject());
   if (!canvas) return;
   vec2 p = windowToCanvas(world, *canvas, windowPixels);
   UiRect r = screenRect(stick.gameObject());

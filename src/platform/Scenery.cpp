@@ -122,4 +122,17 @@ void AudioSource::OnDestroy() {
   playing_ = false;
 }
 
+void play(const Ref<AudioSource>& source) {
+  if (AudioSource* s = source.get()) s->Play();
+}
+
+void stop(const Ref<AudioSource>& source) {
+  if (AudioSource* s = source.get()) s->Stop();
+}
+
+void setMeshAlpha(GameObject& o, float alpha) {
+  if (auto* mesh = o.get<MeshRenderer>()) mesh->color.w = alpha;
+  for (size_t i = 0; i < o.childCount(); ++i) setMeshAlpha(*o.child(i), alpha);
+}
+
 }  // namespace sm

@@ -22,6 +22,8 @@ class MeshRenderer : public Component {
   std::string model;  // content model name, for MeshShape::Model
   vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
 };
+// Sets the alpha of every mesh on `o` and under it, shown or not.
+void setMeshAlpha(GameObject& o, float alpha);
 
 // Simple authored motion with bool parameters. `clip` names a motion the backend knows
 // ("pulse", "slide", "dip", "bob", "spin"); it plays while the component is enabled and,
@@ -95,5 +97,8 @@ class AudioSource : public Component {
   bool playing_ = false;
   float left_ = 0.0f;
 };
+// Plays or stops a referenced source; one that is gone is left alone.
+void play(const Ref<AudioSource>& source);
+void stop(const Ref<AudioSource>& source);
 
 }  // namespace sm

@@ -58,6 +58,12 @@ void fit(const World& world, const Canvas& canvas, float* scale, vec2* offset) {
 }
 }  // namespace
 
+const Canvas* canvasOf(const GameObject& object) {
+  for (const GameObject* p = &object; p; p = p->parent())
+    if (const Canvas* c = p->get<Canvas>()) return c;
+  return nullptr;
+}
+
 UiRect screenRect(const GameObject& object) {
   // The levels from just below the canvas down to `object`.
   std::vector<const GameObject*> chain;

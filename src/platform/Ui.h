@@ -16,6 +16,8 @@ class Canvas : public Component {
   vec2 referenceSize{1280.0f, 720.0f};
   int sortOrder = 0;  // higher draws above and takes the pointer first
 };
+// The canvas on `object` or on its nearest parent that has one, or null.
+const Canvas* canvasOf(const GameObject& object);
 
 // A rectangle placed relative to its parent's: `anchor` is a point of the parent rectangle
 // (0,0 top left, 1,1 bottom right), `position` an offset in pixels from it, `pivot` the

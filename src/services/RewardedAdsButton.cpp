@@ -30,14 +30,6 @@ constexpr std::string_view kLevelsScene = kLevelSelectionScene;
 constexpr std::string_view kTillScene = kCashierScene;
 constexpr std::string_view kMoneyScenes[] = {kMainMenuScene, kCartSelectionScene,
                                              kCharacterSelectionScene, kStoreScene, kTillScene};
-constexpr const char* kLevelController = "Script Holder";
-
-template <class T>
-T* levelController(const sm::World& world) {
-  GameObject* holder = world.find(kLevelController);
-  return holder ? holder->get<T>() : nullptr;
-}
-
 }  // namespace
 
 void RewardedAdsButton::Awake() {
@@ -118,12 +110,11 @@ void RewardedAdsButton::grantReward() {
   if (std::find(std::begin(kMoneyScenes), std::end(kMoneyScenes), scene) != std::end(kMoneyScenes))
     addMoney(world().prefs(), kMoneyReward);
   if (scene == kStoreScene) {
-    _mainscript = levelController<MainScript>(world());
+    _mainscript = MainScript::inScene(world());
     if (MainScript* level = _mainscript.get()) level->ContinueAfterTimeUp();
   }
   if (scene == kTillScene)
-    if (CashierModeAI* till = levelController<CashierModeAI>(world()))
-      till->ContinueAfterGameOver();
+    if (CashierModeAI* till = CashierModeAI::inScene(world())) till->ContinueAfterGameOver();
 }
 
 // One more level only when the one last chosen is the highest open: watched at any other

@@ -8,19 +8,13 @@ SM_REGISTER(ArrowScript) {
   SM_FIELDS(c, Lookatobject, targetpos, ring);
 }
 
-namespace {
-sm::vec3 onGround(sm::vec3 p) {
-  return sm::vec3(p.x, 0.0f, p.z);
-}
-}  // namespace
-
 void ArrowScript::Start() {
   // Level 1 is the ATM visit, and a restarted arrow mid-level keeps its current goal.
   if (StaticVariables::LevelCounter < 2 || StaticVariables::gameplayindicatorscount != 0) return;
   Lookatobject = sm::ObjectRef(world().findWithTag("Cart Indicator"));
   if (auto* mesh = gameObject().getInChildren<sm::MeshRenderer>(true)) mesh->setEnabled(true);
   if (sm::GameObject* goal = Lookatobject.get())
-    targetpos = onGround(goal->position());
+    targetpos = sm::onFloor(goal->position());
   else
     world().log().line("ArrowScript: no object tagged \"Cart Indicator\"");
 }
@@ -37,7 +31,7 @@ void ArrowScript::Update() {
   if (auto* mesh = gameObject().getInChildren<sm::MeshRenderer>(true))
     mesh->setEnabled(goal && goal->activeInHierarchy());
   if (!goal) return;
-  targetpos = onGround(goal->position());
+  targetpos = sm::onFloor(goal->position());
   gameObject().lookAt(targetpos, sm::vec3(0.0f, 1.0f, 0.0f));
 }
 
@@ -46,6 +40,6 @@ void ArrowScript::placeRing(const sm::GameObject* goal) {
   if (!r) return;
   // A goal already reached is hidden until the next one is named: no ring on an old goal.
   const bool on = goal && goal->activeInHierarchy();
-  if (on) r->setPosition(onGround(goal->position()) + sm::vec3(0.0f, 0.03f, 0.0f));
+  if (on) r->setPosition(sm::onFloor(goal->position()) + sm::vec3(0.0f, 0.03f, 0.0f));
   if (r->activeSelf() != on) r->setActive(on);
 }

@@ -30,10 +30,6 @@ namespace {
 
 constexpr const char* kCheckoutMarker = "Cash Counter Indicator";
 
-sm::vec3 onGround(sm::vec3 p) {
-  return sm::vec3(p.x, 0.0f, p.z);
-}
-
 // The cart of the chosen index, or null with a log line: the index comes from the menus.
 GameObject* cartEntry(sm::World& world, const std::vector<sm::ObjectRef>& list, const char* field) {
   const int cart = StaticVariables::selectedCart;
@@ -58,8 +54,7 @@ void CharacterCollisions::Start() {
   // The card's PIN is a setting; the keypad checks against the card the player reads.
   if (sm::Text* card = RequiredPin.get())
     if (std::string pin = readGameSettings(world()).atmPin; !pin.empty()) card->text = pin;
-  if (GameObject* holder = world().find("Script Holder"))
-    _mainscript = sm::Ref<MainScript>(holder->get<MainScript>());
+  if (MainScript* main = MainScript::inScene(world())) _mainscript = sm::Ref<MainScript>(main);
   one = sm::ObjectRef(world().findWithTag("Left Hand"));
   two = sm::ObjectRef(world().findWithTag("Right Hand"));
   if (StaticVariables::LevelCounter >= 2)
@@ -79,7 +74,7 @@ bool CharacterCollisions::targetMarker(int index, bool showFirstChild) {
   }
   if (ArrowScript* arrow = _arrowscript.get()) {
     arrow->Lookatobject = sm::ObjectRef(marker);
-    arrow->targetpos = onGround(marker->position());
+    arrow->targetpos = sm::onFloor(marker->position());
   }
   if (auto* mesh = marker->get<sm::MeshRenderer>()) mesh->setEnabled(true);
   if (auto* box = marker->get<sm::BoxCollider>()) box->setEnabled(true);

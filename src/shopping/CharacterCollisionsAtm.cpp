@@ -14,10 +14,6 @@ namespace {
 constexpr float kDigitSettleSeconds = 0.2f;
 constexpr float kWrongPinSeconds = 2.0f;
 
-void play(const sm::Ref<sm::AudioSource>& source) {
-  if (sm::AudioSource* s = source.get()) s->Play();
-}
-
 std::string textOf(const sm::Ref<sm::Text>& t) {
   return t ? t->text : std::string();
 }
@@ -37,7 +33,7 @@ void CharacterCollisions::numberfunc(std::string number) {
   MainScript* m = _mainscript.get();
   AudioManager* audio = m ? m->_audio.get() : nullptr;
   // Straight on the source: the key sound is feedback, not a button click the switch mutes.
-  if (audio) play(audio->ATMkeypress);
+  if (audio) sm::play(audio->ATMkeypress);
 
   const int k = StaticVariables::numbercounter;
   if (k < 0 || k > 3) return;
@@ -56,7 +52,7 @@ void CharacterCollisions::numberfunc(std::string number) {
     }
   } else {
     if (GameObject* notice = wrongtextDisplay.get()) notice->setActive(true);
-    if (audio) play(audio->Gameover);
+    if (audio) sm::play(audio->Gameover);
     Invoke("wrondtextdisplayoff", kWrongPinSeconds);
   }
 }

@@ -10,6 +10,7 @@
 #include "shopping/MainScript.h"
 #include "shopping/PaidShow.h"
 #include "state/LevelProgress.h"
+#include "state/MoneyText.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
 
@@ -123,7 +124,7 @@ void CharacterCollisions::Callmainscriptsuccessfunc() {
   sm::SaveStore& prefs = world().prefs();
   const int before = prefs.getInt(kToatlEarning);
   const int money = addMoney(prefs, kCompletionReward);
-  if (sm::Text* t = m->successscreenearningtext.get()) t->text = "$" + std::to_string(money);
+  if (sm::Text* t = m->successscreenearningtext.get()) t->text = moneyText(money);
   if (AudioManager* audio = m->_audio.get())
     if (sm::AudioSource* win = audio->winsound.get()) win->Play();
   StaticVariables::Timecount = true;

@@ -28,20 +28,11 @@ bool viewOn(const sm::Ref<sm::Camera>& camera) {
   return c && c->isActiveAndEnabled();
 }
 
-void show(GameObject* o, bool on) {
-  if (o && o->activeSelf() != on) o->setActive(on);
-}
-
 // Sets the colour of every mesh under `o`, keeping each one's own alpha.
 void tint(GameObject& o, sm::vec4 colour) {
   if (auto* mesh = o.get<sm::MeshRenderer>())
     mesh->color = sm::vec4(sm::vec3(colour), mesh->color.w);
   for (size_t i = 0; i < o.childCount(); ++i) tint(*o.child(i), colour);
-}
-
-void fadeMeshes(GameObject& o, float alpha) {
-  if (auto* mesh = o.get<sm::MeshRenderer>()) mesh->color.w = alpha;
-  for (size_t i = 0; i < o.childCount(); ++i) fadeMeshes(*o.child(i), alpha);
 }
 
 float smooth(float t) {
@@ -95,13 +86,13 @@ void CheckoutGuide::LateUpdate() {
   markDone();
   GameObject* good = turn();
   if (GameObject* h = highlight.get()) {
-    show(h, good != nullptr);
+    sm::setShown(h, good != nullptr);
     if (good) h->setPosition(good->position());
   }
   GameObject* target = good ? dragTarget() : nullptr;
   const bool handOn = good && target && hintShown() && !world().input().pointerHeld();
   if (!handOn) handTime_ = 0;
-  show(hand.get(), handOn);
+  sm::setShown(hand.get(), handOn);
   if (handOn) placeHand(good, target);
   showBeam();
 }
@@ -132,7 +123,7 @@ void CheckoutGuide::placeHand(GameObject* good, GameObject* target) {
   h->setPosition(at);
   if (const sm::Camera* cam = sm::mainCamera(world()))
     h->setLocalScale(vec3(handScale * glm::distance(cam->gameObject().position(), at)));
-  fadeMeshes(*h, alpha);
+  sm::setMeshAlpha(*h, alpha);
 }
 
 void CheckoutGuide::showBeam() {
@@ -140,7 +131,7 @@ void CheckoutGuide::showBeam() {
   const MainScript* m = _mainScript.get();
   if (!b || !m) return;
   const bool on = SV::Phaseone == 1 && viewOn(m->scanningmachinecamera);
-  show(b, on);
+  sm::setShown(b, on);
   if (!on) return;
   const GameObject* glow = scanner.get();
   const auto* lit = glow ? glow->get<sm::MeshRenderer>() : nullptr;

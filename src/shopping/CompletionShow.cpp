@@ -7,6 +7,7 @@
 #include "audio/AudioManager.h"
 #include "platform/Tweens.h"
 #include "platform/World.h"
+#include "state/MoneyText.h"
 
 SM_REGISTER(CompletionShow) {
   SM_FIELDS(c, earningText, stars, countSeconds, firstStarDelay, starGap, starPopSeconds);
@@ -56,7 +57,7 @@ void CompletionShow::play(int from, int to, int earned) {
 
 void CompletionShow::showMoney() {
   if (sm::Text* t = earningText.get())
-    t->text = "$" + std::to_string(countedMoney(from_, to_, elapsed_, countSeconds));
+    t->text = moneyText(countedMoney(from_, to_, elapsed_, countSeconds));
 }
 
 void CompletionShow::Update() {

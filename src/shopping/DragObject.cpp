@@ -6,6 +6,7 @@
 #include "shopping/CharacterCollisions.h"
 #include "shopping/MainScript.h"
 #include "state/Counters.h"
+#include "state/GameConstants.h"
 #include "state/StaticVariables.h"
 
 using sm::GameObject;
@@ -26,9 +27,9 @@ std::string DragObject::scanPictureName(const std::string& itemName) {
 }
 
 void DragObject::Awake() {
-  if (GameObject* holder = world().find("Script Holder"))
-    if (MainScript* main = holder->get<MainScript>()) _mainScript = sm::Ref<MainScript>(main);
-  if (!_mainScript) world().log().line("DragObject: no MainScript on \"Script Holder\"");
+  if (MainScript* main = MainScript::inScene(world())) _mainScript = sm::Ref<MainScript>(main);
+  if (!_mainScript)
+    world().log().line(std::string("DragObject: no MainScript on \"") + kScriptHolder + "\"");
   if (MainScript* main = _mainScript.get())
     if (GameObject* player = main->Player.get())
       if (auto* cc = player->get<CharacterCollisions>())

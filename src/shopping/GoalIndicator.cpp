@@ -72,9 +72,7 @@ void GoalIndicator::LateUpdate() {
   sm::GameObject* g = goal();
   sm::Camera* cam = camera.get();
   sm::GameObject* stick = joystick.get();
-  const sm::Canvas* canvas = nullptr;
-  for (sm::GameObject* o = &gameObject(); o && !canvas; o = o->parent())
-    canvas = o->get<sm::Canvas>();
+  const sm::Canvas* canvas = sm::canvasOf(gameObject());
   if (!b || !g || !cam || !cam->isActiveAndEnabled() || !canvas || !stick ||
       !stick->activeInHierarchy()) {
     hide();

@@ -9,8 +9,7 @@ SM_REGISTER(ItemCollision) {
 }
 
 void ItemCollision::Start() {
-  if (sm::GameObject* holder = world().find("Script Holder"))
-    if (auto* main = holder->get<MainScript>()) _mainscript = sm::Ref<MainScript>(main);
+  if (MainScript* main = MainScript::inScene(world())) _mainscript = sm::Ref<MainScript>(main);
   sm::GameObject* player = _mainscript ? _mainscript->Player.get() : nullptr;
   if (!player) {
     world().log().line("ItemCollision: no player to ride with for " + gameObject().name());

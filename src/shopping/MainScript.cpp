@@ -15,17 +15,11 @@
 #include "shopping/TimeFormat.h"
 #include "state/Counters.h"
 #include "state/GameConstants.h"
+#include "state/MoneyText.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
 
 using sm::GameObject;
-
-namespace {
-
-std::string moneyText(int amount) {
-  return "$" + std::to_string(amount);
-}
-}  // namespace
 
 SM_REGISTER(MainScript) {
   SM_FIELDS(c, CharactersAvatars, Characters, Objectives, Positions, gameplaybuttons, listitems,
@@ -72,6 +66,11 @@ void MainScript::click() {
 
 void MainScript::showJoystick(bool on) {
   setShown(joystick, on);
+}
+
+MainScript* MainScript::inScene(const sm::World& world) {
+  GameObject* holder = world.find(kScriptHolder);
+  return holder ? holder->get<MainScript>() : nullptr;
 }
 
 std::string MainScript::CheckContent() {

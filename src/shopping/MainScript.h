@@ -88,6 +88,8 @@ class MainScript : public sm::Component {
   // The level rules come one text and one time a level, for every level shown; every good
   // the level can copy has a scan picture whose price reads as a number.
   std::string CheckContent();
+  // The level controller on the scene's shown kScriptHolder, or null.
+  static MainScript* inScene(const sm::World& world);
 
   void InitializeLevel();
   void OkObjectiveButton();

@@ -3,6 +3,7 @@
 #include "shopping/CharacterCollisions.h"
 #include "shopping/MainScript.h"
 #include "state/LevelProgress.h"
+#include "state/MoneyText.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
 
@@ -45,8 +46,7 @@ void MainScript::Confirm() {
   sm::popClose(ATMScreen.get());
   sm::popOpen(ATMScreen2.get());
   click();
-  if (sm::Text* t = BalanceText.get())
-    t->text = "$" + std::to_string(world().prefs().getInt(kToatlEarning));
+  if (sm::Text* t = BalanceText.get()) t->text = moneyText(world().prefs().getInt(kToatlEarning));
 }
 
 void MainScript::withdraw(int amount) {

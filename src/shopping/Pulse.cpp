@@ -10,15 +10,6 @@ SM_REGISTER(Pulse) {
   SM_FIELDS(c, amplitude, period, minAlpha, maxAlpha, horizontalOnly);
 }
 
-namespace {
-
-void eachMesh(sm::GameObject& o, float alpha) {
-  if (auto* mesh = o.get<sm::MeshRenderer>()) mesh->color.w = alpha;
-  for (size_t i = 0; i < o.childCount(); ++i) eachMesh(*o.child(i), alpha);
-}
-
-}  // namespace
-
 void Pulse::Awake() {
   base_ = gameObject().localScale();
   apply();
@@ -43,5 +34,5 @@ void Pulse::apply() {
   gameObject().setLocalScale(horizontalOnly ? sm::vec3(base_.x * k, base_.y, base_.z * k)
                                             : base_ * k);
   if (minAlpha != 1.0f || maxAlpha != 1.0f)
-    eachMesh(gameObject(), minAlpha + (maxAlpha - minAlpha) * s);
+    sm::setMeshAlpha(gameObject(), minAlpha + (maxAlpha - minAlpha) * s);
 }

@@ -6,13 +6,14 @@
 #include "platform/NumberText.h"
 #include "platform/World.h"
 #include "shopping/TimeFormat.h"
+#include "state/GameConstants.h"
 
 SM_REGISTER(SC_CountdownTimer) {
   SM_FIELDS(c, countdownFormatting, showMilliseconds, countdownTime, countdownOver);
 }
 
 void SC_CountdownTimer::Start() {
-  if (sm::GameObject* holder = world().find("Script Holder"))
+  if (sm::GameObject* holder = world().find(kScriptHolder))
     _mainscript = sm::Ref<sm::Component>(holder->get("MainScript"));
   countdownText = sm::Ref<sm::Text>(gameObject().get<sm::Text>());
   countdownInternal = countdownTime;

@@ -12,6 +12,9 @@ inline constexpr const char* kCartSelectionScene = "Cart Selection";
 inline constexpr const char* kStoreScene = "Customer Mode";
 inline constexpr const char* kCashierScene = "Cashier Mode";
 
+// The object that carries each game scene's controller (MainScript, CashierModeAI, the shops).
+inline constexpr const char* kScriptHolder = "Script Holder";
+
 inline constexpr int kLevelCount = 20;    // store levels, 1 to 20
 inline constexpr int kStarsPerLevel = 3;  // stars a completed level can earn
 inline constexpr int kPlayerCount = 8;    // characters in the character shop

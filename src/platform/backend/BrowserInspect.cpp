@@ -19,12 +19,6 @@ namespace {
 
 std::string answer;  // kept until the next question, for the page to read
 
-const Canvas* canvasAbove(const GameObject& o) {
-  for (const GameObject* p = &o; p; p = p->parent())
-    if (const Canvas* c = p->get<Canvas>()) return c;
-  return nullptr;
-}
-
 }  // namespace
 
 extern "C" {
@@ -39,7 +33,7 @@ EMSCRIPTEN_KEEPALIVE const char* sm_web_inspect(const char* path) {
     j["shown"] = o->activeInHierarchy();
     const vec3 p = o->position();
     j["position"] = {p.x, p.y, p.z};
-    if (const Canvas* canvas = canvasAbove(*o); canvas && o->get<RectTransform>()) {
+    if (const Canvas* canvas = canvasOf(*o); canvas && o->get<RectTransform>()) {
       const UiRect r = screenRect(*o);
       const float ratio = static_cast<float>(emscripten_get_device_pixel_ratio());
       const vec2 lo = canvasToWindow(*browserWorld, *canvas, r.min) / ratio;

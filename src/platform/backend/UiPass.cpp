@@ -114,12 +114,6 @@ float luminance(vec3 c) {
   return glm::dot(c, vec3(0.299f, 0.587f, 0.114f));
 }
 
-const Canvas* canvasAbove(const GameObject& o) {
-  for (const GameObject* p = &o; p; p = p->parent())
-    if (const Canvas* c = p->get<Canvas>()) return c;
-  return nullptr;
-}
-
 // How much the object's own and its parents' scale shrink or grow it.
 float objectScale(const GameObject& o, const UiRect& r) {
   const RectTransform* rt = o.get<RectTransform>();
@@ -220,7 +214,7 @@ void UiPass::drawImage(const World& world, const GameObject& o, const Image& img
                r.size().y >= 200 * s / place.scale;
   if (panel) {
     // A dialog in front of play: dim what is behind it, lift it with a soft shadow.
-    if (const Canvas* canvas = canvasAbove(o); canvas && o.parent() == &canvas->gameObject()) {
+    if (const Canvas* canvas = canvasOf(o); canvas && o.parent() == &canvas->gameObject()) {
       float grow = std::min(1.0f, s / std::max(place.scale, 1e-3f));
       shape(vec2(-10), vec2(1e5f), vec2(1e5f), vec4(0.02f, 0.04f, 0.1f, 0.38f * c.w * grow), 0,
             kRoundRect);
