@@ -495,7 +495,7 @@ void World::invoke(Component& owner, std::string_view op, float seconds) {
                owner.gameObject().path() + "\" to run later");
     return;
   }
-  e.delayed.push_back({owner.gameObject().id(), owner.serial(), std::string(op),
+  e.delayed.push_back({owner.gameObject().id(), owner.serial(), std::string(op), info,
                        sceneTime_ + std::max(0.0f, seconds), e.delayOrder++});
 }
 
@@ -513,7 +513,11 @@ bool World::isInvoking(const Component& owner, std::string_view op) const {
 }
 
 bool World::call(Component& target, std::string_view op, const Json& argument) {
-  const OpInfo* info = target.info().findOp(op);
+  return callFound(target, target.info().findOp(op), op, argument);
+}
+
+bool World::callFound(Component& target, const OpInfo* info, std::string_view op,
+                      const Json& argument) {
   std::string why;
   if (isHeld(target.gameObject())) {
     // A press that reached past the screen over the game, or a tool: the game stands still.
@@ -533,20 +537,21 @@ bool World::call(Component& target, std::string_view op, const Json& argument) {
 }
 
 void World::Engine::runDelayedCalls() {
+  // The calls not due stay in their order; one pass, not an erase for each call taken.
   std::vector<DelayedCall> due;
-  for (auto it = delayed.begin(); it != delayed.end();) {
-    if (it->due <= world.sceneTime_ + kTimeSlack) {
-      due.push_back(std::move(*it));
-      it = delayed.erase(it);
-    } else {
-      ++it;
-    }
+  size_t kept = 0;
+  for (size_t i = 0; i < delayed.size(); ++i) {
+    if (delayed[i].due <= world.sceneTime_ + kTimeSlack)
+      due.push_back(std::move(delayed[i]));
+    else if (kept++ != i)
+      delayed[kept - 1] = std::move(delayed[i]);
   }
+  delayed.erase(delayed.begin() + std::ptrdiff_t(kept), delayed.end());
   std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
   for (DelayedCall& d : due)
-    if (Component* c = resolve(d.object, d.serial)) world.call(*c, d.op);
+    if (Component* c = resolve(d.object, d.serial)) world.callFound(*c, d.info, d.op, Json());
 }
 
 void World::startRoutine(Component& owner, Routine routine) {

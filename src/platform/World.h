@@ -180,6 +180,10 @@ class World {
   Engine& engine() const { return *engine_; }
 
  private:
+  // `call` with the operation already found (null for none): delayed calls find theirs when
+  // they are made.
+  bool callFound(Component& target, const OpInfo* info, std::string_view op, const Json& argument);
+
   std::unique_ptr<Engine> engine_;
   // What the accessors above read; the rest of the engine's state is in Engine.
   std::filesystem::path contentDir_;

@@ -71,6 +71,7 @@ class World::Engine {
     ObjectId object;
     uint64_t serial;
     std::string op;
+    const OpInfo* info;  // found when the call was made: the component's class never changes
     double due;
     uint64_t order;
   };

@@ -91,17 +91,24 @@ TEST_F(WorldTest, DelayedCallsRunOnTimeAndDieWithTheirBehaviour) {
   sm::GameObject& b = w->createObject("B");
   auto* pa = a.add<Probe>();
   auto* pb = b.add<Probe>();
+  sm::GameObject& c = w->createObject("C");
+  auto* pc = c.add<Probe>();
   w.frames(1);
   journal.clear();
   pa->Invoke("Ping", 0.3f);
   pb->Invoke("Ping", 0.3f);
+  pc->Invoke("Ping", 0.3f);
   EXPECT_TRUE(pa->IsInvoking("Ping"));
   w->destroy(pb);  // the behaviour goes, the object stays
-  w.frames(17);
+  w.frames(1);
+  b.add<Probe>();  // a new one of the same class in its place is not the one called
+  w->destroy(&c);  // the whole object goes
+  w.frames(16);
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "A Ping"), 0);
   w.frames(1);  // 18 frames of 1/60 s are 0.3 s
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "A Ping"), 1);
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "B Ping"), 0);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "C Ping"), 0);
 
   pa->Invoke("NoSuchOperation", 0.1f);
   EXPECT_TRUE(w.log.contains("no operation \"NoSuchOperation\""));
