@@ -145,7 +145,8 @@ Json ScenarioRunner::dump() {
   Json j;
   j["scene"] = world_.sceneName();
   Json statics = Json::object();
-  for (const StaticField& f : staticVariableFields()) statics[f.name] = f.type->write(f.address);
+  for (const StaticField& f : staticVariableFields())
+    statics[f.name] = writeField(*f.type, f.address);
   j["static"] = statics;
   Json prefs = Json::object();
   for (const auto& [k, v] : session_.save().all()) prefs[k] = v;
@@ -377,7 +378,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          l.exactly(2);
          const StaticField* f = staticField(l.arg(0));
          if (!f) throw Stop{2, "no shared state field \"" + l.arg(0) + "\""};
-         Json actual = f->type->write(f->address), wanted = parseValue(l.arg(1));
+         Json actual = writeField(*f->type, f->address), wanted = parseValue(l.arg(1));
          if (!sameValue(actual, wanted)) l.expected(wanted, actual);
        }},
       {"expect pref", "expect pref KEY VALUE",

@@ -8,6 +8,7 @@
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/JsonText.h"
 
 namespace sm {
 
@@ -77,6 +78,20 @@ bool argumentFits(const OpInfo& op, const Json& value, std::string* why) {
   return false;
 }
 
+std::string textArgument(const Json& value) {
+  return value.get<std::string>();
+}
+
+int intArgument(const Json& value) {
+  return value.get<int>();
+}
+
+Json writeField(const FieldType& type, const void* field) {
+  Json out;
+  type.write(field, out);
+  return out;
+}
+
 const ClassInfo* findClass(std::string_view name) {
   auto it = table().find(name);
   return it == table().end() ? nullptr : it->second;
@@ -101,7 +116,7 @@ void addCommonFields(ClassInfo& info) {
         FieldCodec<bool>::read(on, v, r);
         static_cast<Component*>(owner)->setEnabled(on);
       },
-      [](const void* owner) { return Json(static_cast<const Component*>(owner)->enabled()); },
+      [](const void* owner, Json& out) { out = static_cast<const Component*>(owner)->enabled(); },
       nullptr};
   info.fields.push_back(FieldInfo{
       "enabled", &enabledType, [](void* owner, const void*) -> void* { return owner; }, nullptr});
@@ -117,6 +132,10 @@ void FieldCodec<bool>::read(bool& f, const Json& v, RefResolver&) {
   }
 }
 
+void FieldCodec<bool>::write(bool f, Json& out) {
+  out = f;
+}
+
 void FieldCodec<int>::read(int& f, const Json& v, RefResolver&) {
   if (!v.is_number_integer()) throw FieldError("expected an integer, got " + kindOf(v));
   int64_t x = v.get<int64_t>();
@@ -130,8 +149,16 @@ void FieldCodec<int>::read(int& f, const Json& v, RefResolver&) {
   f = static_cast<int>(x);
 }
 
+void FieldCodec<int>::write(int f, Json& out) {
+  out = f;
+}
+
 void FieldCodec<float>::read(float& f, const Json& v, RefResolver&) {
   f = readNumber(v, "a number");
+}
+
+void FieldCodec<float>::write(float f, Json& out) {
+  out = f;
 }
 
 void FieldCodec<double>::read(double& f, const Json& v, RefResolver&) {
@@ -140,16 +167,33 @@ void FieldCodec<double>::read(double& f, const Json& v, RefResolver&) {
   if (!std::isfinite(f)) throw FieldError("expected a finite number");
 }
 
+void FieldCodec<double>::write(double f, Json& out) {
+  out = f;
+}
+
 void FieldCodec<std::string>::read(std::string& f, const Json& v, RefResolver&) {
   if (!v.is_string()) throw FieldError("expected text, got " + kindOf(v));
   f = v.get<std::string>();
 }
 
+void FieldCodec<std::string>::write(const std::string& f, Json& out) {
+  out = f;
+}
+
 void FieldCodec<vec2>::read(vec2& f, const Json& v, RefResolver&) {
   f = readVector<2>(v, "a vector2");
 }
+
+void FieldCodec<vec2>::write(vec2 f, Json& out) {
+  out = Json::array({f.x, f.y});
+}
+
 void FieldCodec<vec3>::read(vec3& f, const Json& v, RefResolver&) {
   f = readVector<3>(v, "a vector3");
+}
+
+void FieldCodec<vec3>::write(vec3 f, Json& out) {
+  out = Json::array({f.x, f.y, f.z});
 }
 
 void FieldCodec<vec4>::read(vec4& f, const Json& v, RefResolver&) {
@@ -175,28 +219,70 @@ void FieldCodec<vec4>::read(vec4& f, const Json& v, RefResolver&) {
   f = readVector<4>(v, "a colour");
 }
 
+void FieldCodec<vec4>::write(vec4 f, Json& out) {
+  out = Json::array({f.x, f.y, f.z, f.w});
+}
+
 void FieldCodec<quat>::read(quat& f, const Json& v, RefResolver&) {
   f = eulerToRotation(readVector<3>(v, "Euler angles in degrees"));
 }
 
-Json FieldCodec<quat>::write(quat f) {
+void FieldCodec<quat>::write(quat f, Json& out) {
   vec3 e = rotationToEuler(f);
-  return Json::array({e.x, e.y, e.z});
+  out = Json::array({e.x, e.y, e.z});
 }
 
 void FieldCodec<ObjectRef>::read(ObjectRef& f, const Json& v, RefResolver& r) {
   f = ObjectRef(r.object(v));
 }
 
-Json FieldCodec<ObjectRef>::write(const ObjectRef& f) {
+void FieldCodec<ObjectRef>::write(const ObjectRef& f, Json& out) {
   GameObject* o = f.get();
-  return o ? Json(o->path()) : Json();
+  out = o ? Json(o->path()) : Json();
 }
 
-Json componentRefToJson(const ComponentRefBase& f) {
+void writeComponentRef(const ComponentRefBase& f, Json& out) {
   Component* c = f.getComponent();
-  if (!c) return Json();
-  return Json{{"object", c->gameObject().path()}, {"component", c->info().name}};
+  if (!c)
+    out = Json();
+  else
+    out = Json{{"object", c->gameObject().path()}, {"component", c->info().name}};
+}
+
+size_t arrayFieldSize(const Json& v, std::string (*entryName)()) {
+  if (!v.is_array()) throw FieldError("expected an array of " + entryName());
+  return v.size();
+}
+
+const Json& arrayFieldEntry(const Json& v, size_t i) {
+  return v[i];
+}
+
+void startArrayField(Json& out) {
+  out = Json::array();
+}
+
+Json& appendArrayEntry(Json& array) {
+  array.push_back(Json());
+  return array.back();
+}
+
+int readEnumField(const Json& v, const char* const* names, size_t count) {
+  if (v.is_number_integer()) return v.get<int>();
+  if (v.is_string())
+    for (size_t i = 0; i < count; ++i)
+      if (v.get<std::string>() == names[i]) return static_cast<int>(i);
+  std::string all;
+  for (size_t i = 0; i < count; ++i) all += std::string(all.empty() ? "" : ", ") + names[i];
+  throw FieldError("expected one of " + all);
+}
+
+void writeEnumField(int value, const char* const* names, size_t count, Json& out) {
+  auto i = static_cast<size_t>(value);
+  if (i < count)
+    out = names[i];
+  else
+    out = value;
 }
 
 }  // namespace sm

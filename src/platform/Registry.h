@@ -15,13 +15,16 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/Handle.h"
 #include "platform/Math.h"
 
 namespace sm {
 
+// Content values. Only the declaration comes with this header, so a behaviour's file does
+// not compile the whole codec: a file that builds or reads JSON itself includes
+// platform/JsonText.h.
 using Json = nlohmann::json;
 
 // A field value that does not fit its field; the loader adds file, object and field.
@@ -54,9 +57,12 @@ struct FieldType {
   // so two classes whose fields refer to each other can build their tables in either order.
   std::string (*name)();
   void (*read)(void* field, const Json& value, RefResolver& refs);  // throws FieldError
-  Json (*write)(const void* field);
+  void (*write)(const void* field, Json& out);
   void (*remap)(void* field, RefRemap& remap);  // null for plain values
 };
+
+// The value of a field as content would write it.
+Json writeField(const FieldType& type, const void* field);
 
 struct FieldInfo {
   std::string name;
@@ -78,6 +84,9 @@ struct OpInfo {
 };
 // Whether `value` fits the operation's argument (null for none); the message says why not.
 bool argumentFits(const OpInfo& op, const Json& value, std::string* why);
+// The argument of an operation, once argumentFits has passed it.
+std::string textArgument(const Json& value);
+int intArgument(const Json& value);
 
 struct Hooks {
   void (*awake)(Component&) = nullptr;
@@ -130,7 +139,7 @@ const FieldType& fieldTypeOf() {
       [](void* f, const Json& v, RefResolver& r) {
         FieldCodec<T>::read(*static_cast<T*>(f), v, r);
       },
-      [](const void* f) { return FieldCodec<T>::write(*static_cast<const T*>(f)); },
+      [](const void* f, Json& out) { FieldCodec<T>::write(*static_cast<const T*>(f), out); },
       FieldCodec<T>::kHasRefs
           ? +[](void* f, RefRemap& m) { FieldCodec<T>::remap(*static_cast<T*>(f), m); }
           : nullptr};
@@ -145,7 +154,7 @@ template <>
 struct FieldCodec<bool> : PlainCodec {
   static std::string name() { return "bool"; }
   static void read(bool& f, const Json& v, RefResolver&);
-  static Json write(bool f) { return f; }
+  static void write(bool f, Json& out);
   template <class M>
   static void remap(bool&, M&) {}
 };
@@ -153,7 +162,7 @@ template <>
 struct FieldCodec<int> : PlainCodec {
   static std::string name() { return "int"; }
   static void read(int& f, const Json& v, RefResolver&);
-  static Json write(int f) { return f; }
+  static void write(int f, Json& out);
   template <class M>
   static void remap(int&, M&) {}
 };
@@ -161,7 +170,7 @@ template <>
 struct FieldCodec<float> : PlainCodec {
   static std::string name() { return "float"; }
   static void read(float& f, const Json& v, RefResolver&);
-  static Json write(float f) { return f; }
+  static void write(float f, Json& out);
   template <class M>
   static void remap(float&, M&) {}
 };
@@ -169,7 +178,7 @@ template <>
 struct FieldCodec<double> : PlainCodec {
   static std::string name() { return "double"; }
   static void read(double& f, const Json& v, RefResolver&);
-  static Json write(double f) { return f; }
+  static void write(double f, Json& out);
   template <class M>
   static void remap(double&, M&) {}
 };
@@ -177,7 +186,7 @@ template <>
 struct FieldCodec<std::string> : PlainCodec {
   static std::string name() { return "text"; }
   static void read(std::string& f, const Json& v, RefResolver&);
-  static Json write(const std::string& f) { return f; }
+  static void write(const std::string& f, Json& out);
   template <class M>
   static void remap(std::string&, M&) {}
 };
@@ -185,7 +194,7 @@ template <>
 struct FieldCodec<vec2> : PlainCodec {
   static std::string name() { return "vector2"; }
   static void read(vec2& f, const Json& v, RefResolver&);
-  static Json write(vec2 f) { return Json::array({f.x, f.y}); }
+  static void write(vec2 f, Json& out);
   template <class M>
   static void remap(vec2&, M&) {}
 };
@@ -193,7 +202,7 @@ template <>
 struct FieldCodec<vec3> : PlainCodec {
   static std::string name() { return "vector3"; }
   static void read(vec3& f, const Json& v, RefResolver&);
-  static Json write(vec3 f) { return Json::array({f.x, f.y, f.z}); }
+  static void write(vec3 f, Json& out);
   template <class M>
   static void remap(vec3&, M&) {}
 };
@@ -201,7 +210,7 @@ template <>
 struct FieldCodec<vec4> : PlainCodec {  // colours: [r, g, b, a] or "#rrggbb" / "#rrggbbaa"
   static std::string name() { return "colour"; }
   static void read(vec4& f, const Json& v, RefResolver&);
-  static Json write(vec4 f) { return Json::array({f.x, f.y, f.z, f.w}); }
+  static void write(vec4 f, Json& out);
   template <class M>
   static void remap(vec4&, M&) {}
 };
@@ -209,7 +218,7 @@ template <>
 struct FieldCodec<quat> : PlainCodec {  // written as Euler angles in degrees
   static std::string name() { return "rotation"; }
   static void read(quat& f, const Json& v, RefResolver&);
-  static Json write(quat f);
+  static void write(quat f, Json& out);
   template <class M>
   static void remap(quat&, M&) {}
 };
@@ -218,10 +227,10 @@ struct FieldCodec<ObjectRef> {
   static constexpr bool kHasRefs = true;
   static std::string name() { return "object"; }
   static void read(ObjectRef& f, const Json& v, RefResolver& r);
-  static Json write(const ObjectRef& f);
+  static void write(const ObjectRef& f, Json& out);
   static void remap(ObjectRef& f, RefRemap& m) { m.object(f); }
 };
-Json componentRefToJson(const ComponentRefBase& f);
+void writeComponentRef(const ComponentRefBase& f, Json& out);
 
 template <class T>
 struct FieldCodec<Ref<T>> {
@@ -232,29 +241,39 @@ struct FieldCodec<Ref<T>> {
         v, [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; }, name());
     f = Ref<T>(static_cast<T*>(c));
   }
-  static Json write(const Ref<T>& f) { return componentRefToJson(f); }
+  static void write(const Ref<T>& f, Json& out) { writeComponentRef(f, out); }
   static void remap(Ref<T>& f, RefRemap& m) { m.component(f); }
 };
+// The pieces of the array and enumeration codecs below, kept out of line so that a
+// behaviour's file compiles no JSON.
+// The entries of an array field; throws FieldError naming the entry type if `v` is no array.
+size_t arrayFieldSize(const Json& v, std::string (*entryName)());
+const Json& arrayFieldEntry(const Json& v, size_t i);
+void startArrayField(Json& out);      // `out` becomes an empty array
+Json& appendArrayEntry(Json& array);  // a new null entry at the end, to write into
+// An enumeration's index from its name or its number (out-of-list numbers are allowed, as in
+// saved data); throws FieldError listing the names.
+int readEnumField(const Json& v, const char* const* names, size_t count);
+void writeEnumField(int value, const char* const* names, size_t count, Json& out);
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static constexpr bool kHasRefs = FieldCodec<T>::kHasRefs;
   static std::string name() { return "array of " + FieldCodec<T>::name(); }
   static void read(std::vector<T>& f, const Json& v, RefResolver& r) {
-    if (!v.is_array()) throw FieldError("expected an array of " + FieldCodec<T>::name());
-    std::vector<T> out(v.size());
-    for (size_t i = 0; i < v.size(); ++i) {
+    std::vector<T> out(arrayFieldSize(v, &FieldCodec<T>::name));
+    for (size_t i = 0; i < out.size(); ++i) {
       try {
-        FieldCodec<T>::read(out[i], v[i], r);
+        FieldCodec<T>::read(out[i], arrayFieldEntry(v, i), r);
       } catch (const FieldError& e) {
         throw FieldError("entry " + std::to_string(i) + ": " + e.what());
       }
     }
     f = std::move(out);
   }
-  static Json write(const std::vector<T>& f) {
-    Json a = Json::array();
-    for (const T& e : f) a.push_back(FieldCodec<T>::write(e));
-    return a;
+  static void write(const std::vector<T>& f, Json& out) {
+    startArrayField(out);
+    for (const T& e : f) FieldCodec<T>::write(e, appendArrayEntry(out));
   }
   static void remap(std::vector<T>& f, RefRemap& m) {
     for (T& e : f) FieldCodec<T>::remap(e, m);
@@ -265,25 +284,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : PlainCodec {
   static std::string name() { return "enumeration"; }
   static void read(T& f, const Json& v, RefResolver&) {
     const auto& names = EnumNames<T>::names;
-    if (v.is_number_integer()) {
-      f = static_cast<T>(v.get<int>());  // out-of-list numbers are allowed, as in saved data
-      return;
-    }
-    if (v.is_string())
-      for (size_t i = 0; i < names.size(); ++i)
-        if (v.get<std::string>() == names[i]) {
-          f = static_cast<T>(i);
-          return;
-        }
-    std::string all;
-    for (auto n : names) all += std::string(all.empty() ? "" : ", ") + n;
-    throw FieldError("expected one of " + all);
+    f = static_cast<T>(readEnumField(v, names.data(), names.size()));
   }
-  static Json write(T f) {
+  static void write(T f, Json& out) {
     const auto& names = EnumNames<T>::names;
-    auto i = static_cast<size_t>(f);
-    if (i < names.size()) return names[i];
-    return static_cast<int>(f);
+    writeEnumField(static_cast<int>(f), names.data(), names.size(), out);
   }
   template <class M>
   static void remap(T&, M&) {}
@@ -319,13 +324,13 @@ class ClassBuilder {
   }
   ClassBuilder& op(const char* name, void (T::*fn)(std::string)) {
     info_.ops.push_back(OpInfo{name, OpArgument::Text, [fn](Component& c, const Json& a) {
-                                 (static_cast<T&>(c).*fn)(a.get<std::string>());
+                                 (static_cast<T&>(c).*fn)(textArgument(a));
                                }});
     return *this;
   }
   ClassBuilder& op(const char* name, void (T::*fn)(int)) {
     info_.ops.push_back(OpInfo{name, OpArgument::Int, [fn](Component& c, const Json& a) {
-                                 (static_cast<T&>(c).*fn)(a.get<int>());
+                                 (static_cast<T&>(c).*fn)(intArgument(a));
                                }});
     return *this;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Handle.h"
+#include "platform/JsonText.h"
 #include "platform/Registry.h"
 
 namespace sm {

@@ -1,5 +1,6 @@
 #include "platform/Scenery.h"
 
+#include "platform/JsonText.h"
 #include "platform/Pictures.h"
 #include "platform/World.h"
 
@@ -45,6 +46,11 @@ void FieldCodec<std::map<std::string, bool>>::read(std::map<std::string, bool>& 
     }
   }
   f = std::move(out);
+}
+
+void FieldCodec<std::map<std::string, bool>>::write(const std::map<std::string, bool>& f,
+                                                    Json& out) {
+  out = Json(f);
 }
 
 // ---- Animator -----------------------------------------------------------------------------

@@ -47,7 +47,7 @@ template <>
 struct FieldCodec<std::map<std::string, bool>> : PlainCodec {
   static std::string name() { return "map of bool"; }
   static void read(std::map<std::string, bool>& f, const Json& v, RefResolver&);
-  static Json write(const std::map<std::string, bool>& f) { return Json(f); }
+  static void write(const std::map<std::string, bool>& f, Json& out);
   template <class M>
   static void remap(std::map<std::string, bool>&, M&) {}
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/JsonText.h"
 #include "platform/Pictures.h"
 #include "platform/World.h"
 
@@ -114,7 +115,7 @@ vec2 canvasToWindow(const World& world, const Canvas& canvas, vec2 canvasPixels)
 // ---- Button calls -------------------------------------------------------------------------
 
 void FieldCodec<ButtonCall>::read(ButtonCall& f, const Json& v, RefResolver& r) {
-  f.argument = Json();
+  f.argument = nullptr;
   Json objectPath;
   std::string call;
   if (v.is_string()) {
@@ -132,7 +133,8 @@ void FieldCodec<ButtonCall>::read(ButtonCall& f, const Json& v, RefResolver& r) 
       throw FieldError("a button call needs \"object\" and \"call\": \"Class.Operation\"");
     objectPath = v["object"];
     call = v["call"].get<std::string>();
-    if (v.contains("argument")) f.argument = v["argument"];
+    if (v.contains("argument") && !v["argument"].is_null())
+      f.argument = std::make_shared<const Json>(v["argument"]);
   } else {
     throw FieldError(
         "expected \"Object/Path:Class.Operation\" or {\"object\": ..., \"call\": ...}");
@@ -146,18 +148,18 @@ void FieldCodec<ButtonCall>::read(ButtonCall& f, const Json& v, RefResolver& r) 
   if (!cls) throw FieldError("no class \"" + className + "\"");
   const OpInfo* info = cls->findOp(op);
   if (!info) throw FieldError("class " + className + " has no operation \"" + op + "\"");
-  if (std::string why; !argumentFits(*info, f.argument, &why)) throw FieldError(why);
+  if (std::string why; !argumentFits(*info, f.argument ? *f.argument : Json(), &why))
+    throw FieldError(why);
   // Whether the object carries that class can change before a press, so that waits.
   f.object = ObjectRef(r.object(objectPath));
   f.className = std::move(className);
   f.op = std::move(op);
 }
 
-Json FieldCodec<ButtonCall>::write(const ButtonCall& f) {
+void FieldCodec<ButtonCall>::write(const ButtonCall& f, Json& out) {
   GameObject* o = f.object.get();
-  Json j{{"object", o ? Json(o->path()) : Json()}, {"call", f.className + "." + f.op}};
-  if (!f.argument.is_null()) j["argument"] = f.argument;
-  return j;
+  out = Json{{"object", o ? Json(o->path()) : Json()}, {"call", f.className + "." + f.op}};
+  if (f.argument) out["argument"] = *f.argument;
 }
 
 // ---- Behaviour ----------------------------------------------------------------------------
@@ -184,7 +186,10 @@ bool Button::press() {
                    call.className + " for " + call.op);
       continue;
     }
-    w.call(*c, call.op, call.argument);
+    if (call.argument)
+      w.call(*c, call.op, *call.argument);
+    else
+      w.call(*c, call.op);
   }
   // Index loop, looked up afresh: a click hook may add or remove components here.
   for (size_t i = 0;; ++i) {

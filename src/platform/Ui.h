@@ -2,6 +2,7 @@
 // the backend scales to the window. UI space: pixels, origin at the top left, y down.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,9 @@ struct ButtonCall {
   ObjectRef object;
   std::string className;
   std::string op;
-  Json argument;  // for an operation that takes one (a keypad key's digit); null otherwise
+  // For an operation that takes one (a keypad key's digit); null otherwise. Held apart so
+  // the button's header needs only the declaration of Json.
+  std::shared_ptr<const Json> argument;
 };
 template <>
 struct FieldCodec<ButtonCall> {
@@ -97,7 +100,7 @@ struct FieldCodec<ButtonCall> {
   // "Object/Path:Class.Operation", or {"object": ..., "call": "Class.Operation"} with
   // "argument": value for an operation that takes one
   static void read(ButtonCall& f, const Json& v, RefResolver& r);
-  static Json write(const ButtonCall& f);
+  static void write(const ButtonCall& f, Json& out);
   static void remap(ButtonCall& f, RefRemap& m) { m.object(f.object); }
 };
 

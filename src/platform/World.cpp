@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/JsonText.h"
 #include "platform/Navigation.h"
 #include "platform/Physics.h"
 #include "platform/Pictures.h"
@@ -510,6 +511,10 @@ bool World::isInvoking(const Component& owner, std::string_view op) const {
   return std::any_of(e.delayed.begin(), e.delayed.end(), [&](const Engine::DelayedCall& d) {
     return d.serial == owner.serial() && d.op == op;
   });
+}
+
+bool World::call(Component& target, std::string_view op) {
+  return call(target, op, Json());
 }
 
 bool World::call(Component& target, std::string_view op, const Json& argument) {

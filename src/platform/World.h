@@ -172,7 +172,8 @@ class World {
   void stopRoutines(const Component& owner);
   // Runs a registered operation now; logs and returns false if there is none of that name
   // or the argument does not fit it.
-  bool call(Component& target, std::string_view op, const Json& argument = Json());
+  bool call(Component& target, std::string_view op);
+  bool call(Component& target, std::string_view op, const Json& argument);
 
   // The engine's own lists, indexes and queues and the steps of the frame, for the engine's
   // files and the executable (platform/WorldInternal.h); behaviours never need them.

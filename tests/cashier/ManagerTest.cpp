@@ -9,6 +9,7 @@
 
 #include "cashier/RegisterWorld.h"
 #include "cashier/TillWorld.h"
+#include "platform/JsonText.h"
 #include "shopping/CharacterCollisions.h"
 #include "shopping/Checkout.h"
 #include "shopping/MainScript.h"

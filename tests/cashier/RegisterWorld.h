@@ -71,7 +71,7 @@ class RegisterWorld {
     for (const std::string& caption : kCaptions) {
       GameObject& key = world->createObject("Key " + caption, &row);
       auto* button = key.add<Button>();
-      button->onClick.push_back({ObjectRef(&key), "Buttonn", "onTapped", Json()});
+      button->onClick.push_back({ObjectRef(&key), "Buttonn", "onTapped", nullptr});
       auto* buttonn = key.add<Buttonn>();
       GameObject& label = world->createObject("Caption", &key);
       label.add<Text>()->text = caption;

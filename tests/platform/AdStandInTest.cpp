@@ -12,6 +12,7 @@
 #include "app/App.h"
 #include "app/GameSession.h"
 #include "platform/AdStandIn.h"
+#include "platform/JsonText.h"
 #include "platform/Scenery.h"
 #include "platform/World.h"
 

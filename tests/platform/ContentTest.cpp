@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/JsonText.h"
 #include "shopping/PlayerMovement.h"
 #include "state/GameConstants.h"
 #include "support/TestWorld.h"

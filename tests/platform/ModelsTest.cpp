@@ -1,3 +1,4 @@
+#include "platform/JsonText.h"
 #include "platform/Models.h"
 
 #include <gtest/gtest.h>

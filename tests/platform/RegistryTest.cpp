@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/JsonText.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(Registry, MembersRegisterUnderTheirOwnNamesInOrder) {
   Tally t;
   const sm::FieldInfo* rate = info.findField("rate");
   ASSERT_NE(rate, nullptr);
-  EXPECT_EQ(rate->type->write(rate->address(&t)), sm::Json(1.5f));
+  EXPECT_EQ(sm::writeField(*rate->type, rate->address(&t)), sm::Json(1.5f));
   EXPECT_EQ(info.findOp("Add")->argument, sm::OpArgument::Int);
 }
 

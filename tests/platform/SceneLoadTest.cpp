@@ -182,7 +182,7 @@ class SceneLoadTest : public ::testing::Test {
       for (const auto& c : o.components()) {
         line += " " + c->info().name;
         for (const sm::FieldInfo& f : c->info().fields)
-          line += " " + f.name + "=" + f.type->write(f.address(c.get())).dump();
+          line += " " + f.name + "=" + sm::writeField(*f.type, f.address(c.get())).dump();
       }
       lines.push_back(line);
     });

@@ -1,3 +1,4 @@
+#include "platform/JsonText.h"
 #include "platform/Scenery.h"
 
 #include <gtest/gtest.h>

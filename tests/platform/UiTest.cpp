@@ -1,3 +1,4 @@
+#include "platform/JsonText.h"
 #include "platform/Ui.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +171,9 @@ TEST_F(UiTest, ButtonCallReadsBothFormsAndChecksTheOperation) {
     EXPECT_EQ(call.className, "UiTestCounter");
     EXPECT_EQ(call.op, "Count");
     ButtonCall again;
-    FieldCodec<ButtonCall>::read(again, FieldCodec<ButtonCall>::write(call), refs);
+    Json written;
+    FieldCodec<ButtonCall>::write(call, written);
+    FieldCodec<ButtonCall>::read(again, written, refs);
     EXPECT_EQ(again.object.get(), &target) << "written form reads back";
   }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/JsonText.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "audio/AudioManager.h"
 #include "platform/Camera.h"
+#include "platform/JsonText.h"
 #include "platform/Physics.h"
 #include "platform/Scenery.h"
 #include "platform/Ui.h"

@@ -1,3 +1,4 @@
+#include "platform/JsonText.h"
 #include "state/StaticVariables.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 namespace {
 
 sm::Json peek(const sm::StaticField& f) {
-  return f.type->write(f.address);
+  return sm::writeField(*f.type, f.address);
 }
 
 bool isType(const sm::StaticField& f, const sm::FieldType& t) {
