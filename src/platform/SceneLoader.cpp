@@ -438,9 +438,11 @@ bool ContentLoader::setFields(size_t budget, std::string* error) {
     const ClassInfo& info = p.component->info();
     for (auto& [key, value] : p.fields->items()) {
       if (key == "class") continue;
-      auto where = [&] {
+      // A structured binding is named through an init-capture: clang before 16 (the web and
+      // fuzz builds) captures none.
+      auto where = [&, &field = key] {
         return p.file + ": object \"" + p.component->gameObject().path() + "\": component " +
-               info.name + ": field \"" + key + "\": ";
+               info.name + ": field \"" + field + "\": ";
       };
       const FieldInfo* f = info.findField(key);
       if (!f) {
