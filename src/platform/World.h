@@ -47,6 +47,7 @@ class World {
   World& operator=(const World&) = delete;
 
   // ---- Objects ----
+  // A new empty object, shown: under `parent`, or a new root.
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
   GameObject* get(ObjectId id) const;  // null once removed
   // Removal happens at the end of the frame (children and components with it); until then
@@ -58,12 +59,15 @@ class World {
   GameObject* instantiate(const GameObject& original, vec3 position, quat rotation,
                           GameObject* parent = nullptr);
   void keepAcrossScenes(GameObject* object);  // moves it to the root if needed
+  // The roots of the scene and of the objects kept across scenes, in hierarchy order.
   const std::vector<ObjectId>& roots() const;
 
   // ---- Lookups: among shown objects only, in hierarchy order ----
   GameObject* find(std::string_view nameOrPath) const;  // "Name" or "Root/Child/Name"
-  GameObject* findWithTag(std::string_view tag) const;
+  GameObject* findWithTag(std::string_view tag) const;  // the first; null if none
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  // The first component of class T (or derived) on a shown object; all of them. They walk
+  // the whole tree: for systems that run every frame, all<T>() below.
   template <class T>
   T* findObjectOfType() const;
   template <class T>
@@ -83,7 +87,7 @@ class World {
   // Systems walk these instead of the hierarchy, so idle objects cost them nothing.
   const std::vector<Component*>& componentsOf(const ClassInfo& cls) const;
   template <class T>
-  std::vector<T*> all() const {
+  std::vector<T*> all() const {  // componentsOf(T) less those removed this frame
     std::vector<T*> out;
     for (Component* c : componentsOf(T::staticInfo()))
       if (!c->isDestroyed()) out.push_back(static_cast<T*>(c));
@@ -99,8 +103,8 @@ class World {
   double time() const { return time_; }
   // Seconds the scene has run, held frames left out: delayed calls and routines wait in these.
   double sceneTime() const { return sceneTime_; }
-  uint64_t frameCount() const { return frameCount_; }
-  float timeScale = 1.0f;  // scales frame time; the game keeps it at 1
+  uint64_t frameCount() const { return frameCount_; }  // frames stepped, held ones too
+  float timeScale = 1.0f;                              // scales frame time; the game keeps it at 1
 
   // ---- Scenes ----
   // Asynchronous: from the next frame on, the new scene is read and built a fixed amount
@@ -109,7 +113,7 @@ class World {
   // object and field, and the current one plays on. Asked while another load is under way,
   // it is refused with a log line: the first load finishes.
   void loadScene(std::string_view name);
-  bool isLoading() const;
+  bool isLoading() const;                   // from loadScene until the frame that swaps the scenes
   const std::string& loadingScene() const;  // the scene on its way in; empty with no load
   // The share of the load under way that is done, 0..1: full on the last frame before the
   // swap; 0 with no load.
@@ -119,7 +123,7 @@ class World {
   bool loadSceneNow(std::string_view name, std::string* error);
   // Adds the objects of a content file to the current scene, awake and shown as authored.
   bool addContent(const std::filesystem::path& relativeFile, std::string* error);
-  const std::string& sceneName() const { return sceneName_; }
+  const std::string& sceneName() const { return sceneName_; }  // the scene playing
   // Creates the objects of a content file (path relative to the content folder) as new
   // roots, not yet awake. On error creates nothing and names file, object and field.
   bool instantiateContent(const std::filesystem::path& relativeFile,
@@ -127,6 +131,7 @@ class World {
   // The content file of a scene, from the scene index "scenes.json".
   bool sceneFile(std::string_view sceneName, std::filesystem::path* relativeFile,
                  std::string* error) const;
+  // The folder holding scenes/ and the other content files.
   const std::filesystem::path& contentDir() const { return contentDir_; }
   // The content's picture names, checked once each (Image checks its own on load).
   PictureCatalogue& pictures() const { return *pictures_; }
@@ -141,7 +146,7 @@ class World {
   // Holds nest: the scene runs again when each hold is released. Asked at the delivery point
   // it holds the rest of that frame; asked later, from the next frame on.
   void holdScene(bool on);
-  bool sceneHeld() const;
+  bool sceneHeld() const;                       // a hold is on
   bool isHeld(const GameObject& object) const;  // held, and part of no overlay
   // Makes the objects of a content file into overlays: kept across scenes, awake, and not
   // held. Returns the first of them; null with `error` naming file, object and field.
@@ -149,19 +154,19 @@ class World {
 
   // ---- Services ----
   Log& log() const { return *log_; }
-  SaveStore& prefs() const { return *save_; }
-  Input& input() { return input_; }
+  SaveStore& prefs() const { return *save_; }  // the save file's keys (state/PrefKeys.h)
+  Input& input() { return input_; }            // this frame's input, as the backend fed it
   const Input& input() const { return input_; }
-  Tweens& tweens() { return tweens_; }
-  Physics& physics() { return *physics_; }
-  NavSurface& navigation();  // the walkable surface of the current scene
+  Tweens& tweens() { return tweens_; }      // stepped after the routines each frame
+  Physics& physics() { return *physics_; }  // colliders, rays and contacts
+  NavSurface& navigation();                 // the walkable surface of the current scene
   void setNavigation(std::unique_ptr<NavSurface> surface);
-  Services& services() const { return *services_; }
+  Services& services() const { return *services_; }  // ads, review, audio, links
   // The outside services answer the game this way: `callback` runs at the delivery point of
   // the first frame `seconds` of time() from now, and never before the next frame's. With 0,
   // safe to call from any thread.
   void deliverLater(float seconds, std::function<void()> callback);
-  vec2 screenSize() const { return screenSize_; }
+  vec2 screenSize() const { return screenSize_; }  // pixels of the window or the target
   void setScreenSize(vec2 s) { screenSize_ = s; }
 
   // Delayed calls and routines (used through Component).
@@ -172,7 +177,7 @@ class World {
   void stopRoutines(const Component& owner);
   // Runs a registered operation now; logs and returns false if there is none of that name
   // or the argument does not fit it.
-  bool call(Component& target, std::string_view op);
+  bool call(Component& target, std::string_view op);  // with no argument
   bool call(Component& target, std::string_view op, const Json& argument);
 
   // The engine's own lists, indexes and queues and the steps of the frame, for the engine's
