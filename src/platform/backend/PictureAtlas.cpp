@@ -68,24 +68,66 @@ PictureAtlas::~PictureAtlas() {
 void PictureAtlas::init(std::filesystem::path contentDir, IconPainter painter) {
   dir_ = std::move(contentDir);
   painter_ = std::move(painter);
-  glGenTextures(1, &texture_);
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexStorage2D(GL_TEXTURE_2D, kLevels, GL_RGBA8, kSide, kSide);
+  side_ = kFirstSide;
+  texture_ = makeTexture(side_);
+}
+
+GLuint PictureAtlas::makeTexture(int side) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexStorage2D(GL_TEXTURE_2D, kLevels, GL_RGBA8, side, side);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kLevels - 1);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
+}
+
+bool PictureAtlas::grow() {
+  if (side_ >= kSide) return false;
+  const int oldSide = side_;
+  side_ *= 2;
+  GLuint bigger = makeTexture(side_);
+  // The pictures so far are copied texel for texel into the top-left quarter; the side
+  // is a power of two, so their coordinates halve exactly.
+  GLint previousRead = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+  glBindTexture(GL_TEXTURE_2D, bigger);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, oldSide, oldSide);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead));
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteTextures(1, &texture_);
+  texture_ = bigger;
+  const float shrink = float(oldSide) / float(side_);
+  for (auto& [name, e] : entries_) {
+    e.uvMin *= shrink;
+    e.uvMax *= shrink;
+  }
+  dirty_ = true;
+  return true;
 }
 
 bool PictureAtlas::place(glm::ivec2 size, glm::ivec2* at) {
   glm::ivec2 cell(roundUp(size.x) + 2 * kPad, roundUp(size.y) + 2 * kPad);
   if (cell.x > kSide || cell.y > kSide) return false;
-  if (cursor_.x + cell.x > kSide) {
+  // Rows keep the width they were started at; a grown texture's new width serves the
+  // row in hand and the rows after it.
+  while (cell.x > side_ || cell.y > side_) {
+    if (!grow()) return false;
+  }
+  if (cursor_.x + cell.x > side_) {
     cursor_ = glm::ivec2(0, cursor_.y + rowHeight_);
     rowHeight_ = 0;
   }
-  if (cursor_.y + cell.y > kSide) return false;
+  while (cursor_.y + cell.y > side_) {
+    if (!grow()) return false;
+  }
   // The whole cell is cleared first: the border must be empty at every level.
   std::vector<unsigned char> clear(size_t(cell.x) * cell.y * 4, 0);
   glBindTexture(GL_TEXTURE_2D, texture_);
@@ -129,8 +171,8 @@ PictureAtlas::Entry PictureAtlas::make(const std::string& name, std::string* err
     return e;
   }
   dirty_ = true;
-  e.uvMin = vec2(at) / float(kSide);
-  e.uvMax = vec2(at + size) / float(kSide);
+  e.uvMin = vec2(at) / float(side_);
+  e.uvMax = vec2(at + size) / float(side_);
   e.size = vec2(size);
   e.ok = true;
   return e;

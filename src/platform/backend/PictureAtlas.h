@@ -1,6 +1,8 @@
 // The UI's pictures in one texture, so the whole UI stays one draw: PNG files decoded on
 // first use, and model icons the renderer draws into the places kept for them. Texels are
 // stored with their colour premultiplied by alpha, so smoothing never bleeds a dark fringe.
+// The texture starts small and doubles its side when a picture finds no room, up to kSide:
+// a scene with a few pictures keeps a few megabytes less than the full size would.
 #pragma once
 
 #include <filesystem>
@@ -31,8 +33,9 @@ bool loadPicture(const std::filesystem::path& contentDir, const std::string& nam
 
 class PictureAtlas {
  public:
-  static constexpr int kSide = 2048;
-  static constexpr int kIconSide = 192;  // pixels a model icon is drawn at
+  static constexpr int kSide = 2048;      // the largest side the texture grows to
+  static constexpr int kFirstSide = 512;  // the side it starts at
+  static constexpr int kIconSide = 192;   // pixels a model icon is drawn at
 
   struct Entry {
     vec2 uvMin{0.0f}, uvMax{0.0f};  // uvMin is the picture's top left
@@ -56,14 +59,19 @@ class PictureAtlas {
   void finish();
   GLuint texture() const { return texture_; }
   int pictureCount() const { return int(entries_.size()); }
+  int side() const { return side_; }  // texels, now
 
  private:
   bool place(glm::ivec2 size, glm::ivec2* at);
+  GLuint makeTexture(int side);
+  // Doubles the side, the pictures kept where they are; false at kSide.
+  bool grow();
   Entry make(const std::string& name, std::string* error);
 
   std::filesystem::path dir_;
   IconPainter painter_;
   GLuint texture_ = 0;
+  int side_ = kFirstSide;
   std::map<std::string, Entry> entries_;
   // Shelf packing: rows left to right, each as tall as its tallest picture.
   glm::ivec2 cursor_{0};
