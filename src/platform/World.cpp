@@ -336,6 +336,7 @@ void World::Engine::awake(Component& c) {
     if (h.onEnable) h.onEnable(c);
   }
   pendingStart.push_back(&c);
+  ++startsAdded;
 }
 
 void World::Engine::awakeTree(GameObject& o) {
@@ -394,6 +395,10 @@ void World::Engine::objectDeactivated(GameObject& o) {
 
 void World::Engine::runStarts() {
   if (pendingStart.empty()) return;
+  if (shownCount == startsCheckedShown && startsAdded == startsCheckedAdded) return;
+  // Taken before the Starts run: what they show or add is looked at next frame.
+  startsCheckedShown = shownCount;
+  startsCheckedAdded = startsAdded;
   std::vector<Component*> waiting;
   std::vector<Component*> due;
   due.swap(pendingStart);

@@ -32,6 +32,7 @@ class World::Engine {
   // Whether the frame runs the hooks of the component in that slot.
   void setRunnable(uint32_t slot, bool on) {
     if (slot < runnable.size()) runnable[slot] = on;
+    if (on) ++shownCount;  // a component waiting for its Start may have it now
   }
   void treeChanged() { ++treeVersion; }  // after any change of parents or roots
 
@@ -106,6 +107,10 @@ class World::Engine {
   std::vector<ObjectId> pendingRemoval;
   std::vector<Component*> pendingComponentRemoval;
   std::vector<Component*> pendingStart;
+  // Components waiting for their Start are looked at again only after one was added or any
+  // component was shown or enabled: a store keeps hundreds of hidden ones waiting.
+  uint64_t shownCount = 0, startsAdded = 0;
+  uint64_t startsCheckedShown = ~uint64_t(0), startsCheckedAdded = ~uint64_t(0);
   std::unordered_map<const ClassInfo*, std::vector<Component*>> byClass;
   // One byte a component: enabled, on a shown object and not removed. The frame loop reads
   // this dense table instead of each component, so idle behaviours cost a byte, not a cache

@@ -79,6 +79,32 @@ TEST_F(WorldTest, HiddenObjectsWakeWhenFirstShown) {
   EXPECT_EQ(journal[2], "Child Start");
 }
 
+// Awoken but disabled, or hidden again before its first frame, a behaviour waits for its
+// Start through any number of frames, and has it the first frame it is shown and enabled.
+TEST_F(WorldTest, StartWaitsForTheFirstFrameShownAndEnabled) {
+  sm::GameObject& a = w->createObject("Off");
+  a.add<Probe>()->setEnabled(false);
+  sm::GameObject& b = w->createObject("Hidden");
+  b.add<Probe>();
+  b.setActive(false);
+  w->createObject("Idle").add<Probe>();  // frames go on with others starting and running
+  auto starts = [](const char* name) {
+    return std::count(journal.begin(), journal.end(), std::string(name) + " Start");
+  };
+  w.frames(5);
+  EXPECT_EQ(starts("Off") + starts("Hidden"), 0);
+  a.get<Probe>()->setEnabled(true);
+  w.frames(1);
+  EXPECT_EQ(starts("Off"), 1);
+  EXPECT_EQ(starts("Hidden"), 0);
+  w.frames(3);
+  b.setActive(true);
+  w.frames(1);
+  EXPECT_EQ(starts("Hidden"), 1);
+  w.frames(2);
+  EXPECT_EQ(starts("Off") + starts("Hidden"), 2);
+}
+
 TEST_F(WorldTest, FixedStepsFollowFrameTime) {
   auto* p = w->createObject("A").add<Probe>();
   (void)p;
