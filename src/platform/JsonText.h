@@ -1,5 +1,7 @@
 // Game text on its way into JSON or out of it: texts come from scripts, saves and players,
 // so they are not trusted to be UTF-8.
+// The include for a file that builds or reads JSON: Registry.h, which every behaviour
+// sees, declares Json only.
 #pragma once
 
 #include <cstddef>
