@@ -7,6 +7,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "platform/WorldInternal.h"
 
 namespace sm {
 
@@ -340,8 +341,9 @@ struct Physics::Colliders {
     bool rigid;
     bool included = false;
     bool trigger = false;
-    uint32_t entry = 0;  // its place in `entries` while included
-    uint64_t stamp = 0;  // of the pose the shape was made from; 0 for none yet
+    uint32_t run = UINT32_MAX;  // the component's byte in the world's runnable table
+    uint32_t entry = 0;         // its place in `entries` while included
+    uint64_t stamp = 0;         // of the pose the shape was made from; 0 for none yet
     vec3 center{0.0f}, size{0.0f};
     float radius = 0.0f, height = 0.0f;
     Shape shape;
@@ -424,6 +426,7 @@ const std::vector<Entry>& Physics::Colliders::gather(World& world) {
       for (Component* c : world.componentsOf(cls)) {
         if (c->isDestroyed()) continue;
         Slot slot{c, kind, nullptr, false};
+        slot.run = World::Engine::runSlotOf(*c);
         slot.body = bodyOf(&c->gameObject());
         slot.rigid = slot.body && slot.body->get<Rigidbody>();
         slots.push_back(slot);
@@ -439,10 +442,17 @@ const std::vector<Entry>& Physics::Colliders::gather(World& world) {
   }
   // Entries are rewritten in place while the same slots stay included; most gatherings
   // (several a frame) find only the moving few changed.
+  const World::Engine& engine = world.engine();
   for (Slot& slot : slots) {
+    // Enabled and shown, from the world's table: no slot here is of a removed component
+    // (a removal changes the layout), so the byte says just that, and the hidden many cost
+    // a byte each rather than a look at the component and its object.
+    bool included = slot.run != UINT32_MAX ? engine.runnableAt(slot.run)
+                                           : slot.component->enabled() &&
+                                                 slot.component->gameObject().activeInHierarchy();
+    if (!included && !slot.included) continue;
     Component* c = slot.component;
     GameObject& o = c->gameObject();
-    bool included = c->enabled() && o.activeInHierarchy();
     if (included != slot.included) {
       slot.included = included;
       regroup = true;

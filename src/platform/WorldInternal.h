@@ -29,6 +29,10 @@ class World::Engine {
   void objectActivated(GameObject& o);    // Awake / OnEnable of its components
   void objectDeactivated(GameObject& o);  // OnDisable of its components
   uint64_t nextSerial() { return ++serialCounter; }
+  // A component's byte in the runnable table (UINT32_MAX for none) and what it holds: a
+  // byte to read instead of the component and its object, for a scan over many of them.
+  static uint32_t runSlotOf(const Component& c) { return c.runSlot_; }
+  bool runnableAt(uint32_t slot) const { return slot < runnable.size() && runnable[slot]; }
   // Whether the frame runs the hooks of the component in that slot.
   void setRunnable(uint32_t slot, bool on) {
     if (slot < runnable.size()) runnable[slot] = on;
