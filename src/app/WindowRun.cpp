@@ -120,8 +120,8 @@ int runScreenshot(const AppOptions& options) {
   WindowSetup setup;
   setup.hidden = true;
   setup.vsync = false;
-  setup.width = kScreenshotSize.x;
-  setup.height = kScreenshotSize.y;
+  // Drawn into a target of its own: the window's buffers only need to exist.
+  setup.width = setup.height = 16;
   std::string error;
   if (!window.open(setup, &error)) {
     std::cerr << error << "\n";

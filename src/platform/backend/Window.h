@@ -37,7 +37,8 @@ class Window {
   // queue instead. False once the player closed the window.
   bool pollEvents(World& world);
   // Shows the frame drawn. At most one frame stays in flight: the swap waits for the one
-  // before it to be done, so a driver that queues frames never piles them up.
+  // before it to be done, so a driver that queues frames never piles them up; on a
+  // rasteriser on the CPU it waits for the frame itself.
   void swap();
   // Drawing surface in pixels (differs from the window's size on high-density screens).
   glm::ivec2 drawableSize() const;
@@ -59,6 +60,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   void* lastFrame_ = nullptr;  // the fence after the last swap
+  bool software_ = false;      // drawn by the CPU: each frame is waited for after its swap
   _SDL_GameController* controller_ = nullptr;
   bool sdlStarted_ = false;
   bool minimised_ = false;
