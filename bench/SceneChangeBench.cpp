@@ -176,6 +176,70 @@ void BM_StartToFirstMenuFrameDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstMenuFrameDrawn)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The game's start as a player meets it, in a window of its own on the offscreen driver:
+// the window and its drawing context made, the session, the renderer (shaders, the baked
+// text atlas), the splash's first frame stepped, drawn, read back and waited for. Each run
+// makes and closes its own window; the sound device is left out (the bench is quiet).
+void BM_StartToFirstFrameInWindow(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  double window = 0, session = 0, rendererMs = 0, first = 0, start = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    std::string error;
+    auto screen = std::make_unique<sm::Window>();
+    sm::WindowSetup setup;
+    setup.hidden = true;
+    setup.vsync = false;
+    if (!screen->open(setup, &error)) {
+      state.SkipWithError(("no offscreen OpenGL ES 3.0 window: " + error).c_str());
+      return;
+    }
+    const double windowMs = msSince(t);
+    sm::GameSession game;
+    if (!sm::bench::startScene(game, "", 0, "supermarket-start-bench.db", &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    sm::World& world = game.world();
+    world.setScreenSize({1280.0f, 720.0f});
+    const double sessionMs = msSince(t) - windowMs;
+    auto renderer = std::make_unique<sm::Renderer>();
+    if (!renderer->init(world.contentDir(), &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    const double madeMs = msSince(t) - windowMs - sessionMs;
+    world.step(kFrame);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer->render(world, {1280, 720});
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);  // waits for the frame
+    glFinish();
+    benchmark::DoNotOptimize(pixel[0]);
+    const double totalMs = msSince(t);
+    if (glGetError() != GL_NO_ERROR) {
+      state.SkipWithError("a GL error while drawing the splash");
+      return;
+    }
+    state.SetIterationTime(totalMs / 1000.0);
+    window += windowMs;
+    session += sessionMs;
+    rendererMs += madeMs;
+    first += totalMs - windowMs - sessionMs - madeMs;
+    start += totalMs;
+    ++runs;
+    renderer.reset();  // its GL objects go while the context is still there
+  }
+  if (!runs) return;
+  state.counters["window_ms"] = window / runs;
+  state.counters["session_ms"] = session / runs;
+  state.counters["renderer_ms"] = rendererMs / runs;
+  state.counters["first_frame_ms"] = first / runs;
+  state.counters["start_ms"] = start / runs;
+}
+BENCHMARK(BM_StartToFirstFrameInWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 struct Route {
   const char* from;
   const char* to;
