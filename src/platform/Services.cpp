@@ -6,6 +6,12 @@
 
 namespace sm {
 
+bool isOpenableAddress(std::string_view address) {
+  for (std::string_view scheme : {"https://", "http://", "market://", "itms-apps://"})
+    if (address.substr(0, scheme.size()) == scheme) return true;
+  return false;
+}
+
 Services::Services()
     : adStandIn_(std::make_unique<AdStandIn>()),
       reviewStandIn_(std::make_unique<ReviewStandIn>(

@@ -28,6 +28,10 @@ class AudioOutput {
   virtual void pause(bool paused) {}
 };
 
+// Web and store addresses (https, http, market, itms-apps): the only ones the device's
+// services open, so a content file cannot start programs or open files.
+bool isOpenableAddress(std::string_view address);
+
 class Services {
  public:
   Services();

@@ -10,10 +10,7 @@ namespace sm {
 
 bool DesktopServices::openUrl(std::string_view url) {
   std::string address(url);
-  // Only web and store addresses: a content file must not start programs or open files.
-  bool web = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0 ||
-             address.rfind("market://", 0) == 0 || address.rfind("itms-apps://", 0) == 0;
-  if (!web) {
+  if (!isOpenableAddress(address)) {
     log_.line("not opening \"" + address + "\": only web and store addresses are opened");
     return false;
   }
