@@ -7,13 +7,13 @@
 
 namespace sm {
 
-namespace {
-
-bool isStatic(const GameObject& o) {
-  for (const GameObject* p = &o; p; p = p->parent())
-    if (p->get<Rigidbody>() || p->get<CharacterController>()) return false;
-  return true;
+bool movesWithBody(const GameObject& object) {
+  for (const GameObject* p = &object; p; p = p->parent())
+    if (p->get<Rigidbody>() || p->get<CharacterController>()) return true;
+  return false;
 }
+
+namespace {
 
 std::pair<vec3, vec3> worldBounds(const BoxCollider& box) {
   vec3 half = box.size * 0.5f;
@@ -67,7 +67,7 @@ bool collectNavGeometry(World& world, NavGeometry* out, std::string* error) {
   bool anyGround = false;
   for (BoxCollider* box : world.all<BoxCollider>()) {
     const GameObject& o = box->gameObject();
-    if (!box->enabled() || box->isTrigger || !o.activeInHierarchy() || !isStatic(o)) continue;
+    if (!box->enabled() || box->isTrigger || !o.activeInHierarchy() || movesWithBody(o)) continue;
     bool ground = o.tag() == "Walkable";
     anyGround = anyGround || ground;
     addBox(g, *box);

@@ -11,6 +11,7 @@
 
 namespace sm {
 
+class GameObject;
 class World;
 
 // The agents the mesh is built for, and its voxels.
@@ -29,6 +30,10 @@ struct NavGeometry {
   std::vector<std::pair<vec3, vec3>> obstacles;  // world bounds of the boxes that are not floor
   std::vector<std::pair<vec3, vec3>> grounds;    // world bounds of the floors
 };
+
+// Whether a Rigidbody or a CharacterController on `object` or up its parents moves it:
+// what moves is no part of a navigation mesh.
+bool movesWithBody(const GameObject& object);
 
 // The scene's enabled, shown, static, solid box colliders. False with `error` set when no
 // floor tagged "Walkable" is among them.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/GameObject.h"
+#include "platform/NavGeometry.h"
 #include "platform/Physics.h"
 #include "platform/World.h"
 
@@ -80,12 +81,6 @@ Footprint footprintOf(const BoxCollider& box) {
   return f;
 }
 
-bool moves(const GameObject& o) {
-  for (const GameObject* p = &o; p; p = p->parent())
-    if (p->get<Rigidbody>() || p->get<CharacterController>()) return true;
-  return false;
-}
-
 // The floor as a grid of cells, each open (walkable, at a height) or not.
 class WalkableBoxSurface final : public NavSurface {
  public:
@@ -134,7 +129,7 @@ void WalkableBoxSurface::build() const {
     if (!o.activeInHierarchy() || o.isDestroyed()) return;
     bool walkable = o.tag() == "Walkable";
     // What moves (the player, carts, dropped goods) does not carve the floor.
-    if (!walkable && moves(o)) return;
+    if (!walkable && movesWithBody(o)) return;
     for (BoxCollider* box : o.getAll<BoxCollider>()) {
       if (!box->enabled()) continue;
       if (walkable)
