@@ -32,7 +32,7 @@ class AdHoldProbe : public Component {
   void Ping() { ++pings; }
 };
 SM_REGISTER(AdHoldProbe) {
-  c.op("Ping", &AdHoldProbe::Ping);
+  SM_OPS(c, Ping);
 }
 
 struct PausingAudio : AudioOutput {

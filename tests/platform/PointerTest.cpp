@@ -17,7 +17,7 @@ class Clicker : public sm::Component {
   void Click() { ++clicks; }
 };
 SM_REGISTER(Clicker) {
-  c.op("Click", &Clicker::Click);
+  SM_OPS(c, Click);
 }
 
 class Grabbable : public sm::Component {

@@ -40,10 +40,8 @@ class SceneLoadProbe : public sm::Component {
   }
 };
 SM_REGISTER(SceneLoadProbe) {
-  c.field("partner", &SceneLoadProbe::partner)
-      .field("label", &SceneLoadProbe::label)
-      .op("Ping", &SceneLoadProbe::Ping)
-      .op("LoadSmall", &SceneLoadProbe::LoadSmall);
+  SM_FIELDS(c, partner, label);
+  SM_OPS(c, Ping, LoadSmall);
 }
 
 // Its content check finds an object by name, as the store's check of scan pictures does.
@@ -56,7 +54,7 @@ class SceneLoadNeeds : public sm::Component {
   }
 };
 SM_REGISTER(SceneLoadNeeds) {
-  c.field("needs", &SceneLoadNeeds::needs);
+  SM_FIELDS(c, needs);
 }
 
 Json probe(Json fields = Json::object()) {

@@ -17,7 +17,7 @@ class UiTestCounter : public Component {
   void OnClick() { ++clicks; }
 };
 SM_REGISTER(UiTestCounter) {
-  c.op("Count", &UiTestCounter::Count);
+  SM_OPS(c, Count);
 }
 
 class UiTestRemover : public Component {
@@ -27,7 +27,7 @@ class UiTestRemover : public Component {
   void Remove() { world().destroy(victim.get()); }
 };
 SM_REGISTER(UiTestRemover) {
-  c.op("Remove", &UiTestRemover::Remove);
+  SM_OPS(c, Remove);
 }
 
 namespace {

@@ -39,7 +39,8 @@ class Probe : public sm::Component {
 };
 
 SM_REGISTER(Probe) {
-  c.field("ticks", &Probe::ticks).op("Ping", &Probe::Ping);
+  SM_FIELDS(c, ticks);
+  SM_OPS(c, Ping);
 }
 
 class WorldTest : public ::testing::Test {
