@@ -133,7 +133,8 @@ bool parseContentJson(std::string_view text, const std::string& name, nlohmann::
   if (doc.is_discarded()) {
     // Again with exceptions on, for the message with the byte position.
     try {
-      (void)nlohmann::json::parse(text);
+      nlohmann::json again = nlohmann::json::parse(text);
+      (void)again;
     } catch (const nlohmann::json::exception& e) {
       return fail(error, name, std::string("not valid JSON (") + e.what() + ")");
     }

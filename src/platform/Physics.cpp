@@ -346,7 +346,7 @@ struct Physics::Colliders {
     uint64_t stamp = 0;         // of the pose the shape was made from; 0 for none yet
     vec3 center{0.0f}, size{0.0f};
     float radius = 0.0f, height = 0.0f;
-    Shape shape;
+    Shape shape{};
   };
   uint64_t layout = 0;  // the world's layout the slots were made for
   std::vector<Slot> slots;

@@ -91,7 +91,7 @@ struct ButtonCall {
   std::string op;
   // For an operation that takes one (a keypad key's digit); null otherwise. Held apart so
   // the button's header needs only the declaration of Json.
-  std::shared_ptr<const Json> argument;
+  std::shared_ptr<const Json> argument = nullptr;
 };
 template <>
 struct FieldCodec<ButtonCall> {

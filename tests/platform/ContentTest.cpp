@@ -34,8 +34,9 @@ TEST(Content, TheHandKeptIndexNamesEverySceneFileAndEverySceneTheGameLoads) {
   std::set<std::string> files;
   for (auto& [name, file] : index["scenes"].items()) files.insert(file.get<std::string>());
   for (const auto& e : std::filesystem::directory_iterator(dir / "scenes"))
-    if (e.is_regular_file() && e.path().extension() == ".json")
+    if (e.is_regular_file() && e.path().extension() == ".json") {
       EXPECT_TRUE(files.count("scenes/" + e.path().filename().string())) << e.path();
+    }
   for (const char* scene :
        {kSplashScene, kMainMenuScene, kModeSelectionScene, kLevelSelectionScene,
         kCharacterSelectionScene, kCartSelectionScene, kStoreScene, kCashierScene})

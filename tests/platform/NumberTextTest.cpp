@@ -142,13 +142,19 @@ TEST(NumberTextTest, ReadsWhatFromCharsReadsWhole) {
       auto r = std::from_chars(text, last, want, format);
       const bool wanted = r.ec == std::errc() && r.ptr == last;
       EXPECT_EQ(readNumber(text, &got, form), wanted) << text;
-      if (wanted && !std::isnan(want)) EXPECT_EQ(got, want) << text;
-      if (!wanted) EXPECT_EQ(got, 7) << "a text that is refused leaves the value: " << text;
+      if (wanted && !std::isnan(want)) {
+        EXPECT_EQ(got, want) << text;
+      }
+      if (!wanted) {
+        EXPECT_EQ(got, 7) << "a text that is refused leaves the value: " << text;
+      }
       float wantF = 7, gotF = 7;
       auto rf = std::from_chars(text, last, wantF, format);
       const bool wantedF = rf.ec == std::errc() && rf.ptr == last;
       EXPECT_EQ(readNumber(text, &gotF, form), wantedF) << text;
-      if (wantedF && !std::isnan(wantF)) EXPECT_EQ(gotF, wantF) << text;
+      if (wantedF && !std::isnan(wantF)) {
+        EXPECT_EQ(gotF, wantF) << text;
+      }
     }
   }
 }

@@ -29,8 +29,9 @@ void put32(Bytes& b, uint32_t v) {
   put16(b, v & 0xffff);
   put16(b, v >> 16);
 }
+// Byte by byte: GCC 12 takes the insert of four bytes into an empty vector for an overflow.
 void putId(Bytes& b, const char* id) {
-  b.insert(b.end(), id, id + 4);
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
 }
 void putChunk(Bytes& b, const char* id, const Bytes& body) {
   putId(b, id);

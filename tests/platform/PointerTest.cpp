@@ -43,7 +43,8 @@ class PointerTest : public ::testing::Test {
     rect->size = {100, 50};
     button->add<sm::Image>();
     button->add<Clicker>();
-    button->add<sm::Button>()->onClick.push_back({sm::ObjectRef(button), "Clicker", "Click"});
+    button->add<sm::Button>()->onClick.push_back(
+        {sm::ObjectRef(button), "Clicker", "Click", nullptr});
 
     sm::GameObject& cam = w->createObject("Main Camera");
     cam.setTag("MainCamera");

@@ -92,7 +92,9 @@ TEST(RecastNavigation, AMovedBoxChangesThePathThroughTheGap) {
   ASSERT_TRUE(pathThroughGap(5.5f, &again));
   EXPECT_EQ(open, again);
   // The right wall moved over the gap: round the wall's end now, or no way at all.
-  if (pathThroughGap(4.0f, &closed)) EXPECT_GT(pathLength({0, 0, -4}, closed), 10.0f);
+  if (pathThroughGap(4.0f, &closed)) {
+    EXPECT_GT(pathLength({0, 0, -4}, closed), 10.0f);
+  }
   ASSERT_TRUE(pathThroughGap(5.5f, &again));
   EXPECT_EQ(open, again);
 }

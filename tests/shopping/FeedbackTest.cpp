@@ -54,7 +54,9 @@ TEST(Feedback, LastTenSecondsTickOnceASecondAndTurnRedAtAnyFrameRate) {
       ASSERT_LE(tick->playCount - before, 1);
       const bool red = m.TimeText->color == CountdownWarning::kWarningColour;
       ASSERT_EQ(red, m.targetTime < 10.0f) << "at " << m.targetTime;
-      if (!red) ASSERT_EQ(m.TimeText->color, own);
+      if (!red) {
+        ASSERT_EQ(m.TimeText->color, own);
+      }
     }
     EXPECT_EQ(m.targetTime, 0.0f);
     ASSERT_EQ(tickedAt.size(), 10u);
@@ -137,8 +139,12 @@ TEST(Feedback, CompletionCountsTheRewardUpAndPopsOnlyTheStarsEarned) {
     for (int k = 0; k < 3; ++k) {
       SCOPED_TRACE(k + 1);
       EXPECT_EQ(poppedAt[k] >= 0, k < c.stars);
-      if (k < c.stars) EXPECT_FLOAT_EQ(stars[k]->localScale().x, 1.0f);
-      if (k > 0 && k < c.stars) EXPECT_GT(poppedAt[k], poppedAt[k - 1]);
+      if (k < c.stars) {
+        EXPECT_FLOAT_EQ(stars[k]->localScale().x, 1.0f);
+      }
+      if (k > 0 && k < c.stars) {
+        EXPECT_GT(poppedAt[k], poppedAt[k - 1]);
+      }
     }
     EXPECT_EQ(pop->playCount, c.stars);
   }
@@ -193,14 +199,17 @@ TEST(Feedback, PickedGoodsLookLandsOnTheGoodAndShowsItAgain) {
           good.setPosition(good.position() + sm::vec3(0, 0, 1.0f * dt));
           // The frame it lands it stands on the good.
           q.world.step(dt);
-          if (sm::GameObject* o = standIn.get(); o && !o->isDestroyed())
+          if (sm::GameObject* o = standIn.get(); o && !o->isDestroyed()) {
             EXPECT_FALSE(look->enabled());
+          }
         } else {
           q.world.step(dt);
         }
       }
       EXPECT_EQ(standIn.get(), nullptr) << "the stand-in is still flying";
-      if (!goodGoes) EXPECT_TRUE(look->enabled());
+      if (!goodGoes) {
+        EXPECT_TRUE(look->enabled());
+      }
     }
   }
 }

@@ -37,13 +37,17 @@ TEST(MainScript, LevelDataAndWhatEachLevelShows) {
     auto objective = [](int n) { return "Objectives/Level " + std::to_string(n); };
     EXPECT_TRUE(s.shown(objective(c.level)));
     for (int other : {1, 2, 10, 20})
-      if (other != c.level) EXPECT_FALSE(s.shown(objective(other)));
+      if (other != c.level) {
+        EXPECT_FALSE(s.shown(objective(other)));
+      }
     EXPECT_EQ(s.shown("Ani_Arrow"), c.shopping);
     EXPECT_EQ(s.shown("Cartoriginal/Cart 0"), c.shopping);
     EXPECT_EQ(s.shown("CartIndicators/Cart 0"), c.shopping);
     EXPECT_EQ(s.shown("ATM/atmcol1"), !c.shopping);
     EXPECT_EQ(s.shown("itemstext"), c.shopping);
-    if (c.shopping) EXPECT_TRUE(s.shown("listitems/Level " + std::to_string(c.level)));
+    if (c.shopping) {
+      EXPECT_TRUE(s.shown("listitems/Level " + std::to_string(c.level)));
+    }
     sm::GameObject* start = s.find("Positions/Level " + std::to_string(c.level));
     EXPECT_TRUE(sm::samePosition(s.world().findWithTag("Player")->position(), start->position()));
   }

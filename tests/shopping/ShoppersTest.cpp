@@ -88,7 +88,9 @@ TEST(WanderingAI, HeadsForWalkablePointsWithinItsRadiusAtItsInterval) {
     SCOPED_TRACE(i);
     EXPECT_NEAR(goals[i].y, 0.0f, 1e-3f);  // on the floor's top
     EXPECT_LE(glm::length(goals[i] - vec3(2, 0, 2)), 3.0f + 1e-3f);
-    if (i > 0) EXPECT_NEAR(double(frames[i] - frames[i - 1]), 60.0, 1.0);
+    if (i > 0) {
+      EXPECT_NEAR(double(frames[i] - frames[i - 1]), 60.0, 1.0);
+    }
   }
 
   vec3 p;
