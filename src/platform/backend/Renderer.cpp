@@ -4,7 +4,12 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -21,9 +26,16 @@ namespace sm {
 
 namespace {
 
-constexpr int kShapes = 5;             // every MeshShape but Model, which is drawn as its parts
-constexpr int kBatches = kShapes * 2;  // each shape in full detail, then coarse for the small
+constexpr int kShapes = 5;   // every MeshShape but Model, which is drawn as its parts
+constexpr int kDetails = 3;  // full, coarse for the small, rough for the tiny
+constexpr int kBatches = kShapes * kDetails;
 constexpr float kPi = 3.14159265f;
+// Drawn frames a mesh must stand still before its contact shadow is baked: long enough that
+// what is placed as a level starts (and what merely pauses) is not baked and baked again.
+constexpr int64_t kSettleFrames = 20;
+constexpr int kShadowLayers = 8;       // heights of baked shadows; uShadowMap's length
+constexpr float kShadowTexel = 0.05f;  // metres a texel of the baked shadows, at finest
+constexpr int kShadowSide = 1024;      // texels a baked layer, at most, along x and z
 
 const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
@@ -37,10 +49,15 @@ uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+flat out int vShadowLayer;
 void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  // An affine model's bottom row is 0 0 0 1, so its first slot carries the baked shadow
+  // layer this surface receives, plus one (0: none), and the second the size that chose
+  // the mesh's detail.
+  mat4 model = mat4(vec4(iModel0.xyz, 0.0), vec4(iModel1.xyz, 0.0), iModel2, iModel3);
   vec4 world = model * vec4(aPos, 1.0);
   vWorld = world.xyz;
+  vShadowLayer = int(iModel0.w + 0.5) - 1;
   // Rotation and scale (no shear): the inverse transpose is the model over scale squared,
   // and costs far less per vertex than inverse() on a software rasteriser.
   mat3 m3 = mat3(model);
@@ -56,6 +73,9 @@ precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+flat in int vShadowLayer;
+uniform mediump sampler2DArray uShadows;
+uniform vec4 uShadowMap[8];  // a baked layer's corner in x and z, and its size's inverse
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
@@ -84,7 +104,15 @@ void main() {
   float rim = 1.0 - max(dot(n, v), 0.0);
   rim = rim * rim * rim;
   rgb += uSky * rim * 0.08;
-  fragColor = vec4(min(rgb, vec3(1.0)), vColor.a);
+  rgb = min(rgb, vec3(1.0));
+  // The contact shadows of what stands still, baked as the light they let through; the
+  // same colour and blend as a shadow drawn over the surface.
+  if (vShadowLayer >= 0 && n.y > 0.5) {
+    vec4 map = uShadowMap[vShadowLayer];
+    vec2 uv = (vWorld.xz - map.xy) * map.zw;
+    rgb = mix(vec3(0.05, 0.06, 0.12), rgb, texture(uShadows, vec3(uv, float(vShadowLayer))).r);
+  }
+  fragColor = vec4(rgb, vColor.a);
 }
 )";
 
@@ -253,6 +281,16 @@ struct Instance {
   vec4 color;
 };
 
+// Reaches past every unit shape scaled by `scale` (the cylinder and capsule reach 1 up).
+float radiusOf(vec3 scale) {
+  return 0.5f * std::sqrt(scale.x * scale.x + 4.0f * scale.y * scale.y + scale.z * scale.z);
+}
+// The radius of the circle a round shape so scaled shows from the side, which its number of
+// segments is for.
+float roundOf(float scaleX, float scaleZ) {
+  return 0.5f * std::max(std::abs(scaleX), std::abs(scaleZ));
+}
+
 // The motion a clip adds, in the animated object's own space; false for clips drawn
 // elsewhere (the UI's) or not known.
 bool clipMotion(const Animator& a, glm::mat4* out) {
@@ -285,11 +323,41 @@ struct Renderer::Impl {
   explicit Impl(std::filesystem::path contentDir) : models(std::move(contentDir)) {}
   ~Impl();
   bool init(std::string* error);
+  struct Blob {
+    vec4 place, shape;
+  };
+  // What is kept of one mesh between frames: its model, looked up once, and whether it has
+  // stood still long enough for its contact shadow to be baked.
+  struct Tracked {
+    uint64_t serial = 0, stamp = 0;
+    int64_t firstFrame = 0, stillSince = 0, seenFrame = 0;
+    bool mobile = false;
+    std::string modelName;
+    const Model* model = nullptr;
+    float detailRadius = 0.0f;  // of the model's widest round part, in the model's own space
+  };
+  // An upright box or plane of something still, whose top can take baked shadows.
+  struct Receiver {
+    int shape;
+    size_t index;  // in opaque[shape]
+    float top;
+    vec2 lo, hi;
+  };
+  struct ShadowLayer {
+    float lo, hi;       // tops of the receivers it darkens
+    vec2 corner, size;  // the ground it covers, in metres
+  };
+
   void collect(const World& world, vec3 eye);
   void pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees);
-  void add(MeshShape shape, const glm::mat4& m, vec4 color);
-  void blobUnder(const glm::mat4& m, float bottomY, float radius);
-  void boxShadow(const glm::mat4& m);
+  bool add(MeshShape shape, const glm::mat4& m, vec4 color);
+  void receive(MeshShape shape, const glm::mat4& m);
+  void cast(const Blob& blob, bool still, uint64_t key);
+  Blob blobUnder(const glm::mat4& m, float bottomY, float radius);
+  bool boxShadow(const glm::mat4& m, Blob* blob);
+  Tracked& track(const MeshRenderer& mr, bool animated);
+  void bakeShadows();
+  void stream(GLuint vbo, size_t* capacity, const void* data, size_t bytes);
   void drawCamera(const Camera& cam, glm::ivec2 size);
   void drawRange(int batch, size_t first, size_t count);
   void drawBatches(const glm::mat4& viewProj, vec3 eye, bool withBlobs);
@@ -304,11 +372,20 @@ struct Renderer::Impl {
   GLint uBlobViewProj = -1;
   std::array<std::vector<Instance>, kShapes> opaque, transparent;
   std::vector<Instance> packed;
+  std::vector<int8_t> levels;
   std::array<size_t, kBatches> opaqueAt{}, transparentAt{}, opaqueCount{}, transparentCount{};
-  struct Blob {
-    vec4 place, shape;
-  };
-  std::vector<Blob> blobs;
+  size_t instanceCapacity = 0, blobCapacity = 0;
+  // Contact shadows: drawn over the view for what moves, baked for what stands still.
+  std::vector<Blob> blobs, stillBlobs, unbakedStill;
+  std::vector<Receiver> receivers;
+  std::vector<ShadowLayer> layers;
+  std::unordered_map<const MeshRenderer*, Tracked> tracked;
+  int64_t frame = 0;  // frames drawn
+  uint64_t stillSignature = 0, bakedSignature = 0;
+  bool baked = false;
+  GLuint shadowTexture = 0, shadowFbo = 0;
+  glm::ivec3 shadowSize{0};
+  GLint uShadowMap = -1, uShadows = -1;
   struct Animated {
     const GameObject* object;
     glm::mat4 delta;
@@ -334,6 +411,8 @@ Renderer::Impl::~Impl() {
   glDeleteBuffers(1, &blobVbo);
   glDeleteProgram(meshProgram);
   glDeleteProgram(blobProgram);
+  glDeleteTextures(1, &shadowTexture);
+  glDeleteFramebuffers(1, &shadowFbo);
   GLuint fbos[] = {iconFbo, atlasFbo};
   GLuint rbs[] = {iconColor, iconDepth};
   glDeleteFramebuffers(2, fbos);
@@ -341,6 +420,11 @@ Renderer::Impl::~Impl() {
 }
 
 bool Renderer::Impl::init(std::string* error) {
+#if defined(__GLIBC__)
+  // A software rasteriser takes and frees megabytes of working memory every frame; handed
+  // back to the kernel each time, it is faulted in again page by page the next frame.
+  if (gl::softwareRasteriser()) mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
   meshProgram = gl::program(kMeshVertex, kMeshFragment, "mesh", error);
   if (!meshProgram) return false;
   blobProgram = gl::program(kBlobVertex, kBlobFragment, "shadow", error);
@@ -352,12 +436,29 @@ bool Renderer::Impl::init(std::string* error) {
   uGround = glGetUniformLocation(meshProgram, "uGround");
   uEye = glGetUniformLocation(meshProgram, "uEye");
   uBlobViewProj = glGetUniformLocation(blobProgram, "uViewProj");
-  for (int lod = 0; lod < 2; ++lod) {
-    int segments = lod ? 10 : 20, rings = lod ? 3 : 6, at = lod * kShapes;
+  uShadowMap = glGetUniformLocation(meshProgram, "uShadowMap");
+  uShadows = glGetUniformLocation(meshProgram, "uShadows");
+  glUseProgram(meshProgram);
+  glUniform1i(uShadows, 2);  // units 0 and 1 are the canvas's
+  glUseProgram(0);
+  // One clear texel until something is baked, so the sampler always has a whole texture.
+  glGenTextures(1, &shadowTexture);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, shadowTexture);
+  const unsigned char clear = 255;
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_R8, 1, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &clear);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+  shadowSize = {1, 1, 1};
+  for (int lod = 0; lod < kDetails; ++lod) {
+    const int segments[] = {20, 10, 6}, rings[] = {6, 3, 2};
+    int at = lod * kShapes;
     meshes[at + int(MeshShape::Box)] = upload(boxMesh());
-    meshes[at + int(MeshShape::Cylinder)] = upload(cylinderMesh(segments));
-    meshes[at + int(MeshShape::Sphere)] = upload(roundMesh(0.0f, segments, rings));
-    meshes[at + int(MeshShape::Capsule)] = upload(roundMesh(0.5f, segments, rings));
+    meshes[at + int(MeshShape::Cylinder)] = upload(cylinderMesh(segments[lod]));
+    meshes[at + int(MeshShape::Sphere)] = upload(roundMesh(0.0f, segments[lod], rings[lod]));
+    meshes[at + int(MeshShape::Capsule)] = upload(roundMesh(0.5f, segments[lod], rings[lod]));
     meshes[at + int(MeshShape::Plane)] = upload(planeMesh());
   }
   MeshData quad = planeMesh();
@@ -445,30 +546,76 @@ bool Renderer::Impl::paintIcon(const std::string& name, GLuint texture, glm::ive
   return true;
 }
 
-void Renderer::Impl::add(MeshShape shape, const glm::mat4& m, vec4 color) {
+bool Renderer::Impl::add(MeshShape shape, const glm::mat4& m, vec4 color) {
   int s = int(shape);
-  if (s < 0 || s >= kShapes || color.w <= 0.002f) return;
+  if (s < 0 || s >= kShapes || color.w <= 0.002f) return false;
   (color.w < 0.999f ? transparent : opaque)[s].push_back({m, color});
+  return color.w >= 0.999f;
 }
 
-void Renderer::Impl::blobUnder(const glm::mat4& m, float bottomY, float radius) {
+// The opaque instance just added, if an upright box or plane: its top may take baked shadows.
+void Renderer::Impl::receive(MeshShape shape, const glm::mat4& m) {
+  if (shape != MeshShape::Box && shape != MeshShape::Plane) return;
+  vec3 x(m[0]), y(m[1]), z(m[2]);
+  float ly = glm::length(y);
+  if (ly < 1e-5f || y.y < 0.98f * ly) return;
+  vec3 c(m[3]);
+  float top = c.y + (shape == MeshShape::Box ? 0.5f * ly : 0.0f);
+  vec2 reach = 0.5f * (glm::abs(vec2(x.x, x.z)) + glm::abs(vec2(z.x, z.z)));
+  int s = int(shape);
+  receivers.push_back(
+      {s, opaque[s].size() - 1, top, vec2(c.x, c.z) - reach, vec2(c.x, c.z) + reach});
+}
+
+void Renderer::Impl::cast(const Blob& blob, bool still, uint64_t key) {
+  if (!still) {
+    blobs.push_back(blob);
+    return;
+  }
+  stillBlobs.push_back(blob);
+  // Order-free, so the same still things give the same signature however they are listed.
+  uint64_t h = (key + 0x9e3779b97f4a7c15ull) * 0xbf58476d1ce4e5b9ull;
+  stillSignature += (h ^ (h >> 31)) * 0x94d049bb133111ebull;
+}
+
+Renderer::Impl::Blob Renderer::Impl::blobUnder(const glm::mat4& m, float bottomY, float radius) {
   vec3 p(m[3]);
-  blobs.push_back({vec4(p.x, bottomY + 0.012f, p.z, radius * 0.7f),
-                   vec4(radius * 0.45f, radius * 0.45f, 1.0f, 0.0f)});
+  return {vec4(p.x, bottomY + 0.012f, p.z, radius * 0.7f),
+          vec4(radius * 0.45f, radius * 0.45f, 1.0f, 0.0f)};
 }
 
 // Upright boxes standing on something get a soft contact shadow under their footprint;
 // walls and floors are too big to want one.
-void Renderer::Impl::boxShadow(const glm::mat4& m) {
+bool Renderer::Impl::boxShadow(const glm::mat4& m, Blob* blob) {
   vec3 x(m[0]), y(m[1]), z(m[2]);
   float lx = glm::length(x), ly = glm::length(y), lz = glm::length(z);
-  if (lx < 0.05f || lz < 0.05f || ly < 1e-4f || std::abs(y.y) < 0.98f * ly) return;
-  if (lx > 12.0f || lz > 12.0f) return;
+  if (lx < 0.05f || lz < 0.05f || ly < 1e-4f || std::abs(y.y) < 0.98f * ly) return false;
+  if (lx > 12.0f || lz > 12.0f) return false;
   vec3 bottom = vec3(m * vec4(0, -0.5f, 0, 1));
-  if (bottom.y < -0.2f) return;
+  if (bottom.y < -0.2f) return false;
   vec2 ax = glm::normalize(vec2(x.x, x.z));
-  blobs.push_back(
-      {vec4(bottom.x, bottom.y + 0.01f, bottom.z, 0.28f), vec4(lx * 0.5f, lz * 0.5f, ax.x, ax.y)});
+  *blob = {vec4(bottom.x, bottom.y + 0.01f, bottom.z, 0.28f),
+           vec4(lx * 0.5f, lz * 0.5f, ax.x, ax.y)};
+  return true;
+}
+
+Renderer::Impl::Tracked& Renderer::Impl::track(const MeshRenderer& mr, bool animated) {
+  Tracked& t = tracked[&mr];
+  uint64_t stamp = mr.gameObject().poseStamp();
+  // What the first frame shows counts as placed already: a single picture (a screenshot)
+  // looks as the played game does. Later arrivals wait to be seen standing still.
+  if (t.serial != mr.serial())
+    t = {mr.serial(), stamp, frame, frame == 1 ? frame - kSettleFrames : frame,
+         frame,       false, {},    nullptr};
+  if (t.stamp != stamp) {
+    // Moving after it was first placed: it is one of the things that move, for good.
+    if (frame - t.firstFrame > kSettleFrames) t.mobile = true;
+    t.stamp = stamp;
+    t.stillSince = frame;
+  }
+  if (animated) t.mobile = true;
+  t.seenFrame = frame;
+  return t;
 }
 
 void Renderer::Impl::collect(const World& world, vec3 eye) {
@@ -477,7 +624,11 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
     transparent[s].clear();
   }
   blobs.clear();
+  stillBlobs.clear();
+  receivers.clear();
+  stillSignature = 0;
   animated.clear();
+  ++frame;
   for (const Animator* a : world.all<Animator>()) {
     glm::mat4 local;
     if (!a->playing() || a->gameObject().get<RectTransform>() || !clipMotion(*a, &local)) continue;
@@ -488,36 +639,59 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
     if (!mr->isActiveAndEnabled()) continue;
     const GameObject& o = mr->gameObject();
     glm::mat4 m = o.localToWorld();
+    bool moved = false;
     if (!animated.empty())
       for (const GameObject* p = &o; p; p = p->parent())
         for (const Animated& a : animated)
-          if (a.object == p) m = a.delta * m;
+          if (a.object == p) {
+            m = a.delta * m;
+            moved = true;
+          }
+    Tracked& t = track(*mr, moved);
+    const bool still = !t.mobile && frame - t.stillSince >= kSettleFrames;
+    const uint64_t key = t.serial * 0x100000001b3ull ^ t.stamp;
     if (mr->shape != MeshShape::Model) {
-      add(mr->shape, m, mr->color);
-      if (mr->shape == MeshShape::Box && mr->color.w > 0.5f) boxShadow(m);
+      if (add(mr->shape, m, mr->color) && still) receive(mr->shape, m);
+      Blob blob;
+      if (mr->shape == MeshShape::Box && mr->color.w > 0.5f && boxShadow(m, &blob))
+        cast(blob, still, key);
       if (mr->shape == MeshShape::Capsule && mr->color.w > 0.5f) {
         vec3 bottom = vec3(m * vec4(0, -1, 0, 1));
-        blobUnder(m, bottom.y, 0.65f * glm::length(vec3(m[0])));
+        cast(blobUnder(m, bottom.y, 0.65f * glm::length(vec3(m[0]))), still, key);
       }
       continue;
     }
-    std::string error;
-    const Model* model = models.get(mr->model, &error);
-    if (!model) {
-      if (reportedModels.insert(mr->model).second) world.log().line(error);
-      continue;
+    if (t.modelName != mr->model || !t.model) {
+      std::string error;
+      t.modelName = mr->model;
+      t.model = models.get(mr->model, &error);
+      if (!t.model && reportedModels.insert(mr->model).second) world.log().line(error);
+      t.detailRadius = 0.0f;
+      if (t.model)
+        for (const ModelPart& part : t.model->parts)
+          t.detailRadius = std::max(t.detailRadius, roundOf(part.scale.x, part.scale.z));
     }
+    if (!t.model) continue;
+    // Every part at the detail of the widest: a label round a bottle stays round it.
+    const float detail = t.detailRadius * glm::length(vec3(m[0]));
     float reach = 0.2f;
-    for (const ModelPart& part : model->parts) {
+    for (const ModelPart& part : t.model->parts) {
       glm::mat4 pm = m * glm::translate(glm::mat4(1.0f), part.position) *
                      glm::mat4_cast(part.rotation) * glm::scale(glm::mat4(1.0f), part.scale);
-      add(part.shape, pm, part.color * vec4(1, 1, 1, mr->color.w));
+      pm[1].w = detail;
+      if (add(part.shape, pm, part.color * vec4(1, 1, 1, mr->color.w)) && still)
+        receive(part.shape, pm);
       reach = std::max(reach, glm::length(vec2(part.position.x, part.position.z)) +
                                   0.5f * std::max(std::abs(part.scale.x), std::abs(part.scale.z)));
     }
-    if (!model->parts.empty() && mr->color.w > 0.5f)
-      blobUnder(m, vec3(m[3]).y, reach * 1.1f * glm::length(vec3(m[0])));
+    if (!t.model->parts.empty() && mr->color.w > 0.5f)
+      cast(blobUnder(m, vec3(m[3]).y, reach * 1.1f * glm::length(vec3(m[0]))), still,
+           key ^ reinterpret_cast<uintptr_t>(t.model));
   }
+  // What went out of the world is forgotten now and then, not looked for every frame.
+  if (frame % 256 == 0)
+    for (auto it = tracked.begin(); it != tracked.end();)
+      it = it->second.seenFrame + 256 < frame ? tracked.erase(it) : std::next(it);
   for (const ParticleSystem* ps : world.all<ParticleSystem>()) {
     // Particles with a picture are drawn with the UI's pictures, facing the camera.
     if (!ps->isActiveAndEnabled() || ps->gameObject().get<RectTransform>() || !ps->sprite.empty())
@@ -536,46 +710,205 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
       vec3 da = vec3(a.model[3]) - eye, db = vec3(b.model[3]) - eye;
       return glm::dot(da, da) > glm::dot(db, db);
     });
-  glBindBuffer(GL_ARRAY_BUFFER, blobVbo);
-  glBufferData(GL_ARRAY_BUFFER, blobs.size() * sizeof(Blob), blobs.data(), GL_STREAM_DRAW);
+  if (!baked || stillSignature != bakedSignature) bakeShadows();
+  // The still ones with nothing at their height to take them are drawn like the rest.
+  blobs.insert(blobs.end(), unbakedStill.begin(), unbakedStill.end());
+  for (const Receiver& r : receivers)
+    for (size_t l = 0; l < layers.size(); ++l) {
+      const ShadowLayer& layer = layers[l];
+      if (r.top < layer.lo || r.top > layer.hi) continue;
+      if (glm::any(glm::lessThan(r.hi, layer.corner)) ||
+          glm::any(glm::greaterThan(r.lo, layer.corner + layer.size)))
+        continue;
+      opaque[r.shape][r.index].model[0].w = float(l + 1);
+      break;
+    }
+  stream(blobVbo, &blobCapacity, blobs.data(), blobs.size() * sizeof(Blob));
+}
+
+// Bakes the still things' contact shadows into layers by height, each the light let through
+// over the ground it covers; the shadows' own shape and blend, drawn once instead of every
+// frame. Heights with no receiving surface keep their shadows drawn over the view.
+void Renderer::Impl::bakeShadows() {
+  baked = true;
+  bakedSignature = stillSignature;
+  layers.clear();
+  unbakedStill.clear();
+  // A shadow is baked only onto a top right under it; one over nothing at its height (a good
+  // held up in the air) is drawn over the view as before.
+  std::unordered_map<int64_t, std::vector<const Receiver*>> grid;
+  auto cell = [](float x, float z) {
+    return (int64_t(std::floor(x)) << 32) ^ int64_t(uint32_t(int32_t(std::floor(z))));
+  };
+  for (const Receiver& r : receivers)
+    for (float x = std::floor(r.lo.x); x <= r.hi.x; x += 1.0f)
+      for (float z = std::floor(r.lo.y); z <= r.hi.y; z += 1.0f) grid[cell(x, z)].push_back(&r);
+  std::vector<const Blob*> order;
+  for (const Blob& b : stillBlobs) {
+    bool under = false;
+    auto found = grid.find(cell(b.place.x, b.place.z));
+    if (found != grid.end())
+      for (const Receiver* r : found->second)
+        under = under || (r->top >= b.place.y - 0.025f && r->top <= b.place.y - 0.002f &&
+                          b.place.x >= r->lo.x && b.place.x <= r->hi.x && b.place.z >= r->lo.y &&
+                          b.place.z <= r->hi.y);
+    if (under)
+      order.push_back(&b);
+    else
+      unbakedStill.push_back(b);
+  }
+  std::sort(order.begin(), order.end(),
+            [](const Blob* a, const Blob* b) { return a->place.y < b->place.y; });
+  struct Cluster {
+    size_t first, count;
+    ShadowLayer layer;
+  };
+  std::vector<Cluster> clusters;
+  for (size_t i = 0; i < order.size();) {
+    size_t j = i;
+    while (j < order.size() && order[j]->place.y <= order[i]->place.y + 0.004f) ++j;
+    // Shadows sit just above what they fall on; below a top, they were hidden by it.
+    ShadowLayer layer{order[i]->place.y - 0.025f, order[j - 1]->place.y - 0.002f, {}, {}};
+    vec2 blo(1e9f), bhi(-1e9f), rlo(1e9f), rhi(-1e9f);
+    for (size_t k = i; k < j; ++k) {
+      const Blob& b = *order[k];
+      float r = glm::length(vec2(b.shape.x, b.shape.y) + b.place.w);
+      blo = glm::min(blo, vec2(b.place.x, b.place.z) - r);
+      bhi = glm::max(bhi, vec2(b.place.x, b.place.z) + r);
+    }
+    for (const Receiver& r : receivers)
+      if (r.top >= layer.lo && r.top <= layer.hi) {
+        rlo = glm::min(rlo, r.lo);
+        rhi = glm::max(rhi, r.hi);
+      }
+    vec2 lo = glm::max(blo, rlo) - 2.0f * kShadowTexel,
+         hi = glm::min(bhi, rhi) + 2.0f * kShadowTexel;
+    if (glm::all(glm::lessThan(lo, hi))) {
+      layer.corner = lo;
+      layer.size = hi - lo;
+      clusters.push_back({i, j - i, layer});
+    } else {
+      for (size_t k = i; k < j; ++k) unbakedStill.push_back(*order[k]);
+    }
+    i = j;
+  }
+  // The most shadows first, as many heights as there are layers.
+  std::stable_sort(clusters.begin(), clusters.end(),
+                   [](const Cluster& a, const Cluster& b) { return a.count > b.count; });
+  for (size_t c = kShadowLayers; c < clusters.size(); ++c)
+    for (size_t k = 0; k < clusters[c].count; ++k)
+      unbakedStill.push_back(*order[clusters[c].first + k]);
+  if (clusters.size() > size_t(kShadowLayers)) clusters.resize(kShadowLayers);
+  if (clusters.empty()) return;
+
+  vec2 most(0.0f);
+  for (const Cluster& c : clusters) most = glm::max(most, c.layer.size);
+  float texel = std::max(kShadowTexel, std::max(most.x, most.y) / float(kShadowSide));
+  glm::ivec3 size(int(std::ceil(most.x / texel)), int(std::ceil(most.y / texel)),
+                  int(clusters.size()));
+  glBindTexture(GL_TEXTURE_2D_ARRAY, shadowTexture);
+  if (size != shadowSize) {
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_R8, size.x, size.y, size.z, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 nullptr);
+    shadowSize = size;
+  }
+  glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+  GLint previous = 0, viewport[4];
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);  // what is left of the light
+  glUseProgram(blobProgram);
+  glBindVertexArray(blobMesh.vao);
+  std::vector<Blob> batch;
+  for (size_t l = 0; l < clusters.size(); ++l) {
+    ShadowLayer& layer = clusters[l].layer;
+    layer.size = vec2(size.x, size.y) * texel;  // the whole layer, filled or not
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, shadowTexture, 0, GLint(l));
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // x to the picture's columns and z to its rows, from the layer's corner.
+    glm::mat4 toLayer(0.0f);
+    toLayer[0][0] = 2.0f / layer.size.x;
+    toLayer[2][1] = 2.0f / layer.size.y;
+    toLayer[3] = vec4(-2.0f * layer.corner.x / layer.size.x - 1.0f,
+                      -2.0f * layer.corner.y / layer.size.y - 1.0f, 0.0f, 1.0f);
+    glUniformMatrix4fv(uBlobViewProj, 1, GL_FALSE, glm::value_ptr(toLayer));
+    batch.clear();
+    for (size_t k = 0; k < clusters[l].count; ++k) batch.push_back(*order[clusters[l].first + k]);
+    stream(blobVbo, &blobCapacity, batch.data(), batch.size() * sizeof(Blob));
+    for (GLuint loc : {2u, 3u}) {
+      glEnableVertexAttribArray(loc);
+      glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Blob),
+                            reinterpret_cast<void*>((loc - 2) * sizeof(vec4)));
+      glVertexAttribDivisor(loc, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, blobMesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            GLsizei(batch.size()));
+    layers.push_back(layer);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+// Grows the buffer only when the frame needs more: a fresh store every frame is a fresh
+// allocation every frame on some drivers.
+void Renderer::Impl::stream(GLuint vbo, size_t* capacity, const void* data, size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  if (bytes > *capacity) {
+    *capacity = std::max(bytes, *capacity + *capacity / 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(*capacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
 }
 
 // Keeps what the camera can see: on phones and software rasterisers the vertices of goods
 // behind the camera cost as much as those in view.
 void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees) {
-  // Below about 30 pixels across on a 720-pixel-high view, the coarse mesh looks the same.
+  // A round part below about 50 pixels across on a 720-pixel-high view looks the same
+  // coarse, and below about 10 rough.
   float coarseBelow = 0.04f * std::tan(glm::radians(std::clamp(fovDegrees, 1.0f, 170.0f)) * 0.5f) /
                       std::tan(glm::radians(27.5f));
+  float roughBelow = coarseBelow * 0.2f;
   glm::mat4 t = glm::transpose(viewProj);
   std::array<vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
                                 t[3] - t[1], t[3] + t[2], t[3] - t[2]};
   for (vec4& p : planes) p /= glm::length(vec3(p));
-  // 0 hidden, 1 in full detail, 2 coarse.
+  // -1 hidden, else the level of detail.
   auto detail = [&](const Instance& inst) {
     vec3 c(inst.model[3]);
-    float r = 0.5f * std::sqrt(glm::dot(vec3(inst.model[0]), vec3(inst.model[0])) +
-                               4.0f * glm::dot(vec3(inst.model[1]), vec3(inst.model[1])) +
-                               glm::dot(vec3(inst.model[2]), vec3(inst.model[2])));
+    float len0 = glm::length(vec3(inst.model[0])), len2 = glm::length(vec3(inst.model[2]));
+    float r = radiusOf(vec3(len0, glm::length(vec3(inst.model[1])), len2));
     for (const vec4& p : planes)
-      if (glm::dot(vec3(p), c) + p.w < -r) return 0;
-    return r < coarseBelow * glm::length(c - eye) ? 2 : 1;
+      if (glm::dot(vec3(p), c) + p.w < -r) return -1;
+    float d = glm::length(c - eye);
+    float size = inst.model[1].w > 0.0f ? inst.model[1].w : roundOf(len0, len2);
+    return size < roughBelow * d ? 2 : size < coarseBelow * d ? 1 : 0;
   };
   packed.clear();
   // Transparent ones keep their far-to-near order within a batch.
   auto put = [&](const std::vector<Instance>& from, int shape, std::array<size_t, kBatches>& at,
                  std::array<size_t, kBatches>& count) {
-    for (int lod = 1; lod <= 2; ++lod) {
-      int batch = (lod - 1) * kShapes + shape;
+    levels.resize(from.size());
+    for (size_t i = 0; i < from.size(); ++i) levels[i] = int8_t(detail(from[i]));
+    for (int lod = 0; lod < kDetails; ++lod) {
+      int batch = lod * kShapes + shape;
       at[batch] = packed.size();
-      for (const Instance& i : from)
-        if (detail(i) == lod) packed.push_back(i);
+      for (size_t i = 0; i < from.size(); ++i)
+        if (levels[i] == lod) packed.push_back(from[i]);
       count[batch] = packed.size() - at[batch];
     }
   };
   for (int s = 0; s < kShapes; ++s) put(opaque[s], s, opaqueAt, opaqueCount);
   for (int s = 0; s < kShapes; ++s) put(transparent[s], s, transparentAt, transparentCount);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, packed.size() * sizeof(Instance), packed.data(), GL_STREAM_DRAW);
+  stream(instanceVbo, &instanceCapacity, packed.data(), packed.size() * sizeof(Instance));
   stats.instances += int(packed.size());
 }
 
@@ -619,6 +952,13 @@ void Renderer::Impl::drawBatches(const glm::mat4& viewProj, vec3 eye, bool withB
   glUniform3f(uSky, 0.6f, 0.62f, 0.68f);
   glUniform3f(uGround, 0.42f, 0.4f, 0.4f);
   glUniform3fv(uEye, 1, glm::value_ptr(eye));
+  std::array<vec4, kShadowLayers> maps{};
+  for (size_t l = 0; l < layers.size(); ++l)
+    maps[l] = vec4(layers[l].corner, 1.0f / layers[l].size);
+  glUniform4fv(uShadowMap, kShadowLayers, glm::value_ptr(maps[0]));
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, shadowTexture);
+  glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
