@@ -1,0 +1,130 @@
+// Contact shadows as drawn: a box resting on a floor darkens the floor round its foot, the
+// same whether its shadow is baked (it stands still) or drawn over the view (it moves), and
+// the baked one goes with it when it moves away. Each case draws in a child process: the
+// software GL driver keeps allocations past the process's end (see ScreenshotTest).
+#include "platform/backend/Renderer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/Camera.h"
+#include "platform/Scenery.h"
+#include "platform/World.h"
+#include "platform/backend/Window.h"
+
+namespace sm {
+namespace {
+
+constexpr glm::ivec2 kSize{320, 180};
+
+struct Stage {
+  Log log;
+  std::unique_ptr<SaveStore> save = SaveStore::openInMemory();
+  World world{{SM_TEST_CONTENT_DIR, save.get(), &log, nullptr, vec2(kSize), ""}};
+  Window window;
+  OffscreenTarget target;
+  Renderer renderer;
+  Camera* camera = nullptr;
+  GameObject* box = nullptr;
+
+  // False when this machine has no offscreen OpenGL ES 3.0.
+  bool open() {
+    log.setEcho(false);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WindowSetup setup;
+    setup.hidden = true;
+    setup.vsync = false;
+    setup.width = kSize.x;
+    setup.height = kSize.y;
+    std::string error;
+    if (!window.open(setup, &error) || !target.create(kSize, &error) ||
+        !renderer.init(SM_TEST_CONTENT_DIR, &error))
+      return false;
+    GameObject& eye = world.createObject("Eye");
+    eye.setPosition(vec3(0, 6, -3));
+    eye.lookAt(vec3(0, 0, 0));
+    camera = eye.add<Camera>();
+    GameObject& floor = world.createObject("Floor");
+    floor.setPosition(vec3(0, -0.05f, 0));
+    floor.setLocalScale(vec3(20, 0.1f, 20));
+    floor.add<MeshRenderer>()->color = vec4(0.8f, 0.8f, 0.8f, 1);
+    box = &world.createObject("Box");
+    box->setPosition(vec3(0, 0.25f, 0));
+    box->setLocalScale(vec3(0.5f));
+    box->add<MeshRenderer>()->color = vec4(0.9f, 0.3f, 0.2f, 1);
+    return true;
+  }
+
+  // The floor's brightness (red channel) at a point on it, in the frame just drawn.
+  int floorAt(vec3 point) {
+    vec3 s = camera->worldToScreen(point);
+    unsigned char pixel[4];
+    glReadPixels(int(s.x), kSize.y - 1 - int(s.y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return pixel[0];
+  }
+  void draw(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      target.bindForDrawing();
+      renderer.render(world, kSize);
+      target.resolveForReading();
+    }
+    glFinish();
+  }
+};
+
+// Just beside the box's foot, in the soft edge of its shadow, and a place well clear of it.
+const vec3 kBeside(0.3f, 0.0f, 0.0f), kAway(-1.5f, 0.25f, -0.5f), kHome(0.0f, 0.25f, 0.0f);
+
+void shadowsFollowTheBox() {
+  Stage stage;
+  if (!stage.open()) _exit(3);
+  auto expect = [](bool ok, const char* what, int got, int want) {
+    if (ok) return;
+    std::fprintf(stderr, "%s: %d against %d\n", what, got, want);
+    _exit(1);
+  };
+  stage.box->setPosition(kAway);
+  stage.draw(1);
+  const int bare = stage.floorAt(kBeside);
+  // Put down beside the point: drawn over the view until it has stood still, then baked.
+  stage.box->setPosition(kHome);
+  stage.draw(1);
+  const int drawn = stage.floorAt(kBeside);
+  expect(drawn <= bare - 8, "shadow drawn beside the box, bare floor", drawn, bare);
+  stage.draw(30);
+  const int baked = stage.floorAt(kBeside);
+  expect(std::abs(baked - drawn) <= 3, "baked shadow, drawn shadow", baked, drawn);
+  // Taken away: the baked shadow goes with it.
+  stage.box->setPosition(kAway);
+  stage.draw(1);
+  expect(std::abs(stage.floorAt(kBeside) - bare) <= 1, "floor where the box stood, bare floor",
+         stage.floorAt(kBeside), bare);
+  // Back for good: a thing that has moved is drawn as one that moves, and looks the same.
+  stage.box->setPosition(kHome);
+  stage.draw(30);
+  expect(std::abs(stage.floorAt(kBeside) - baked) <= 3, "shadow of a box that moved, baked",
+         stage.floorAt(kBeside), baked);
+  GLenum error = glGetError();
+  expect(error == GL_NO_ERROR, "GL error", int(error), GL_NO_ERROR);
+  _exit(0);
+}
+
+TEST(RendererShadows, BakedAndDrawnShadowsLookAlikeAndFollowTheBox) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Exit 3: no offscreen OpenGL ES 3.0 on this machine, nothing to draw with.
+  EXPECT_EXIT(
+      shadowsFollowTheBox(),
+      [](int status) {
+        return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
+      },
+      "")
+      << "see the child's message above";
+}
+
+}  // namespace
+}  // namespace sm
