@@ -873,10 +873,10 @@ void Renderer::Impl::stream(GLuint vbo, size_t* capacity, const void* data, size
 // behind the camera cost as much as those in view.
 void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees) {
   // A round part below about 50 pixels across on a 720-pixel-high view looks the same
-  // coarse, and below about 10 rough.
+  // coarse, and below about 20 rough.
   float coarseBelow = 0.04f * std::tan(glm::radians(std::clamp(fovDegrees, 1.0f, 170.0f)) * 0.5f) /
                       std::tan(glm::radians(27.5f));
-  float roughBelow = coarseBelow * 0.2f;
+  float roughBelow = coarseBelow * 0.4f;
   glm::mat4 t = glm::transpose(viewProj);
   std::array<vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
                                 t[3] - t[1], t[3] + t[2], t[3] - t[2]};
