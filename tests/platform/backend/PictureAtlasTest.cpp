@@ -4,8 +4,6 @@
 
 #include <stb_image_write.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/backend/PictureAtlas.h"
 #include "platform/backend/Window.h"
+#include "support/DrawInChild.h"
 
 namespace sm {
 namespace {
@@ -52,7 +51,7 @@ void growAndCheck() {
   setup.hidden = true;
   setup.width = setup.height = 64;
   std::string error;
-  if (!window.open(setup, &error)) _exit(3);
+  if (!window.open(setup, &error)) _exit(test::kNoOffscreenGl);
   const fs::path dir = fs::path(::testing::TempDir()) / "atlas-content";
   fs::remove_all(dir);
   fs::create_directories(dir / "pictures");
@@ -98,21 +97,8 @@ void growAndCheck() {
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-// In a child process that leaves with _exit: the GL driver keeps allocations to the end of the
-// process, which the leak checker of the sanitizer build would take for the test's own.
 TEST(PictureAtlas, GrowsAsPicturesComeAndKeepsEveryOneWhereItWas) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // Exit 3: no offscreen OpenGL ES 3.0 on this machine, nothing to draw with.
-  EXPECT_EXIT(
-      {
-        growAndCheck();
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      [](int status) {
-        return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
-      },
-      "")
-      << "see the child's message above";
+  test::drawInChild(&growAndCheck);
 }
 
 }  // namespace

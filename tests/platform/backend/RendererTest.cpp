@@ -16,6 +16,7 @@
 #include "platform/Scenery.h"
 #include "platform/World.h"
 #include "platform/backend/Window.h"
+#include "support/DrawInChild.h"
 
 namespace sm {
 namespace {
@@ -82,7 +83,7 @@ const vec3 kBeside(0.3f, 0.0f, 0.0f), kAway(-1.5f, 0.25f, -0.5f), kHome(0.0f, 0.
 
 void shadowsFollowTheBox() {
   Stage stage;
-  if (!stage.open()) _exit(3);
+  if (!stage.open()) _exit(test::kNoOffscreenGl);
   auto expect = [](bool ok, const char* what, int got, int want) {
     if (ok) return;
     std::fprintf(stderr, "%s: %d against %d\n", what, got, want);
@@ -115,15 +116,7 @@ void shadowsFollowTheBox() {
 }
 
 TEST(RendererShadows, BakedAndDrawnShadowsLookAlikeAndFollowTheBox) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // Exit 3: no offscreen OpenGL ES 3.0 on this machine, nothing to draw with.
-  EXPECT_EXIT(
-      shadowsFollowTheBox(),
-      [](int status) {
-        return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
-      },
-      "")
-      << "see the child's message above";
+  test::drawInChild(&shadowsFollowTheBox);
 }
 
 }  // namespace
