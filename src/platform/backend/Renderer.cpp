@@ -27,7 +27,7 @@ namespace sm {
 namespace {
 
 constexpr int kShapes = 5;   // every MeshShape but Model, which is drawn as its parts
-constexpr int kDetails = 3;  // full, coarse for the small, rough for the tiny
+constexpr int kDetails = 4;  // full, coarse for the small, rough, and a few faces for specks
 constexpr int kBatches = kShapes * kDetails;
 constexpr float kPi = 3.14159265f;
 // Drawn frames a mesh must stand still before its contact shadow is baked: long enough that
@@ -52,9 +52,10 @@ out vec4 vColor;
 flat out int vShadowLayer;
 void main() {
   // An affine model's bottom row is 0 0 0 1, so its first slot carries the baked shadow
-  // layer this surface receives, plus one (0: none), and the second the size that chose
-  // the mesh's detail.
-  mat4 model = mat4(vec4(iModel0.xyz, 0.0), vec4(iModel1.xyz, 0.0), iModel2, iModel3);
+  // layer this surface receives, plus one (0: none), and the second and third the sizes
+  // that chose the mesh's detail.
+  mat4 model = mat4(vec4(iModel0.xyz, 0.0), vec4(iModel1.xyz, 0.0), vec4(iModel2.xyz, 0.0),
+                    iModel3);
   vec4 world = model * vec4(aPos, 1.0);
   vWorld = world.xyz;
   vShadowLayer = int(iModel0.w + 0.5) - 1;
@@ -186,9 +187,17 @@ MeshData boxMesh() {
   return m;
 }
 
+// How much wider than the circle the corners of a ring of `segments` sides are put, so the
+// ring is as long round as the circle and shows as wide on average. Only the few-sided
+// meshes for specks want it: a square inside the circle looks thin.
+float girthOf(int segments) {
+  return segments > 4 ? 1.0f : (kPi / segments) / std::sin(kPi / segments);
+}
+
 // Rings of latitude from the top down; a ring at the equator is repeated with the
 // hemispheres pulled apart by `stretch` (a capsule), or not (a sphere).
 MeshData roundMesh(float stretch, int segments, int halfRings) {
+  const float girth = girthOf(segments);
   MeshData m;
   std::vector<std::pair<float, float>> rings;  // polar angle, y offset
   for (int i = 0; i <= halfRings; ++i) rings.push_back({kPi * 0.5f * i / halfRings, stretch});
@@ -199,7 +208,7 @@ MeshData roundMesh(float stretch, int segments, int halfRings) {
     for (int s = 0; s <= segments; ++s) {
       float phi = 2 * kPi * s / segments;
       vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
-      m.add(n * 0.5f + vec3(0, dy, 0), n);
+      m.add(n * vec3(girth, 1, girth) * 0.5f + vec3(0, dy, 0), n);
     }
   }
   const int row = segments + 1;
@@ -215,11 +224,12 @@ MeshData roundMesh(float stretch, int segments, int halfRings) {
 
 MeshData cylinderMesh(int segments) {
   MeshData m;
+  const float girth = girthOf(segments);
   for (int s = 0; s <= segments; ++s) {
     float phi = 2 * kPi * s / segments;
     vec3 n(std::cos(phi), 0, std::sin(phi));
-    m.add(n * 0.5f + vec3(0, 1, 0), n);
-    m.add(n * 0.5f - vec3(0, 1, 0), n);
+    m.add(n * girth * 0.5f + vec3(0, 1, 0), n);
+    m.add(n * girth * 0.5f - vec3(0, 1, 0), n);
   }
   for (int s = 0; s < segments; ++s) {
     auto a = uint16_t(s * 2), b = uint16_t(s * 2 + 1), c = uint16_t(s * 2 + 3),
@@ -229,13 +239,15 @@ MeshData cylinderMesh(int segments) {
   }
   for (float y : {1.0f, -1.0f}) {
     vec3 n(0, y, 0);
-    uint16_t center = m.add(vec3(0, y, 0), n);
+    // A fan from the rim, not the centre: two triangles fewer a cap, and a flat cap shades
+    // the same.
     uint16_t first = uint16_t(m.vertices.size());
-    for (int s = 0; s <= segments; ++s) {
+    for (int s = 0; s < segments; ++s) {
       float phi = 2 * kPi * s / segments;
-      m.add(vec3(std::cos(phi) * 0.5f, y, std::sin(phi) * 0.5f), n);
+      m.add(vec3(std::cos(phi), 0, std::sin(phi)) * girth * 0.5f + vec3(0, y, 0), n);
     }
-    for (int s = 0; s < segments; ++s) m.tri(center, uint16_t(first + s), uint16_t(first + s + 1));
+    for (int s = 1; s + 1 < segments; ++s)
+      m.tri(first, uint16_t(first + s), uint16_t(first + s + 1));
   }
   return m;
 }
@@ -453,7 +465,7 @@ bool Renderer::Impl::init(std::string* error) {
   glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
   shadowSize = {1, 1, 1};
   for (int lod = 0; lod < kDetails; ++lod) {
-    const int segments[] = {20, 10, 6}, rings[] = {6, 3, 2};
+    const int segments[] = {20, 10, 6, 4}, rings[] = {6, 3, 2, 2};
     int at = lod * kShapes;
     meshes[at + int(MeshShape::Box)] = upload(boxMesh());
     meshes[at + int(MeshShape::Cylinder)] = upload(cylinderMesh(segments[lod]));
@@ -672,13 +684,16 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
           t.detailRadius = std::max(t.detailRadius, roundOf(part.scale.x, part.scale.z));
     }
     if (!t.model) continue;
-    // Every part at the detail of the widest: a label round a bottle stays round it.
-    const float detail = t.detailRadius * glm::length(vec3(m[0]));
+    // Every part at the detail of the widest: a label round a bottle stays round it. A much
+    // narrower part (a sticker, a knob) is round nothing, and is a speck by its own size.
+    const float scale = glm::length(vec3(m[0])), detail = t.detailRadius * scale;
     float reach = 0.2f;
     for (const ModelPart& part : t.model->parts) {
       glm::mat4 pm = m * glm::translate(glm::mat4(1.0f), part.position) *
                      glm::mat4_cast(part.rotation) * glm::scale(glm::mat4(1.0f), part.scale);
+      const float own = roundOf(part.scale.x, part.scale.z) * scale;
       pm[1].w = detail;
+      pm[2].w = own < 0.5f * detail ? own : 0.0f;
       if (add(part.shape, pm, part.color * vec4(1, 1, 1, mr->color.w)) && still)
         receive(part.shape, pm);
       reach = std::max(reach, glm::length(vec2(part.position.x, part.position.z)) +
@@ -873,10 +888,12 @@ void Renderer::Impl::stream(GLuint vbo, size_t* capacity, const void* data, size
 // behind the camera cost as much as those in view.
 void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees) {
   // A round part below about 50 pixels across on a 720-pixel-high view looks the same
-  // coarse, and below about 20 rough.
-  float coarseBelow = 0.04f * std::tan(glm::radians(std::clamp(fovDegrees, 1.0f, 170.0f)) * 0.5f) /
-                      std::tan(glm::radians(27.5f));
-  float roughBelow = coarseBelow * 0.4f;
+  // coarse, below about 20 rough, and below about 7 as a few faces.
+  const float halfHeight = std::tan(glm::radians(std::clamp(fovDegrees, 1.0f, 170.0f)) * 0.5f);
+  float coarseBelow = 0.04f * halfHeight / std::tan(glm::radians(27.5f));
+  float roughBelow = coarseBelow * 0.4f, specksBelow = roughBelow * 0.33f;
+  // What reaches less than a pixel across covers no pixel's centre for long: not drawn.
+  float unseenBelow = halfHeight / 720.0f;
   glm::mat4 t = glm::transpose(viewProj);
   std::array<vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
                                 t[3] - t[1], t[3] + t[2], t[3] - t[2]};
@@ -889,8 +906,13 @@ void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees)
     for (const vec4& p : planes)
       if (glm::dot(vec3(p), c) + p.w < -r) return -1;
     float d = glm::length(c - eye);
+    if (r < unseenBelow * d) return -1;
     float size = inst.model[1].w > 0.0f ? inst.model[1].w : roundOf(len0, len2);
-    return size < roughBelow * d ? 2 : size < coarseBelow * d ? 1 : 0;
+    float own = inst.model[2].w > 0.0f ? inst.model[2].w : size;
+    return size < specksBelow * d || own < specksBelow * d ? 3
+           : size < roughBelow * d                         ? 2
+           : size < coarseBelow * d                        ? 1
+                                                           : 0;
   };
   packed.clear();
   // Transparent ones keep their far-to-near order within a batch.
