@@ -95,6 +95,13 @@ float Face::kern(uint32_t a, uint32_t b) const {
   return it == kerning.end() ? 0.0f : it->second;
 }
 
+float Face::advance(const std::vector<uint32_t>& cps, size_t i) const {
+  const Glyph* g = glyph(cps[i]);
+  float a = g ? g->advance : 0.0f;
+  if (i + 1 < cps.size()) a += kern(cps[i], cps[i + 1]);
+  return a;
+}
+
 std::string fontTableText(const BakedFont& font) {
   std::string out = "{\n  \"bakePixels\": " + std::to_string(font.bakePixels) +
                     ",\n  \"atlas\": [" + std::to_string(font.width) + ", " +
@@ -260,12 +267,7 @@ bool Font::load(const std::filesystem::path& contentDir, std::string* error) {
 std::vector<TextLine> Font::lines(std::string_view text, bool bold, float px, float width) const {
   const Face& face = faces_[bold ? 1 : 0];
   std::vector<uint32_t> cps = decodeUtf8(text);
-  auto advanceOf = [&](size_t i) {
-    const Glyph* g = face.glyph(cps[i]);
-    float a = g ? g->advance : 0.0f;
-    if (i + 1 < cps.size()) a += face.kern(cps[i], cps[i + 1]);
-    return a * px;
-  };
+  auto advanceOf = [&](size_t i) { return face.advance(cps, i) * px; };
   return breakLines(cps, advanceOf, width);
 }
 
@@ -274,12 +276,7 @@ void Font::layout(std::string_view text, bool bold, float px, float left, float 
                   vec2* inkMax) const {
   const Face& face = faces_[bold ? 1 : 0];
   std::vector<uint32_t> cps = decodeUtf8(text);
-  auto advanceOf = [&](size_t i) {
-    const Glyph* g = face.glyph(cps[i]);
-    float a = g ? g->advance : 0.0f;
-    if (i + 1 < cps.size()) a += face.kern(cps[i], cps[i + 1]);
-    return a * px;
-  };
+  auto advanceOf = [&](size_t i) { return face.advance(cps, i) * px; };
   const std::vector<TextLine> lines = breakLines(cps, advanceOf, width);
   float spacing = kLineSpacing * px;
   float firstBaseline = centerY - (lines.size() - 1) * spacing * 0.5f + face.capHeight * px * 0.5f;

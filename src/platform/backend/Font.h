@@ -31,6 +31,8 @@ struct Face {
   float capHeight = 0.73f;                      // em
   const Glyph* glyph(uint32_t codepoint) const;
   float kern(uint32_t a, uint32_t b) const;
+  // How far the pen moves past codepoint `i` of `cps`, kerned with the one after, in em.
+  float advance(const std::vector<uint32_t>& cps, size_t i) const;
 };
 
 // The baked atlas as the files keep it: whole numbers only (atlas texels and font units),
