@@ -110,6 +110,7 @@ void renderFrames(benchmark::State& state, bool hudOnly) {
   sm::RenderStats stats = s->renderer.stats();
   state.counters["draws"] = stats.drawCalls;
   state.counters["instances"] = stats.instances;
+  state.counters["occluded"] = stats.occluded;
   state.counters["samples"] = s->target.samples();
   s->showOnlyHud(false);
 }

@@ -196,7 +196,7 @@ bool Renderer::Impl::paintIcon(const std::string& name, GLuint texture, glm::ive
                                    centre.y + half, lo.z - 1.0f, hi.z + 1.0f);
   glm::mat4 viewProj = proj * view;
   vec3 eye = vec3(glm::inverse(view) * vec4(centre, lo.z - 10.0f, 1.0f));
-  pack(viewProj, eye, 1.0f);
+  pack(viewProj, eye, 1.0f, false);
 
   glBindFramebuffer(GL_FRAMEBUFFER, iconFbo);
   glViewport(0, 0, big, big);
@@ -379,7 +379,7 @@ void Renderer::Impl::stream(GLuint vbo, size_t* capacity, const void* data, size
 
 // Keeps what the camera can see: on phones and software rasterisers the vertices of goods
 // behind the camera cost as much as those in view.
-void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees) {
+void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees, bool cullHidden) {
   // A round part below about 50 pixels across on a 720-pixel-high view looks the same
   // coarse, below about 20 rough, and below about 7 as a few faces.
   const float halfHeight = std::tan(glm::radians(std::clamp(fovDegrees, 1.0f, 170.0f)) * 0.5f);
@@ -391,8 +391,13 @@ void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees)
   std::array<vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
                                 t[3] - t[1], t[3] + t[2], t[3] - t[2]};
   for (vec4& p : planes) p /= glm::length(vec3(p));
+  // Inside the store the big boxes (walls, shelves, their boards) hide many of the goods.
+  if (cullHidden) {
+    occlusion.begin(viewProj);
+    for (const Instance& inst : opaque[int(MeshShape::Box)]) occlusion.addBox(inst.model);
+  }
   // -1 hidden, else the level of detail.
-  auto detail = [&](const Instance& inst) {
+  auto detail = [&](const Instance& inst, int shape) {
     vec3 c(inst.model[3]);
     float len0 = glm::length(vec3(inst.model[0])), len2 = glm::length(vec3(inst.model[2]));
     float r = radiusOf(vec3(len0, glm::length(vec3(inst.model[1])), len2));
@@ -400,6 +405,10 @@ void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees)
       if (glm::dot(vec3(p), c) + p.w < -r) return -1;
     float d = glm::length(c - eye);
     if (r < unseenBelow * d) return -1;
+    if (cullHidden && occlusion.hidden(MeshShape(shape), inst.model)) {
+      ++stats.occluded;
+      return -1;
+    }
     float size = inst.model[1].w > 0.0f ? inst.model[1].w : roundOf(len0, len2);
     float own = inst.model[2].w > 0.0f ? inst.model[2].w : size;
     return size < specksBelow * d || own < specksBelow * d ? 3
@@ -412,7 +421,7 @@ void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees)
   auto put = [&](const std::vector<Instance>& from, int shape, std::array<size_t, kBatches>& at,
                  std::array<size_t, kBatches>& count) {
     levels.resize(from.size());
-    for (size_t i = 0; i < from.size(); ++i) levels[i] = int8_t(detail(from[i]));
+    for (size_t i = 0; i < from.size(); ++i) levels[i] = int8_t(detail(from[i], shape));
     for (int lod = 0; lod < kDetails; ++lod) {
       int batch = lod * kShapes + shape;
       at[batch] = packed.size();
@@ -454,7 +463,7 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
   }
   glm::mat4 viewProj = cam.projection(float(size.x) / float(std::max(size.y, 1))) * cam.view();
   vec3 eye = cam.gameObject().position();
-  pack(viewProj, eye, cam.fieldOfView);
+  pack(viewProj, eye, cam.fieldOfView, true);
   drawBatches(viewProj, eye, true);
 }
 

@@ -17,6 +17,7 @@ class World;
 struct RenderStats {
   int drawCalls = 0;
   int instances = 0;
+  int occluded = 0;  // instances in view left out as hidden behind big boxes
 };
 
 class Renderer {

@@ -16,6 +16,7 @@
 #include "platform/Models.h"
 #include "platform/Scenery.h"
 #include "platform/backend/Gl.h"
+#include "platform/backend/OcclusionBuffer.h"
 #include "platform/backend/Renderer.h"
 #include "platform/backend/UiPass.h"
 
@@ -112,7 +113,9 @@ struct Renderer::Impl {
   };
 
   void collect(const World& world, vec3 eye);
-  void pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees);
+  // What the view shows into `packed`, by level of detail; `cullHidden` leaves out what big
+  // boxes hide (not for icons).
+  void pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees, bool cullHidden);
   bool add(MeshShape shape, const glm::mat4& m, vec4 color);
   void receive(MeshShape shape, const glm::mat4& m);
   void cast(const Blob& blob, bool still, uint64_t key);
@@ -136,6 +139,7 @@ struct Renderer::Impl {
   std::array<std::vector<render::Instance>, render::kShapes> opaque, transparent;
   std::vector<render::Instance> packed;
   std::vector<int8_t> levels;
+  render::OcclusionBuffer occlusion;
   std::array<size_t, render::kBatches> opaqueAt{}, transparentAt{}, opaqueCount{},
       transparentCount{};
   size_t instanceCapacity = 0, blobCapacity = 0;
