@@ -3,6 +3,7 @@
 // frame is drawn into a single-sample picture (samples resolved into it where the target
 // has them), read back and waited for; a GL error on any frame fails the benchmark.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +91,13 @@ Offscreen* scene() {
   return s.get();
 }
 
+double processCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec * 1e-3; };
+  return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 void renderFrames(benchmark::State& state, bool hudOnly) {
   Offscreen* s = scene();
   if (!s->ok) {
@@ -102,11 +110,16 @@ void renderFrames(benchmark::State& state, bool hudOnly) {
     state.SkipWithError(why.c_str());
     return;
   }
+  // The rasteriser's own threads do most of a software frame's work: the process's CPU
+  // time, theirs included, tells what the frame costs the machine.
+  double cpuBefore = processCpuMs();
   for (auto _ : state)
     if (!s->drawFrame(&why)) {
       state.SkipWithError(why.c_str());
       break;
     }
+  state.counters["cpu_all_ms"] =
+      benchmark::Counter(processCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
   sm::RenderStats stats = s->renderer.stats();
   state.counters["draws"] = stats.drawCalls;
   state.counters["instances"] = stats.instances;
