@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -417,21 +418,49 @@ void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees,
                                                            : 0;
   };
   packed.clear();
-  // Transparent ones keep their far-to-near order within a batch.
-  auto put = [&](const std::vector<Instance>& from, int shape, std::array<size_t, kBatches>& at,
-                 std::array<size_t, kBatches>& count) {
-    levels.resize(from.size());
-    for (size_t i = 0; i < from.size(); ++i) levels[i] = int8_t(detail(from[i], shape));
+  // Opaque ones nearest first within a batch: a software rasteriser's depth test then turns
+  // away what they hide before it is shaded. Transparent ones keep their far-to-near order.
+  // Sorted by counting into buckets of detail and distance, each bucket in the order given.
+  constexpr int kNear = 256;  // buckets of distance, 16 a doubling from about 4 cm to 2.9 km
+  auto put = [&](const std::vector<Instance>& from, int shape, bool nearFirst,
+                 std::array<size_t, kBatches>& at, std::array<size_t, kBatches>& count) {
+    keys.resize(from.size());
+    std::array<uint32_t, kDetails * kNear + 1> starts{};
+    for (size_t i = 0; i < from.size(); ++i) {
+      int lod = detail(from[i], shape), bucket = 0;
+      if (lod < 0) {
+        keys[i] = uint16_t(kDetails * kNear);
+        continue;
+      }
+      if (nearFirst) {
+        // A positive float's bits sort as its value does; the top eleven are its exponent
+        // and three bits more.
+        vec3 d = vec3(from[i].model[3]) - eye;
+        float d2 = glm::dot(d, d);
+        uint32_t bits;
+        std::memcpy(&bits, &d2, sizeof bits);
+        bucket = std::clamp(int(bits >> 20) - 944, 0, kNear - 1);
+      }
+      keys[i] = uint16_t(lod * kNear + bucket);
+      ++starts[keys[i]];
+    }
+    size_t base = packed.size(), total = 0;
     for (int lod = 0; lod < kDetails; ++lod) {
       int batch = lod * kShapes + shape;
-      at[batch] = packed.size();
-      for (size_t i = 0; i < from.size(); ++i)
-        if (levels[i] == lod) packed.push_back(from[i]);
-      count[batch] = packed.size() - at[batch];
+      at[batch] = base + total;
+      for (int k = lod * kNear; k < (lod + 1) * kNear; ++k) {
+        uint32_t n = starts[k];
+        starts[k] = uint32_t(total);
+        total += n;
+      }
+      count[batch] = base + total - at[batch];
     }
+    packed.resize(base + total);
+    for (size_t i = 0; i < from.size(); ++i)
+      if (keys[i] < kDetails * kNear) packed[base + starts[keys[i]]++] = from[i];
   };
-  for (int s = 0; s < kShapes; ++s) put(opaque[s], s, opaqueAt, opaqueCount);
-  for (int s = 0; s < kShapes; ++s) put(transparent[s], s, transparentAt, transparentCount);
+  for (int s = 0; s < kShapes; ++s) put(opaque[s], s, true, opaqueAt, opaqueCount);
+  for (int s = 0; s < kShapes; ++s) put(transparent[s], s, false, transparentAt, transparentCount);
   stream(instanceVbo, &instanceCapacity, packed.data(), packed.size() * sizeof(Instance));
   stats.instances += int(packed.size());
 }

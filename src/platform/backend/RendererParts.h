@@ -138,7 +138,7 @@ struct Renderer::Impl {
   GLint uBlobViewProj = -1;
   std::array<std::vector<render::Instance>, render::kShapes> opaque, transparent;
   std::vector<render::Instance> packed;
-  std::vector<int8_t> levels;
+  std::vector<uint16_t> keys;  // each instance's bucket of detail and distance, as packed
   render::OcclusionBuffer occlusion;
   std::array<size_t, render::kBatches> opaqueAt{}, transparentAt{}, opaqueCount{},
       transparentCount{};
