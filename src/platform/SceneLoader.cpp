@@ -22,6 +22,7 @@
 #include <set>
 
 #include "platform/ContentFiles.h"
+#include "platform/SceneTemplate.h"
 #include "platform/World.h"
 #include "platform/WorldInternal.h"
 
@@ -120,17 +121,39 @@ bool ContentLoader::read(std::string* error) {
   const Json* doc = readJson(file_, error);
   if (!doc) return false;
   // A scene lists its objects; a prefab file holds one, and can be added as it is.
-  if (doc->is_object() && doc->contains("objects") && (*doc)["objects"].is_array()) {
-    list_ = &(*doc)["objects"];
-  } else if (doc->is_object() && doc->contains("object")) {
-    single_ = Json::array({(*doc)["object"]});
-    list_ = &single_;
-  } else {
+  const bool scene = doc->is_object() && doc->contains("objects") && (*doc)["objects"].is_array();
+  if (!scene && !(doc->is_object() && doc->contains("object"))) {
     *error = file_.generic_string() + ": expected {\"objects\": [...]} or {\"object\": {...}}";
     return false;
   }
+  if (useTemplate()) return true;
+  if (scene) {
+    list_ = &(*doc)["objects"];
+  } else {
+    single_ = Json::array({(*doc)["object"]});
+    list_ = &single_;
+  }
   std::vector<std::string> prefabs;
   for (const Json& entry : *list_) count(entry, prefabs);
+  return true;
+}
+
+std::string ContentLoader::templateKey() const {
+  return world_.contentDir().generic_string() + "\n" + file_.generic_string();
+}
+
+// The template stands for these files only while each still reads as the very document it
+// was built from: a file written since is parsed afresh, and so gives another document.
+bool ContentLoader::useTemplate() {
+  std::shared_ptr<const SceneTemplate> kept = keptTemplate(templateKey());
+  if (!kept) return false;
+  for (const auto& [name, doc] : kept->documents) {
+    std::string ignored;
+    if (readJson(name, &ignored) != doc.get()) return false;
+  }
+  template_ = std::move(kept);
+  objectCount_ = template_->objectCount;
+  fieldSetCount_ = template_->fieldSetCount;
   return true;
 }
 
@@ -189,6 +212,7 @@ bool ContentLoader::fail(const BuildTask& task, const std::string& where,
 }
 
 bool ContentLoader::build(size_t budget, std::string* error) {
+  if (template_) return buildFromTemplate(budget);
   if (!list_) {
     *error = file_.generic_string() + ": built before it was read";
     return false;
@@ -393,6 +417,7 @@ bool ContentLoader::fill(BuildTask& task, std::string* error) {
       const ClassInfo* info = findClass(cls);
       if (!info) return fail(task, where(), "unknown class \"" + cls + "\"", error);
       Component* c = o->addComponent(*info);
+      added_.emplace_back(c, uint32_t(created_.size()));
       pending_.push_back({c, &cs, prefabRoot ? o : scope, task.file});
     }
   }
@@ -426,10 +451,27 @@ bool ContentLoader::fill(BuildTask& task, std::string* error) {
   return true;
 }
 
+bool ContentLoader::fieldsSet() const {
+  return built_ && fieldsDone_ == (template_ ? template_->fieldSetsSet : pending_.size());
+}
+
 bool ContentLoader::setFields(size_t budget, std::string* error) {
   if (!built_) {
     *error = file_.generic_string() + ": fields set before every object was built";
     return false;
+  }
+  if (template_) {
+    // The copies hold their values already; what is left is to point their references into
+    // this copy, spread over as many slices as the fields took.
+    const SceneTemplate& t = *template_;
+    const size_t total = t.fieldSetsSet;
+    fieldsDone_ += std::min(budget, total - fieldsDone_);
+    const size_t upTo =
+        fieldsDone_ == total ? t.parts.size() : t.parts.size() * fieldsDone_ / total;
+    for (; nextPointed_ < upTo; ++nextPointed_)
+      if (t.parts[nextPointed_].refers)
+        pointIntoCopy(*madeParts_[nextPointed_], madeObjects_, madeParts_);
+    return true;
   }
   const size_t end = fieldsDone_ + std::min(budget, pending_.size() - fieldsDone_);
   for (; fieldsDone_ < end; ++fieldsDone_) {
@@ -461,17 +503,77 @@ bool ContentLoader::setFields(size_t budget, std::string* error) {
 }
 
 bool ContentLoader::check(std::string* error) {
+  auto refuse = [&](Component& c, const std::string& file, const std::string& why) {
+    *error = file + ": object \"" + c.gameObject().path() + "\": component " + c.info().name +
+             ": " + why;
+    return false;
+  };
+  if (template_) {
+    // Checked again: a check may look past the scene's files, at the pictures it names.
+    for (const SceneTemplate::Check& k : template_->checks) {
+      Component& c = *madeParts_[k.part];
+      if (auto check = c.info().hooks.checkContent)
+        if (std::string why = check(c); !why.empty())
+          return refuse(c, template_->files[k.file], why);
+    }
+    return true;
+  }
   for (PendingFields& p : pending_) {
     Component* c = p.component;
-    if (auto check = c->info().hooks.checkContent) {
-      std::string why = check(*c);
-      if (!why.empty()) {
-        *error = p.file + ": object \"" + c->gameObject().path() + "\": component " +
-                 c->info().name + ": " + why;
-        return false;
-      }
-    }
+    if (auto check = c->info().hooks.checkContent)
+      if (std::string why = check(*c); !why.empty()) return refuse(*c, p.file, why);
   }
+  keepTemplate();
+  return true;
+}
+
+// Taken once the whole load has passed and before anything of it wakes, so the template
+// holds what the documents say and nothing a behaviour did.
+void ContentLoader::keepTemplate() {
+  std::shared_ptr<SceneTemplate> t = world_.engine().captureTemplate(created_, roots_, added_);
+  if (!t) return;
+  std::unordered_map<const Component*, uint32_t> partOf;
+  partOf.reserve(added_.size());
+  for (size_t i = 0; i < added_.size(); ++i) partOf.emplace(added_[i].first, uint32_t(i));
+  std::unordered_map<std::string, uint32_t> fileOf;
+  t->checks.reserve(pending_.size());
+  for (const PendingFields& p : pending_) {
+    auto [file, fresh] = fileOf.emplace(p.file, uint32_t(t->files.size()));
+    if (fresh) t->files.push_back(p.file);
+    t->checks.push_back({partOf.at(p.component), file->second});
+  }
+  for (const auto& [name, doc] : docs_) t->documents.emplace_back(name, doc);
+  t->objectCount = objectCount_;
+  t->fieldSetCount = fieldSetCount_;
+  t->fieldSetsSet = pending_.size();
+  sm::keepTemplate(templateKey(), std::move(t));
+}
+
+bool ContentLoader::buildFromTemplate(size_t budget) {
+  const SceneTemplate& t = *template_;
+  World::Engine& e = world_.engine();
+  size_t made = 0;
+  for (;;) {
+    // The components the documents add before the next object, then that object: a slice
+    // ends where the build from the documents would end it, so the world hands out the
+    // same slots and serials however the running scene uses it in between.
+    for (; nextPart_ < t.parts.size() && t.parts[nextPart_].madeBefore <= madeObjects_.size();
+         ++nextPart_) {
+      const SceneTemplate::Part& p = t.parts[nextPart_];
+      madeParts_.push_back(&e.addFromTemplate(*madeObjects_[p.object], *p.copy));
+    }
+    if (madeObjects_.size() == t.objects.size()) break;
+    if (made >= budget) return true;
+    const uint32_t parent = t.objects[madeObjects_.size()].parent;
+    GameObject& o =
+        e.makeFromTemplate(t, madeObjects_.size(),
+                           parent == SceneTemplate::kNoParent ? nullptr : madeObjects_[parent]);
+    madeObjects_.push_back(&o);
+    created_.push_back(o.id());
+    ++made;
+  }
+  for (uint32_t r : t.roots) roots_.push_back(madeObjects_[r]->id());
+  built_ = true;
   return true;
 }
 

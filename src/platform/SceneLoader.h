@@ -1,7 +1,9 @@
 // Builds the objects of one content file (the format is described in SceneLoader.cpp) in
 // slices that a caller may spread over frames: read the file and the prefabs it names, make
 // the objects a few at a time, set their fields a few components at a time, then check
-// them. Nothing it makes is awake; after an error, discard() removes what it made.
+// them. Nothing it makes is awake; after an error, discard() removes what it made. A file
+// whose text (and its prefabs' and parts') was built before is made from the template that
+// load kept (SceneTemplate.h), in the same slices, to the same objects.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +19,8 @@
 #include "platform/Registry.h"
 
 namespace sm {
+
+struct SceneTemplate;
 
 class ContentLoader : public RefResolver {
  public:
@@ -40,7 +44,7 @@ class ContentLoader : public RefResolver {
   // Sets the fields of up to `budget` more components; references may point anywhere in
   // the content, so this starts once every object is built.
   bool setFields(size_t budget, std::string* error);
-  bool fieldsSet() const { return fieldsDone_ == pending_.size() && built_; }
+  bool fieldsSet() const;
   // Each component's own content check, once every field is set.
   bool check(std::string* error);
 
@@ -50,6 +54,8 @@ class ContentLoader : public RefResolver {
   const std::vector<ObjectId>& created() const { return created_; }
   // Removes every object made so far (at the world's next removal).
   void discard();
+  // Whether read() found a template of these very files to make the objects from.
+  bool fromTemplate() const { return template_ != nullptr; }
 
   World* world() override { return &world_; }
   GameObject* object(const Json& value) override;
@@ -90,6 +96,10 @@ class ContentLoader : public RefResolver {
   };
 
   const Json* readJson(const std::filesystem::path& rel, std::string* error);
+  std::string templateKey() const;
+  bool useTemplate();
+  bool buildFromTemplate(size_t budget);
+  void keepTemplate();
   void indexPaths();
   void count(const Json& entry, std::vector<std::string>& prefabs);
   bool begin(BuildTask& task, std::string* error);
@@ -117,6 +127,15 @@ class ContentLoader : public RefResolver {
   size_t fieldsDone_ = 0;
   GameObject* scope_ = nullptr;
   std::unordered_map<std::string, PathMatches> paths_;  // made once every object is built
+  // Each component as it was added, with the count of objects made before it.
+  std::vector<std::pair<Component*, uint32_t>> added_;
+
+  // Made from a template instead: the objects and components made, by template index.
+  std::shared_ptr<const SceneTemplate> template_;
+  std::vector<GameObject*> madeObjects_;
+  std::vector<Component*> madeParts_;
+  size_t nextPart_ = 0;
+  size_t nextPointed_ = 0;  // parts whose references point into this copy
 };
 
 }  // namespace sm

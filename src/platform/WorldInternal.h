@@ -18,6 +18,7 @@
 namespace sm {
 
 class SceneLoad;
+struct SceneTemplate;
 
 class World::Engine {
  public:
@@ -69,6 +70,18 @@ class World::Engine {
   void keepPointerOnOverlays();  // while held: presses that would land below are dropped
   void stepSceneLoad();
   void flushRemovals();  // what was destroyed this frame goes, with its hooks
+
+  // ---- Scene templates (SceneTemplate.cpp) ----
+  // The objects `created` (in the order made; `roots` among them) and the components
+  // `added` (in the order added, each with the count of objects made before it) copied out
+  // of the world, references as indexes; null if a reference leads outside them.
+  std::shared_ptr<SceneTemplate> captureTemplate(
+      const std::vector<ObjectId>& created, const std::vector<ObjectId>& roots,
+      const std::vector<std::pair<Component*, uint32_t>>& added) const;
+  // Object `index` of the template made under `parent`, as the loader left it.
+  GameObject& makeFromTemplate(const SceneTemplate& t, size_t index, GameObject* parent);
+  // A copy of a part added to `object`, as the loader adds a component.
+  Component& addFromTemplate(GameObject& object, const Component& copy);
 
  private:
   friend class World;

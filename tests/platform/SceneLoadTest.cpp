@@ -11,6 +11,7 @@
 #include "platform/LoadingScreen.h"
 #include "platform/Pointer.h"
 #include "platform/SceneLoad.h"
+#include "platform/SceneLoader.h"
 #include "platform/Tweens.h"
 #include "platform/World.h"
 
@@ -55,6 +56,19 @@ class SceneLoadNeeds : public sm::Component {
 };
 SM_REGISTER(SceneLoadNeeds) {
   SM_FIELDS(c, needs);
+}
+
+// Its Awake and Start say so, and it refers to a component and to a list of objects.
+class SceneLoadOrder : public sm::Component {
+  SM_COMPONENT(SceneLoadOrder)
+ public:
+  sm::Ref<SceneLoadProbe> buddy;
+  std::vector<sm::ObjectRef> group;
+  void Awake() { journal.push_back("Awake " + gameObject().path()); }
+  void Start() { journal.push_back("Start " + gameObject().path()); }
+};
+SM_REGISTER(SceneLoadOrder) {
+  SM_FIELDS(c, buddy, group);
 }
 
 Json probe(Json fields = Json::object()) {
@@ -134,7 +148,8 @@ class SceneLoadTest : public ::testing::Test {
                                 {"Unknown Class", "unknown_class.json"},
                                 {"Bad Reference", "bad_reference.json"},
                                 {"Failing Check", "failing_check.json"},
-                                {"Not JSON", "not_json.json"}}}}
+                                {"Not JSON", "not_json.json"},
+                                {"Twice", "twice.json"}}}}
                              .dump());
   }
 
@@ -172,19 +187,89 @@ class SceneLoadTest : public ::testing::Test {
     std::unique_ptr<World> world;
   };
 
-  // Every object with its components and their fields, as content would write them.
-  static std::vector<std::string> dump(const World& world) {
+  // Every object with its components and their fields, as content would write them; with
+  // `ids`, the object's slot and the components' serials too.
+  static std::vector<std::string> dump(const World& world, bool ids = false) {
     std::vector<std::string> lines;
     world.forEachObject([&](GameObject& o) {
-      std::string line = o.path() + (o.activeSelf() ? "" : " (hidden)");
+      const sm::vec3 p = o.localPosition(), sc = o.localScale();
+      const sm::quat q = o.localRotation();
+      std::string line = o.path() + (o.activeSelf() ? "" : " (hidden)") + " " + o.tag() + " " +
+                         Json{p.x, p.y, p.z, q.x, q.y, q.z, q.w, sc.x, sc.y, sc.z}.dump();
+      if (ids)
+        line += " #" + std::to_string(o.id().index) + "." + std::to_string(o.id().generation);
       for (const auto& c : o.components()) {
         line += " " + c->info().name;
+        if (ids) line += "#" + std::to_string(c->serial());
         for (const sm::FieldInfo& f : c->info().fields)
           line += " " + f.name + "=" + sm::writeField(*f.type, f.address(c.get())).dump();
       }
       lines.push_back(line);
     });
     return lines;
+  }
+
+  // The files of the scene "Twice": a prefab, an included part, a hidden object, a switched
+  // off component, references to objects, components and a button's target. The prefab's
+  // copy ends the first build slice, so the scene's component on it is added after its
+  // children and just before the slice ends. One argument goes into each file.
+  struct TwiceFiles {
+    std::string label;  // the scene's
+    std::string boxLabel = "box";
+    std::string part = "Part";
+  };
+  static void writeTwice(const TwiceFiles& f) {
+    auto order = [](Json fields) {
+      fields["class"] = "SceneLoadOrder";
+      return fields;
+    };
+    Json scene = {
+        {"objects",
+         {{{"name", "Shelf"},
+           {"tag", "Finish"},
+           {"position", {1.5, 2, -3}},
+           {"rotation", {10, 20, 33}},
+           {"scale", 2},
+           {"components", {probe({{"partner", "Box/Lid"}, {"label", f.label}}), order({})}},
+           {"children",
+            {{{"name", "Hidden"},
+              {"active", false},
+              {"components",
+               {order({{"buddy", "Shelf"}, {"group", {"Shelf", "Box/Lid", "Hidden"}}}),
+                probe({{"enabled", false}})}}}}}},
+          {{"name", "Rack"}, {"children", items(0, int(SceneLoad::kObjectsPerStep) - 6)}},
+          {{"name", "Box"},
+           {"prefab", "twice_box.json"},
+           {"set", {{"Lid:SceneLoadProbe", {{"label", "set from the scene"}}}}},
+           {"components", {order({{"buddy", "Shelf"}, {"group", {"Box/Base"}}})}}},
+          {{"include", "twice_part.json"}}}}};
+    Json prefab = {
+        {"object",
+         {{"name", "Crate"},
+          {"components", {probe({{"partner", "Lid"}, {"label", f.boxLabel}}), order({})}},
+          {"children",
+           {{{"name", "Lid"}, {"components", {probe()}}},
+            {{"name", "Base"}, {"rotation", {0, 90, 0}}, {"components", {probe()}}}}}}}};
+    Json part = {
+        {"objects",
+         {{{"name", f.part},
+           {"components",
+            {{{"class", "Button"}, {"onClick", {"Shelf:SceneLoadProbe.Ping"}}}, order({})}}}}}};
+    write("twice.json", scene.dump());
+    write("twice_box.json", prefab.dump());
+    write("twice_part.json", part.dump());
+  }
+  // A label no earlier load of this process has seen, so the next load reads the files.
+  static std::string unseen() {
+    static int written = 0;
+    return "written " + std::to_string(++written);
+  }
+  // Whether a load of "Twice" now would be made from a kept template.
+  static bool fromTemplate(World& world) {
+    sm::ContentLoader peek(world, "twice.json");
+    std::string error;
+    EXPECT_TRUE(peek.read(&error)) << error;
+    return peek.fromTemplate();
   }
 
   static void TearDownTestSuite() { std::filesystem::remove_all(dir()); }
@@ -387,5 +472,94 @@ TEST_F(SceneLoadTest, AFileRewrittenInPlaceIsLoadedAsItNowIs) {
   write("small.json", scene("Small Probe"));
   ASSERT_TRUE(g.world->loadSceneNow("Small", &error)) << error;
   EXPECT_NE(g.probe("Small Probe"), nullptr);
+}
+}  // namespace
+
+namespace {
+// A scene loaded again is made from what its first load built: the same objects, fields,
+// references, Awake and Start order as its files give, in another world to the slot and
+// serial, and untouched by what the first copy went through.
+TEST_F(SceneLoadTest, ASceneLoadedAgainIsWhatItsFilesMake) {
+  struct Load {
+    int frames;
+    std::vector<std::string> journal, world, withIds;
+  };
+  // The running scene takes a slot and a serial between slices, as a level's end screen
+  // may: a slice that ends elsewhere than the files' build would hand out others.
+  auto load = [](Game& g) {
+    journal.clear();
+    g.world->loadScene("Twice");
+    int frames = 0;
+    for (; g.world->isLoading() && frames < 100; ++frames) {
+      g.world->createObject("Between").add<SceneLoadProbe>();
+      g.frame();  // the swap frame wakes and starts the scene
+    }
+    return Load{frames, journal, dump(*g.world), dump(*g.world, true)};
+  };
+  for (const bool sameWorld : {false, true}) {
+    SCOPED_TRACE(sameWorld ? "the same world, its first copy changed" : "another world");
+    writeTwice({unseen()});
+    Game first;
+    ASSERT_FALSE(fromTemplate(*first.world));
+    const Load fresh = load(first);
+    Game second;
+    Game& g = sameWorld ? first : second;
+    if (sameWorld) {
+      GameObject* shelf = g.world->findAny("Shelf");
+      shelf->get<SceneLoadProbe>()->label = "changed";
+      shelf->setLocalPosition({9.0f, 9.0f, 9.0f});
+      g.world->findAny("Shelf/Hidden")->get<SceneLoadOrder>()->group.clear();
+      g.world->findAny("Shelf/Hidden")->setActive(true);
+      g.world->findAny("Box/Lid")->setName("Renamed");
+      g.world->destroy(g.world->findAny("Box/Base"));
+      g.world->findAny("Part")->add<SceneLoadProbe>();
+      g.frame();
+    }
+    ASSERT_TRUE(fromTemplate(*g.world));
+    const Load again = load(g);
+    EXPECT_EQ(again.frames, fresh.frames);
+    EXPECT_EQ(again.journal, fresh.journal);
+    EXPECT_EQ(again.world, fresh.world);
+    if (!sameWorld) EXPECT_EQ(again.withIds, fresh.withIds);
+    EXPECT_EQ(g.probe("Shelf")->partner.get(), g.world->findAny("Box/Lid"));
+    EXPECT_EQ(g.world->findAny("Box")->getAll<SceneLoadOrder>().back()->group.at(0).get(),
+              g.world->findAny("Box/Base"))
+        << "the scene's own component on the prefab's copy";
+  }
+}
+
+// A template stands for its files as they were: a rewritten scene, prefab or included part
+// is read afresh, and the load after that is made from the new one.
+TEST_F(SceneLoadTest, AFileOfTheSceneRewrittenSinceIsReadAfresh) {
+  struct Case {
+    const char* file;
+    TwiceFiles files;
+    bool (*shows)(const Game& g);
+  };
+  const std::string label = unseen();
+  const Case cases[] = {
+      {"the scene", {unseen()}, [](const Game& g) { return g.probe("Shelf")->label != "box"; }},
+      {"the prefab",
+       {label, "other box"},
+       [](const Game& g) { return g.probe("Box")->label == "other box"; }},
+      {"the part",
+       {label, "box", "Other Part"},
+       [](const Game& g) { return g.world->findAny("Other Part") != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    writeTwice({label});
+    Game g;
+    g.world->loadScene("Twice");
+    g.finish();
+    ASSERT_TRUE(fromTemplate(*g.world));
+    writeTwice(c.files);
+    EXPECT_FALSE(fromTemplate(*g.world));
+    g.world->loadScene("Twice");
+    g.finish();
+    ASSERT_EQ(g.world->sceneName(), "Twice");
+    EXPECT_TRUE(c.shows(g));
+    EXPECT_TRUE(fromTemplate(*g.world)) << "kept from the new files";
+  }
 }
 }  // namespace
