@@ -16,47 +16,181 @@ constexpr float kRound = 0.56f;
 constexpr std::array<vec3, 5> kHalf = {vec3(0.5f), vec3(kRound, 1.0f, kRound),
                                        vec3(kRound, 0.5f, kRound), vec3(kRound, 1.0f, kRound),
                                        vec3(0.5f, 0.0f, 0.5f)};
-// How far inside a box's face a cell's corner must be to count, and how far out a shape's
+// How far inside a box's outline a cell's corner must be to count, and how far out a shape's
 // screen rectangle is pushed, in cells: more than a rasteriser's snapping of vertices moves
 // an edge, so a pixel the GPU draws is never one a cell was sure of.
 constexpr float kEdgeMargin = 0.01f;
 // How much nearer than a box's depth a shape must reach to count as in front of it: more than
 // the rounding of both this buffer and the GPU's depth test.
 constexpr float kDepthMargin = 4e-6f;
-// A box under this many cells across its screen rectangle, either way, is not drawn: it could
-// cover a cell at most by chance.
-constexpr float kOccluderCells = 2.0f;
+// A box under this many cells across its screen rectangle, either way, is not drawn: it
+// would cover few cells if any, for the cost of drawing it.
+constexpr float kOccluderCells = 4.0f;
 
-// The corners of each face of the unit box in order round it, corner k at (x, y, z) taken
-// from its bits 1, 2 and 4.
+// The corners of the unit box's faces -x, +x, -y, +y, -z, +z in order round each, corner k
+// at (x, y, z) from its bits 1, 2 and 4. Opposite faces list their corners alike.
 constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
                               {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+
+// Depth across the screen, d0 + dx * x + dy * y: affine over a flat face.
+struct Plane {
+  float dx, dy, d0;
+};
+
+// Twice the signed area of a polygon on screen, counter-clockwise positive.
+template <typename P>
+float area2(const P* p, int n) {
+  float a = 0.0f;
+  for (int k = 0; k < n; ++k) {
+    const P &u = p[k], &v = p[(k + 1) % n];
+    a += u.x * v.y - v.x * u.y;
+  }
+  return a;
+}
+
+// The plane of a face's four corners: fitted on the three best spread out, then lifted by
+// what the fourth misses by, so it is never nearer than the face.
+Plane planeOf(const vec3* p) {
+  int best = 0;
+  float bestDet = 0.0f;
+  for (int skip = 0; skip < 4; ++skip) {
+    const vec3 &a = p[(skip + 1) % 4], &b = p[(skip + 2) % 4], &c = p[(skip + 3) % 4];
+    float det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (std::abs(det) > std::abs(bestDet)) {
+      bestDet = det;
+      best = skip;
+    }
+  }
+  const vec3 &a = p[(best + 1) % 4], &b = p[(best + 2) % 4], &c = p[(best + 3) % 4];
+  Plane plane;
+  plane.dx = ((b.z - a.z) * (c.y - a.y) - (c.z - a.z) * (b.y - a.y)) / bestDet;
+  plane.dy = ((c.z - a.z) * (b.x - a.x) - (b.z - a.z) * (c.x - a.x)) / bestDet;
+  plane.d0 = a.z - plane.dx * a.x - plane.dy * a.y;
+  float miss = 0.0f;
+  for (int k = 0; k < 4; ++k)
+    miss = std::max(miss, p[k].z - (plane.d0 + plane.dx * p[k].x + plane.dy * p[k].y));
+  plane.d0 += miss;
+  return plane;
+}
+
+// The convex hull of a box's eight corners on screen, counter-clockwise; its count of
+// corners (under 3 when it has no area).
+int hullOf(const vec3* at, vec2* out) {
+  std::array<vec2, 8> p;
+  for (int k = 0; k < 8; ++k) p[size_t(k)] = vec2(at[k]);
+  std::sort(p.begin(), p.end(),
+            [](vec2 a, vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto turn = [](vec2 o, vec2 a, vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  std::array<vec2, 16> h;
+  int n = 0;
+  for (int k = 0; k < 8; ++k) {  // the lower chain, then the upper
+    while (n >= 2 && turn(h[size_t(n - 2)], h[size_t(n - 1)], p[size_t(k)]) <= 0.0f) --n;
+    h[size_t(n++)] = p[size_t(k)];
+  }
+  for (int k = 6, lower = n + 1; k >= 0; --k) {
+    while (n >= lower && turn(h[size_t(n - 2)], h[size_t(n - 1)], p[size_t(k)]) <= 0.0f) --n;
+    h[size_t(n++)] = p[size_t(k)];
+  }
+  --n;  // the first corner again
+  std::copy(h.begin(), h.begin() + std::max(n, 0), out);
+  return n;
+}
+
+// Each cell a convex outline (counter-clockwise) covers whole takes the farther of the two
+// planes' farthest depths over the cell, unless a nearer one is there already.
+void fill(float* depth, const vec2* p, int n, const Plane* planes) {
+  vec2 lo(p[0]), hi(p[0]);
+  for (int k = 1; k < n; ++k) {
+    lo = glm::min(lo, p[k]);
+    hi = glm::max(hi, p[k]);
+  }
+  const int row0 = std::max(0, int(std::ceil(lo.y))), row1 = std::min(kH, int(std::floor(hi.y)));
+  if (row1 <= row0) return;
+  // Along each row of cell corners, the span of x inside every edge by the margin: inside
+  // where ex * (y - y0) - ey * (x - x0) >= margin, a bound on x that moves along y.
+  struct Bound {
+    float at, step;  // x at row 0, and per row
+    int side;        // 1: x from it, -1: x up to it, 0: along a row (rows from or to it)
+  };
+  std::array<Bound, 8> bounds;
+  for (int k = 0; k < n; ++k) {
+    const vec2 &e0 = p[k], &e1 = p[(k + 1) % n];
+    const float ex = e1.x - e0.x, ey = e1.y - e0.y;
+    const float margin = kEdgeMargin * std::sqrt(ex * ex + ey * ey);
+    if (ey == 0.0f) {  // inside where ex * (y - y0) >= margin
+      bounds[size_t(k)] = {e0.y + margin / ex, ex, 0};
+      continue;
+    }
+    const float step = ex / ey;
+    bounds[size_t(k)] = {e0.x - step * e0.y - margin / ey, step, ey < 0.0f ? 1 : -1};
+  }
+  std::array<float, kH + 1> from, to;
+  for (int j = row0; j <= row1; ++j) {
+    float l = -1.0f, h = kW + 1.0f;
+    for (int k = 0; k < n; ++k) {
+      const Bound& b = bounds[size_t(k)];
+      if (b.side == 0) {
+        if ((b.step > 0.0f) != (float(j) >= b.at)) h = -2.0f;
+        continue;
+      }
+      float x = b.at + b.step * float(j);
+      if (b.side > 0)
+        l = std::max(l, x);
+      else
+        h = std::min(h, x);
+    }
+    from[size_t(j)] = std::clamp(l, -1.0f, kW + 1.0f);
+    to[size_t(j)] = std::clamp(h, -2.0f, kW + 1.0f);
+  }
+  // A plane is farthest over a cell at one of its corners, the same one for every cell.
+  const Plane &a = planes[0], &b = planes[1];
+  const float ax = a.dx > 0.0f ? 1.0f : 0.0f, ay = a.dy > 0.0f ? 1.0f : 0.0f;
+  const float bx = b.dx > 0.0f ? 1.0f : 0.0f, by = b.dy > 0.0f ? 1.0f : 0.0f;
+  for (int j = row0; j < row1; ++j) {
+    float l = std::max(from[size_t(j)], from[size_t(j) + 1]);
+    float h = std::min(to[size_t(j)], to[size_t(j) + 1]);
+    int i0 = std::max(0, int(std::ceil(l))), i1 = std::min(kW, int(std::floor(h)));
+    if (i1 <= i0) continue;
+    float* row = depth + size_t(j) * kW;
+    float da = a.d0 + a.dy * (float(j) + ay) + a.dx * (float(i0) + ax);
+    float db = b.d0 + b.dy * (float(j) + by) + b.dx * (float(i0) + bx);
+    for (int i = i0; i < i1; ++i, da += a.dx, db += b.dx)
+      row[i] = std::min(row[i], std::max(da, db));
+  }
+}
 
 }  // namespace
 
 void OcclusionBuffer::begin(const glm::mat4& viewProj) {
-  viewProj_ = viewProj;
+  // Clip space on to cells: x and y from -w..w to 0..kW and 0..kH times w, depth as it is.
+  glm::mat4 cells(1.0f);
+  cells[0][0] = 0.5f * kW;
+  cells[1][1] = 0.5f * kH;
+  cells[3] = vec4(0.5f * kW, 0.5f * kH, 0.0f, 1.0f);
+  toCells_ = cells * viewProj;
   depth_.assign(size_t(kW) * kH, FLT_MAX);
   occluders_ = 0;
 }
 
 OcclusionBuffer::Corners OcclusionBuffer::project(const glm::mat4& model, vec3 half) const {
-  const vec4 centre = viewProj_ * vec4(vec3(model[3]), 1.0f);
-  const vec4 axes[3] = {viewProj_ * vec4(vec3(model[0]) * half.x, 0.0f),
-                        viewProj_ * vec4(vec3(model[1]) * half.y, 0.0f),
-                        viewProj_ * vec4(vec3(model[2]) * half.z, 0.0f)};
+  // Column by column rather than glm's matrix products, which a compiler may not inline.
+  const glm::mat4& m = toCells_;
+  const vec3 o(model[3]), x = vec3(model[0]) * half.x, y = vec3(model[1]) * half.y,
+                          z = vec3(model[2]) * half.z;
+  const vec4 centre = m[0] * o.x + m[1] * o.y + m[2] * o.z + m[3];
+  const vec4 ax = m[0] * x.x + m[1] * x.y + m[2] * x.z, ay = m[0] * y.x + m[1] * y.y + m[2] * y.z,
+             az = m[0] * z.x + m[1] * z.y + m[2] * z.z;
   Corners c;
-  c.inFront = true;
+  c.inFront = false;
   for (int k = 0; k < 8; ++k) {
-    vec4 p = centre + ((k & 1) ? axes[0] : -axes[0]) + ((k & 2) ? axes[1] : -axes[1]) +
-             ((k & 4) ? axes[2] : -axes[2]);
-    if (!(p.w > 1e-6f) || !(p.z > -p.w)) {
-      c.inFront = false;
-      return c;
-    }
+    vec4 p = centre + ((k & 1) ? ax : -ax) + ((k & 2) ? ay : -ay) + ((k & 4) ? az : -az);
+    if (!(p.w > 1e-6f) || !(p.z > -p.w)) return c;
     float inv = 1.0f / p.w;
-    c.at[k] = vec3((p.x * inv * 0.5f + 0.5f) * kW, (p.y * inv * 0.5f + 0.5f) * kH, p.z * inv);
+    c.at[k] = vec3(p.x * inv, p.y * inv, p.z * inv);
   }
+  c.inFront = true;
   return c;
 }
 
@@ -70,82 +204,37 @@ bool OcclusionBuffer::addBox(const glm::mat4& model) {
   }
   if (hi.x - lo.x < kOccluderCells || hi.y - lo.y < kOccluderCells) return false;
   if (hi.x <= 0.0f || hi.y <= 0.0f || lo.x >= kW || lo.y >= kH) return false;
-  // Every face, not just those facing the camera: the far faces cover the cells along the
-  // edges between near ones that neither near face covers whole, and lie behind them.
-  for (const auto& face : kFaces) {
-    vec3 quad[4] = {c.at[face[0]], c.at[face[1]], c.at[face[2]], c.at[face[3]]};
-    fillQuad(quad);
+  // The box lies between the planes of two opposite faces. Seen from outside that slab, a
+  // ray into the box crosses the near plane before the box and the far one after it, so
+  // the farther of the two planes is never nearer than the box: the depth for its whole
+  // outline. From outside the slab both faces wind the same way on screen. Of the pairs so
+  // seen the thinnest is the tightest (a board's top and bottom, a panel's two sides).
+  int axis = -1;
+  float thinnest = FLT_MAX;
+  std::array<vec3, 4> faces[6];
+  for (int a = 0; a < 3; ++a) {
+    float wind[2];
+    for (int side = 0; side < 2; ++side) {
+      const int* f = kFaces[2 * a + side];
+      faces[2 * a + side] = {c.at[f[0]], c.at[f[1]], c.at[f[2]], c.at[f[3]]};
+      wind[side] = area2(faces[2 * a + side].data(), 4);
+    }
+    if (std::abs(wind[0]) < 1e-3f || std::abs(wind[1]) < 1e-3f || (wind[0] > 0) != (wind[1] > 0))
+      continue;
+    float thickness = glm::dot(vec3(model[a]), vec3(model[a]));
+    if (thickness < thinnest) {
+      thinnest = thickness;
+      axis = a;
+    }
   }
+  if (axis < 0) return false;
+  vec2 outline[8];
+  int corners = hullOf(c.at, outline);
+  if (corners < 3) return false;
+  const Plane planes[2] = {planeOf(faces[2 * axis].data()), planeOf(faces[2 * axis + 1].data())};
+  fill(depth_.data(), outline, corners, planes);
   ++occluders_;
   return true;
-}
-
-// A convex quad on screen, flat in depth (a box's face): each cell it covers whole takes the
-// farthest depth the face has over the cell, unless a nearer one is there already.
-void OcclusionBuffer::fillQuad(const vec3* p) {
-  float area = 0.0f;
-  for (int k = 0; k < 4; ++k) {
-    const vec3 &a = p[k], &b = p[(k + 1) % 4];
-    area += a.x * b.y - b.x * a.y;
-  }
-  if (std::abs(area) < 1e-3f) return;  // edge on
-  const float s = area > 0.0f ? 1.0f : -1.0f;
-  // Depth is affine across the screen over a flat face: fitted on the corner triangle best
-  // spread out, then lifted by what the other corner misses by, so it is never too near.
-  int best = 0;
-  float bestDet = 0.0f;
-  for (int skip = 0; skip < 4; ++skip) {
-    const vec3 &a = p[(skip + 1) % 4], &b = p[(skip + 2) % 4], &c = p[(skip + 3) % 4];
-    float det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-    if (std::abs(det) > std::abs(bestDet)) {
-      bestDet = det;
-      best = skip;
-    }
-  }
-  const vec3 &a = p[(best + 1) % 4], &b = p[(best + 2) % 4], &c = p[(best + 3) % 4];
-  const float dx = ((b.z - a.z) * (c.y - a.y) - (c.z - a.z) * (b.y - a.y)) / bestDet;
-  const float dy = ((c.z - a.z) * (b.x - a.x) - (b.z - a.z) * (c.x - a.x)) / bestDet;
-  float d0 = a.z - dx * a.x - dy * a.y;
-  float miss = 0.0f;
-  for (int k = 0; k < 4; ++k) miss = std::max(miss, p[k].z - (d0 + dx * p[k].x + dy * p[k].y));
-  d0 += miss;
-
-  float top = -FLT_MAX, bottom = FLT_MAX;
-  for (int k = 0; k < 4; ++k) {
-    top = std::max(top, p[k].y);
-    bottom = std::min(bottom, p[k].y);
-  }
-  const int row0 = std::max(0, int(std::ceil(bottom))), row1 = std::min(kH, int(std::floor(top)));
-  if (row1 <= row0) return;
-  // Along each row of cell corners, the span of x inside every edge by the margin.
-  std::array<float, kH + 1> from, to;
-  for (int j = row0; j <= row1; ++j) {
-    float l = -1.0f, h = kW + 1.0f;
-    for (int k = 0; k < 4; ++k) {
-      const vec3 &e0 = p[k], &e1 = p[(k + 1) % 4];
-      float ex = e1.x - e0.x, ey = e1.y - e0.y;
-      float margin = kEdgeMargin * std::sqrt(ex * ex + ey * ey);
-      // Inside where s * (ex * (y - y0) - ey * (x - x0)) >= margin.
-      float slope = -s * ey, at = s * (ex * (float(j) - e0.y) + ey * e0.x);
-      if (slope > 0.0f)
-        l = std::max(l, (margin - at) / slope);
-      else if (slope < 0.0f)
-        h = std::min(h, (margin - at) / slope);
-      else if (at < margin)
-        h = -2.0f;
-    }
-    from[size_t(j)] = std::clamp(l, -1.0f, kW + 1.0f);
-    to[size_t(j)] = std::clamp(h, -2.0f, kW + 1.0f);
-  }
-  const float upX = dx > 0.0f ? 1.0f : 0.0f, upY = dy > 0.0f ? 1.0f : 0.0f;
-  for (int j = row0; j < row1; ++j) {
-    float l = std::max(from[size_t(j)], from[size_t(j) + 1]);
-    float h = std::min(to[size_t(j)], to[size_t(j) + 1]);
-    int i0 = std::max(0, int(std::ceil(l))), i1 = std::min(kW, int(std::floor(h)));
-    float* row = &depth_[size_t(j) * kW];
-    const float rowDepth = d0 + dy * (float(j) + upY);
-    for (int i = i0; i < i1; ++i) row[i] = std::min(row[i], rowDepth + dx * (float(i) + upX));
-  }
 }
 
 bool OcclusionBuffer::hidden(MeshShape shape, const glm::mat4& model) const {

@@ -1,9 +1,9 @@
 // A coarse depth picture of a view's big opaque boxes, drawn on the CPU before the frame, to
 // leave out what is wholly behind them: on a software rasteriser every instance sent costs
 // its vertices, clipping and binning even where the depth test then throws it all away.
-// Conservative: a cell holds a depth only where one box covers it whole, and the farthest
-// that box reaches in it, so nothing that could show a pixel is ever called hidden. Plain
-// C++ on matrices: no GL.
+// Conservative: a cell holds a depth only where one box's outline covers it whole, and one
+// never nearer than that box is anywhere in the cell, so nothing that could show a pixel is
+// ever called hidden. Plain C++ on matrices: no GL.
 #pragma once
 
 #include <vector>
@@ -36,9 +36,8 @@ class OcclusionBuffer {
     bool inFront;  // all eight past the near plane
   };
   Corners project(const glm::mat4& model, vec3 half) const;
-  void fillQuad(const vec3* p);
-  glm::mat4 viewProj_{1.0f};
-  std::vector<float> depth_;  // per cell, the farthest depth of the nearest box covering it
+  glm::mat4 toCells_{1.0f};   // world space to cells (x, y) and depth, times w
+  std::vector<float> depth_;  // per cell, the depth of the nearest box covering it
   int occluders_ = 0;
 };
 
