@@ -9,6 +9,7 @@
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/KeyBindings.h"
+#include "platform/SceneLoader.h"
 #include "platform/Ui.h"
 #include "platform/backend/FrameLoop.h"
 #include "platform/backend/OpenAlAudio.h"
@@ -116,19 +117,20 @@ int runWindow(const AppOptions& options) {
 
 int runScreenshot(const AppOptions& options) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  GameWindow window;
+  // The drawing side is held so that it can be let go before the picture is encoded.
+  auto window = std::make_unique<GameWindow>();
   WindowSetup setup;
   setup.hidden = true;
   setup.vsync = false;
   // Drawn into a target of its own: the window's buffers only need to exist.
   setup.width = setup.height = 16;
   std::string error;
-  if (!window.open(setup, &error)) {
+  if (!window->open(setup, &error)) {
     std::cerr << error << "\n";
     return 2;
   }
-  OffscreenTarget target;
-  if (!target.create(kScreenshotSize, &error)) {
+  auto target = std::make_unique<OffscreenTarget>();
+  if (!target->create(kScreenshotSize, &error)) {
     std::cerr << error << "\n";
     return 2;
   }
@@ -142,16 +144,26 @@ int runScreenshot(const AppOptions& options) {
   }
   World& world = session.world();
   world.setScreenSize(vec2(kScreenshotSize));
-  Renderer renderer;
-  if (!renderer.init(world.contentDir(), &error)) {
+  auto renderer = std::make_unique<Renderer>();
+  if (!renderer->init(world.contentDir(), &error)) {
     std::cerr << error << "\n";
     return 2;
   }
   int status = stepFixed(session, options);
-  target.bindForDrawing();
-  renderer.render(world, kScreenshotSize);
-  target.resolveForReading();
-  if (!writeScreenshot(options.screenshot, kScreenshotSize, &error)) {
+  // Nothing is loaded after this: the parsed content kept for later loads makes room for
+  // the frame, the run's highest point (about 4 MB).
+  forgetParsedContent();
+  target->bindForDrawing();
+  renderer->render(world, kScreenshotSize);
+  target->resolveForReading();
+  const ScreenPicture picture = readScreen(kScreenshotSize);
+  // The picture in hand, the renderer, its target and the context (the driver's compiled
+  // shaders, the frame's binned triangles) go before the PNG is encoded, so the encoder's
+  // buffers take what they held rather than adding to it (about 7 MB).
+  renderer.reset();
+  target.reset();
+  window.reset();
+  if (!savePicture(options.screenshot, picture, &error)) {
     std::cerr << error << "\n";
     return 2;
   }

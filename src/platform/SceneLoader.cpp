@@ -81,6 +81,12 @@ class ParsedDocuments {
     }
   }
 
+  void clear() {
+    std::lock_guard lock(mutex_);
+    kept_.clear();
+    bytes_ = 0;
+  }
+
  private:
   struct Kept {
     std::string key;
@@ -97,6 +103,10 @@ ParsedDocuments& parsedDocuments() {
   return docs;
 }
 }  // namespace
+
+void forgetParsedContent() {
+  parsedDocuments().clear();
+}
 
 ContentLoader::ContentLoader(World& world, std::filesystem::path relativeFile)
     : world_(world), file_(std::move(relativeFile)) {}

@@ -138,4 +138,8 @@ class ContentLoader : public RefResolver {
   size_t nextPointed_ = 0;  // parts whose references point into this copy
 };
 
+// Lets go of the parsed content kept for later loads (a level started again parses none of
+// its files). For a run that loads nothing more and needs the memory for something else.
+void forgetParsedContent();
+
 }  // namespace sm

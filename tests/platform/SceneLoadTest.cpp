@@ -337,6 +337,25 @@ TEST_F(SceneLoadTest, MakesWhatALoadAtOnceMakesAndTheSameRunGivesTheSameLog) {
   EXPECT_EQ(spread.log.lines(), again.log.lines());
 }
 
+// The kept parsed content let go while a load is under way (its files read, its objects
+// half made): the load holds what it reads, so it makes the same scene, and the next load
+// parses its files again.
+TEST_F(SceneLoadTest, ForgettingKeptContentMidLoadChangesNothingMade) {
+  Game once, spread;
+  std::string error;
+  ASSERT_TRUE(once.world->loadSceneNow("Big", &error)) << error;
+  spread.world->loadScene("Big");
+  spread.frame();
+  spread.frame();
+  ASSERT_TRUE(spread.world->isLoading());
+  sm::forgetParsedContent();
+  spread.finish();
+  EXPECT_EQ(dump(*spread.world), dump(*once.world));
+  sm::forgetParsedContent();
+  ASSERT_TRUE(spread.world->loadSceneNow("Big", &error)) << error;
+  EXPECT_EQ(dump(*spread.world), dump(*once.world));
+}
+
 TEST_F(SceneLoadTest, WhatTheOldSceneStartedEndsWithItAndKeptObjectsGoOn) {
   Game g;
   SceneLoadProbe* old = g.probe("Old Probe");

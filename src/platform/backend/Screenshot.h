@@ -2,13 +2,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 
 namespace sm {
 
-// Reads `size` pixels from the framebuffer bound for reading and writes them, top row
-// first, to `path`. False with a message naming the file.
-bool writeScreenshot(const std::string& path, glm::ivec2 size, std::string* error);
+// A picture read back from the framebuffer: RGBA, top row first, every pixel opaque.
+struct ScreenPicture {
+  glm::ivec2 size{0};
+  std::vector<unsigned char> pixels;
+};
+
+// Reads `size` pixels from the framebuffer bound for reading.
+ScreenPicture readScreen(glm::ivec2 size);
+// Writes `picture` to `path` as a PNG file. It needs no drawing context, so a caller may let
+// the renderer and the context go first. False with a message naming the file.
+bool savePicture(const std::string& path, const ScreenPicture& picture, std::string* error);
 
 }  // namespace sm
