@@ -105,6 +105,7 @@ ParsedDocuments& parsedDocuments() {
 }  // namespace
 
 void forgetParsedContent() {
+  forgetTemplates();  // each holds the documents it was built from
   parsedDocuments().clear();
 }
 

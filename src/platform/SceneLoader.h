@@ -138,8 +138,9 @@ class ContentLoader : public RefResolver {
   size_t nextPointed_ = 0;  // parts whose references point into this copy
 };
 
-// Lets go of the parsed content kept for later loads (a level started again parses none of
-// its files). For a run that loads nothing more and needs the memory for something else.
+// Lets go of the content kept for later loads, the parsed documents and the templates built
+// from them (a level started again parses none of its files and builds from its template).
+// For a run that loads nothing more and needs the memory for something else.
 void forgetParsedContent();
 
 }  // namespace sm

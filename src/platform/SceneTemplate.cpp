@@ -47,6 +47,13 @@ class KeptTemplates {
     }
   }
 
+  void clear() {
+    std::list<Kept> gone;
+    std::lock_guard lock(mutex_);
+    gone.swap(kept_);
+    size_ = 0;
+  }
+
  private:
   struct Kept {
     std::string key;
@@ -74,6 +81,10 @@ std::shared_ptr<const SceneTemplate> keptTemplate(const std::string& key) {
 
 void keepTemplate(const std::string& key, std::shared_ptr<const SceneTemplate> made) {
   keptTemplates().keep(key, std::move(made));
+}
+
+void forgetTemplates() {
+  keptTemplates().clear();
 }
 
 std::shared_ptr<SceneTemplate> World::Engine::captureTemplate(

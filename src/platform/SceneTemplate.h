@@ -57,6 +57,8 @@ std::shared_ptr<const SceneTemplate> keptTemplate(const std::string& key);
 // Keeps `made` under `key` in place of what was there; the least lately used go first once
 // the templates kept hold too many objects.
 void keepTemplate(const std::string& key, std::shared_ptr<const SceneTemplate> made);
+// Lets go of every template kept.
+void forgetTemplates();
 // Points the references of `copy` (a part's copy, newly made) at the objects and components
 // made from the template, by their indexes.
 void pointIntoCopy(Component& copy, const std::vector<GameObject*>& objects,
