@@ -156,11 +156,12 @@ int runScreenshot(const AppOptions& options) {
   target->bindForDrawing();
   renderer->render(world, kScreenshotSize);
   target->resolveForReading();
-  const ScreenPicture picture = readScreen(kScreenshotSize);
-  // The picture in hand, the renderer, its target and the context (the driver's compiled
+  // The renderer's part done, its pictures, meshes and shaders make room for the read-back
+  // (about 3 MB); the picture in hand, the target and the context (the driver's compiled
   // shaders, the frame's binned triangles) go before the PNG is encoded, so the encoder's
   // buffers take what they held rather than adding to it (about 7 MB).
   renderer.reset();
+  const ScreenPicture picture = readScreen(kScreenshotSize);
   target.reset();
   window.reset();
   if (!savePicture(options.screenshot, picture, &error)) {

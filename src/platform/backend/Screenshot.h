@@ -8,11 +8,13 @@
 
 namespace sm {
 
-// A picture read back from the framebuffer: RGBA, top row first, every pixel opaque.
+// A picture read back from the framebuffer: RGBA, top row first, every pixel opaque, held
+// as bands of kScreenBandRows rows (the last may have fewer).
 struct ScreenPicture {
   glm::ivec2 size{0};
-  std::vector<unsigned char> pixels;
+  std::vector<std::vector<unsigned char>> bands;
 };
+inline constexpr int kScreenBandRows = 8;
 
 // Reads `size` pixels from the framebuffer bound for reading.
 ScreenPicture readScreen(glm::ivec2 size);
