@@ -170,6 +170,9 @@ void OcclusionBuffer::begin(const glm::mat4& viewProj) {
   cells[1][1] = 0.5f * kH;
   cells[3] = vec4(0.5f * kW, 0.5f * kH, 0.0f, 1.0f);
   toCells_ = cells * viewProj;
+  cellsPerUnit_ =
+      std::max(0.5f * kW * glm::length(vec3(viewProj[0][0], viewProj[1][0], viewProj[2][0])),
+               0.5f * kH * glm::length(vec3(viewProj[0][1], viewProj[1][1], viewProj[2][1])));
   depth_.assign(size_t(kW) * kH, FLT_MAX);
   occluders_ = 0;
 }
@@ -195,6 +198,14 @@ OcclusionBuffer::Corners OcclusionBuffer::project(const glm::mat4& model, vec3 h
 }
 
 bool OcclusionBuffer::addBox(const glm::mat4& model) {
+  // Far too small to matter, told roughly from its middle's distance before its corners are
+  // worked out (a rough guess errs only in what is drawn).
+  const vec3 o(model[3]);
+  const float w = toCells_[0].w * o.x + toCells_[1].w * o.y + toCells_[2].w * o.z + toCells_[3].w;
+  const float reach = 0.5f * (std::abs(model[0].x) + std::abs(model[0].y) + std::abs(model[0].z) +
+                              std::abs(model[1].x) + std::abs(model[1].y) + std::abs(model[1].z) +
+                              std::abs(model[2].x) + std::abs(model[2].y) + std::abs(model[2].z));
+  if (w > reach && 2.0f * reach * cellsPerUnit_ < 0.5f * kOccluderCells * (w - reach)) return false;
   Corners c = project(model, vec3(0.5f));
   if (!c.inFront) return false;
   vec2 lo(FLT_MAX), hi(-FLT_MAX);
@@ -240,6 +251,15 @@ bool OcclusionBuffer::addBox(const glm::mat4& model) {
 bool OcclusionBuffer::hidden(MeshShape shape, const glm::mat4& model) const {
   int s = int(shape);
   if (!occluders_ || s < 0 || s >= int(kHalf.size())) return false;
+  // Most of what is in view shows at its middle: told from the one cell there, before its
+  // corners are worked out. Its middle is no nearer than its nearest corner.
+  const vec4 mid =
+      toCells_[0] * model[3].x + toCells_[1] * model[3].y + toCells_[2] * model[3].z + toCells_[3];
+  if (!(mid.w > 1e-6f) || !(mid.z > -mid.w)) return false;
+  const float mx = mid.x / mid.w, my = mid.y / mid.w;
+  if (mx >= 0.0f && my >= 0.0f && mx < kW && my < kH &&
+      depth_[size_t(my) * kW + size_t(mx)] >= mid.z / mid.w - kDepthMargin)
+    return false;
   Corners c = project(model, kHalf[size_t(s)]);
   if (!c.inFront) return false;
   vec3 lo(FLT_MAX), hi(-FLT_MAX);

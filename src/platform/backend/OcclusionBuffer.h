@@ -36,8 +36,9 @@ class OcclusionBuffer {
     bool inFront;  // all eight past the near plane
   };
   Corners project(const glm::mat4& model, vec3 half) const;
-  glm::mat4 toCells_{1.0f};   // world space to cells (x, y) and depth, times w
-  std::vector<float> depth_;  // per cell, the depth of the nearest box covering it
+  glm::mat4 toCells_{1.0f};    // world space to cells (x, y) and depth, times w
+  float cellsPerUnit_ = 1.0f;  // cells across a metre a metre ahead, about
+  std::vector<float> depth_;   // per cell, the depth of the nearest box covering it
   int occluders_ = 0;
 };
 
