@@ -124,6 +124,7 @@ void renderFrames(benchmark::State& state, bool hudOnly) {
   state.counters["draws"] = stats.drawCalls;
   state.counters["instances"] = stats.instances;
   state.counters["occluded"] = stats.occluded;
+  state.counters["triangles"] = stats.triangles;
   state.counters["samples"] = s->target.samples();
   s->showOnlyHud(false);
 }

@@ -480,6 +480,7 @@ void Renderer::Impl::drawRange(int batch, size_t first, size_t count) {
   glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
                           GLsizei(count));
   ++stats.drawCalls;
+  stats.triangles += int(mesh.indexCount / 3 * GLsizei(count));
 }
 
 void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
@@ -540,6 +541,7 @@ void Renderer::Impl::drawBatches(const glm::mat4& viewProj, vec3 eye, bool withB
                             GLsizei(blobs.size()));
     glEnable(GL_CULL_FACE);
     ++stats.drawCalls;
+    stats.triangles += int(blobMesh.indexCount / 3 * GLsizei(blobs.size()));
     glUseProgram(meshProgram);
   }
   for (int b = 0; b < kBatches; ++b) drawRange(b, transparentAt[b], transparentCount[b]);

@@ -17,7 +17,8 @@ class World;
 struct RenderStats {
   int drawCalls = 0;
   int instances = 0;
-  int occluded = 0;  // instances in view left out as hidden behind big boxes
+  int occluded = 0;   // instances in view left out as hidden behind big boxes
+  int triangles = 0;  // of the instances and contact shadows drawn in 3D
 };
 
 class Renderer {
