@@ -79,7 +79,7 @@ Renderer::Impl::~Impl() {
   glDeleteBuffers(1, &blobMesh.ibo);
   glDeleteBuffers(1, &instanceVbo);
   glDeleteBuffers(1, &blobVbo);
-  glDeleteProgram(meshProgram);
+  for (const MeshProgram& p : meshPrograms) glDeleteProgram(p.id);
   glDeleteProgram(blobProgram);
   glDeleteTextures(1, &shadowTexture);
   glDeleteFramebuffers(1, &shadowFbo);
@@ -95,22 +95,25 @@ bool Renderer::Impl::init(std::string* error) {
   // back to the kernel each time, it is faulted in again page by page the next frame.
   if (gl::softwareRasteriser()) mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
-  meshProgram = gl::program(kMeshVertex, kMeshFragment, "mesh", error);
-  if (!meshProgram) return false;
+  for (int k = 0; k < kMeshKinds; ++k) {
+    MeshProgram& p = meshPrograms[k];
+    p.id = gl::program(meshShader(MeshKind(k), false).c_str(),
+                       meshShader(MeshKind(k), true).c_str(), "mesh", error);
+    if (!p.id) return false;
+    p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+    p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+    p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+    p.sky = glGetUniformLocation(p.id, "uSky");
+    p.ground = glGetUniformLocation(p.id, "uGround");
+    p.eye = glGetUniformLocation(p.id, "uEye");
+    p.shadowMap = glGetUniformLocation(p.id, "uShadowMap");
+    glUseProgram(p.id);
+    glUniform1i(glGetUniformLocation(p.id, "uShadows"), 2);  // units 0 and 1 are the canvas's
+  }
+  glUseProgram(0);
   blobProgram = gl::program(kBlobVertex, kBlobFragment, "shadow", error);
   if (!blobProgram) return false;
-  uViewProj = glGetUniformLocation(meshProgram, "uViewProj");
-  uLightDir = glGetUniformLocation(meshProgram, "uLightDir");
-  uLightColor = glGetUniformLocation(meshProgram, "uLightColor");
-  uSky = glGetUniformLocation(meshProgram, "uSky");
-  uGround = glGetUniformLocation(meshProgram, "uGround");
-  uEye = glGetUniformLocation(meshProgram, "uEye");
   uBlobViewProj = glGetUniformLocation(blobProgram, "uViewProj");
-  uShadowMap = glGetUniformLocation(meshProgram, "uShadowMap");
-  uShadows = glGetUniformLocation(meshProgram, "uShadows");
-  glUseProgram(meshProgram);
-  glUniform1i(uShadows, 2);  // units 0 and 1 are the canvas's
-  glUseProgram(0);
   // One clear texel until something is baked, so the sampler always has a whole texture.
   glGenTextures(1, &shadowTexture);
   glBindTexture(GL_TEXTURE_2D_ARRAY, shadowTexture);
@@ -421,17 +424,21 @@ void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees,
   // Opaque ones nearest first within a batch: a software rasteriser's depth test then turns
   // away what they hide before it is shaded. Transparent ones keep their far-to-near order.
   // Sorted by counting into buckets of detail and distance, each bucket in the order given.
+  // Tops that take baked shadows are a group of their own after the details, shaded apart.
   constexpr int kNear = 256;  // buckets of distance, 16 a doubling from about 4 cm to 2.9 km
+  constexpr int kGroups = kDetails + 1, kHidden = kGroups * kNear;
   auto put = [&](const std::vector<Instance>& from, int shape, bool nearFirst,
-                 std::array<size_t, kBatches>& at, std::array<size_t, kBatches>& count) {
+                 std::array<size_t, kAllBatches>& at, std::array<size_t, kAllBatches>& count) {
     keys.resize(from.size());
-    std::array<uint32_t, kDetails * kNear + 1> starts{};
+    std::array<uint32_t, kHidden + 1> starts{};
+    const bool flat = shape == int(MeshShape::Box) || shape == int(MeshShape::Plane);
     for (size_t i = 0; i < from.size(); ++i) {
       int lod = detail(from[i], shape), bucket = 0;
       if (lod < 0) {
-        keys[i] = uint16_t(kDetails * kNear);
+        keys[i] = uint16_t(kHidden);
         continue;
       }
+      if (flat && from[i].model[0].w > 0.5f) lod = kDetails;
       if (nearFirst) {
         // A positive float's bits sort as its value does; the top eleven are its exponent
         // and three bits more.
@@ -445,8 +452,8 @@ void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees,
       ++starts[keys[i]];
     }
     size_t base = packed.size(), total = 0;
-    for (int lod = 0; lod < kDetails; ++lod) {
-      int batch = lod * kShapes + shape;
+    for (int lod = 0; lod < kGroups; ++lod) {
+      int batch = lod < kDetails ? lod * kShapes + shape : kReceiving + shape;
       at[batch] = base + total;
       for (int k = lod * kNear; k < (lod + 1) * kNear; ++k) {
         uint32_t n = starts[k];
@@ -457,7 +464,7 @@ void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees,
     }
     packed.resize(base + total);
     for (size_t i = 0; i < from.size(); ++i)
-      if (keys[i] < kDetails * kNear) packed[base + starts[keys[i]]++] = from[i];
+      if (keys[i] < kHidden) packed[base + starts[keys[i]]++] = from[i];
   };
   for (int s = 0; s < kShapes; ++s) put(opaque[s], s, true, opaqueAt, opaqueCount);
   for (int s = 0; s < kShapes; ++s) put(transparent[s], s, false, transparentAt, transparentCount);
@@ -467,7 +474,13 @@ void Renderer::Impl::pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees,
 
 void Renderer::Impl::drawRange(int batch, size_t first, size_t count) {
   if (!count) return;
-  const Mesh& mesh = meshes[batch];
+  const int shape = batch % kShapes;
+  const MeshKind kind = batch >= kReceiving ? MeshKind::Receives
+                        : shape == int(MeshShape::Box) || shape == int(MeshShape::Plane)
+                            ? MeshKind::Flat
+                            : MeshKind::Round;
+  glUseProgram(meshPrograms[int(kind)].id);
+  const Mesh& mesh = meshes[batch < kBatches ? batch : batch - kBatches];
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   for (int i = 0; i < 5; ++i) {
@@ -498,18 +511,20 @@ void Renderer::Impl::drawCamera(const Camera& cam, glm::ivec2 size) {
 }
 
 void Renderer::Impl::drawBatches(const glm::mat4& viewProj, vec3 eye, bool withBlobs) {
-  glUseProgram(meshProgram);
-  glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  vec3 light = glm::normalize(vec3(-0.35f, 0.9f, -0.45f));
-  glUniform3fv(uLightDir, 1, glm::value_ptr(light));
-  glUniform3f(uLightColor, 0.42f, 0.4f, 0.36f);
-  glUniform3f(uSky, 0.6f, 0.62f, 0.68f);
-  glUniform3f(uGround, 0.42f, 0.4f, 0.4f);
-  glUniform3fv(uEye, 1, glm::value_ptr(eye));
   std::array<vec4, kShadowLayers> maps{};
   for (size_t l = 0; l < layers.size(); ++l)
     maps[l] = vec4(layers[l].corner, 1.0f / layers[l].size);
-  glUniform4fv(uShadowMap, kShadowLayers, glm::value_ptr(maps[0]));
+  const vec3 light = glm::normalize(vec3(-0.35f, 0.9f, -0.45f));
+  for (const MeshProgram& p : meshPrograms) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(p.lightDir, 1, glm::value_ptr(light));
+    glUniform3f(p.lightColor, 0.42f, 0.4f, 0.36f);
+    glUniform3f(p.sky, 0.6f, 0.62f, 0.68f);
+    glUniform3f(p.ground, 0.42f, 0.4f, 0.4f);
+    glUniform3fv(p.eye, 1, glm::value_ptr(eye));
+    glUniform4fv(p.shadowMap, kShadowLayers, glm::value_ptr(maps[0]));
+  }
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D_ARRAY, shadowTexture);
   glActiveTexture(GL_TEXTURE0);
@@ -521,6 +536,11 @@ void Renderer::Impl::drawBatches(const glm::mat4& viewProj, vec3 eye, bool withB
   glFrontFace(GL_CW);  // left-handed space: outward faces wind clockwise on screen
   glDisable(GL_BLEND);
   for (int b = 0; b < kBatches; ++b) drawRange(b, opaqueAt[b], opaqueCount[b]);
+  // The tops that take baked shadows, the dearest to shade, last, where what stands on them
+  // hides some; where their ends lie in the plane of a face drawn before, that face keeps it.
+  glDepthFunc(GL_LESS);
+  for (int b = kBatches; b < kAllBatches; ++b) drawRange(b, opaqueAt[b], opaqueCount[b]);
+  glDepthFunc(GL_LEQUAL);
 
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -542,7 +562,6 @@ void Renderer::Impl::drawBatches(const glm::mat4& viewProj, vec3 eye, bool withB
     glEnable(GL_CULL_FACE);
     ++stats.drawCalls;
     stats.triangles += int(blobMesh.indexCount / 3 * GLsizei(blobs.size()));
-    glUseProgram(meshProgram);
   }
   for (int b = 0; b < kBatches; ++b) drawRange(b, transparentAt[b], transparentCount[b]);
   glDepthMask(GL_TRUE);

@@ -26,6 +26,9 @@ namespace render {
 constexpr int kShapes = 5;   // every MeshShape but Model, which is drawn as its parts
 constexpr int kDetails = 4;  // full, coarse for the small, rough, and a few faces for specks
 constexpr int kBatches = kShapes * kDetails;
+// Then a batch a shape of the boxes and planes whose tops take baked shadows, drawn with the
+// full mesh (the same at every detail).
+constexpr int kReceiving = kBatches, kAllBatches = kBatches + kShapes;
 constexpr float kPi = 3.14159265f;
 // Drawn frames a mesh must stand still before its contact shadow is baked: long enough that
 // what is placed as a level starts (and what merely pauses) is not baked and baked again.
@@ -34,10 +37,11 @@ constexpr int kShadowLayers = 8;       // heights of baked shadows; uShadowMap's
 constexpr float kShadowTexel = 0.05f;  // metres a texel of the baked shadows, at finest
 constexpr int kShadowSide = 1024;      // texels a baked layer, at most, along x and z
 
-// The mesh shader draws every instance of a unit shape; the blob shader the contact shadows
-// drawn over the view.
-extern const char* const kMeshVertex;
-extern const char* const kMeshFragment;
+// The mesh shader draws every instance of a unit shape, in a kind for each way of shading
+// it; the blob shader the contact shadows drawn over the view.
+enum class MeshKind { Flat, Receives, Round };  // boxes and planes; those taking shadows; round
+constexpr int kMeshKinds = 3;
+std::string meshShader(MeshKind kind, bool fragment);
 extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;
 
@@ -133,14 +137,19 @@ struct Renderer::Impl {
   std::set<std::string> reportedModels;
   std::array<render::Mesh, render::kBatches> meshes;
   render::Mesh blobMesh;
-  GLuint meshProgram = 0, blobProgram = 0, instanceVbo = 0, blobVbo = 0;
-  GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uSky = -1, uGround = -1, uEye = -1;
+  struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1, eye = -1;
+    GLint shadowMap = -1;
+  };
+  std::array<MeshProgram, render::kMeshKinds> meshPrograms;
+  GLuint blobProgram = 0, instanceVbo = 0, blobVbo = 0;
   GLint uBlobViewProj = -1;
   std::array<std::vector<render::Instance>, render::kShapes> opaque, transparent;
   std::vector<render::Instance> packed;
   std::vector<uint16_t> keys;  // each instance's bucket of detail and distance, as packed
   render::OcclusionBuffer occlusion;
-  std::array<size_t, render::kBatches> opaqueAt{}, transparentAt{}, opaqueCount{},
+  std::array<size_t, render::kAllBatches> opaqueAt{}, transparentAt{}, opaqueCount{},
       transparentCount{};
   size_t instanceCapacity = 0, blobCapacity = 0;
   // Contact shadows: drawn over the view for what moves, baked for what stands still.
@@ -153,7 +162,6 @@ struct Renderer::Impl {
   bool baked = false;
   GLuint shadowTexture = 0, shadowFbo = 0;
   glm::ivec3 shadowSize{0};
-  GLint uShadowMap = -1, uShadows = -1;
   struct Animated {
     const GameObject* object;
     glm::mat4 delta;

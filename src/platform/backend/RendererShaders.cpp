@@ -3,7 +3,12 @@
 
 namespace sm::render {
 
-const char* const kMeshVertex = R"(#version 300 es
+// The mesh shader in three kinds: FLAT for boxes and planes, whose faces are flat and
+// lit alike all over but for the darkening near the floor and the light off the eye;
+// RECEIVES for those of them whose tops take baked shadows; round shapes without either.
+// A software rasteriser runs both sides of a branch, so what a kind does not need is left out
+// of its source, not branched round.
+static const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -12,10 +17,26 @@ layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProj;
-out vec3 vWorld;
+uniform vec3 uEye;
+// The eye less the surface's place: a straight function of the place, so as exact when
+// passed per corner as worked out per fragment.
+out vec3 vView;
+#ifdef FLAT
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+flat out vec3 vNormal;
+flat out vec4 vColor;  // lit by the sky, the ground and the light
+#else
 out vec3 vNormal;
-out vec4 vColor;
+flat out vec4 vColor;
+#endif
+#ifdef RECEIVES
+uniform vec4 uShadowMap[8];  // a baked layer's corner in x and z, and its size's inverse
+out vec2 vShadowAt;
 flat out int vShadowLayer;
+#endif
 void main() {
   // An affine model's bottom row is 0 0 0 1, so its first slot carries the baked shadow
   // layer this surface receives, plus one (0: none), and the second and third the sizes
@@ -23,26 +44,48 @@ void main() {
   mat4 model = mat4(vec4(iModel0.xyz, 0.0), vec4(iModel1.xyz, 0.0), vec4(iModel2.xyz, 0.0),
                     iModel3);
   vec4 world = model * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vShadowLayer = int(iModel0.w + 0.5) - 1;
+  vView = uEye - world.xyz;
   // Rotation and scale (no shear): the inverse transpose is the model over scale squared,
   // and costs far less per vertex than inverse() on a software rasteriser.
   mat3 m3 = mat3(model);
   vec3 scale2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
-  vNormal = m3 * (aNormal / max(scale2, vec3(1e-8)));
+  vec3 normal = m3 * (aNormal / max(scale2, vec3(1e-8)));
+#ifdef FLAT
+  // A face's corners share its normal: what depends on the normal alone is the face's.
+  vec3 n = normalize(normal);
+  vNormal = n;
+  float diffuse = max(dot(n, uLightDir), 0.0);
+  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vColor = vec4(iColor.rgb * (ambient + uLightColor * diffuse), iColor.a);
+#else
+  vNormal = normal;
   vColor = iColor;
+#endif
+#ifdef RECEIVES
+  // Only tops take shadows.
+  int layer = int(iModel0.w + 0.5) - 1;
+  vShadowLayer = n.y > 0.5 ? layer : -1;
+  vec4 map = uShadowMap[max(layer, 0)];
+  vShadowAt = (world.xz - map.xy) * map.zw;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
-const char* const kMeshFragment = R"(#version 300 es
+static const char* const kMeshFragment = R"(
 precision highp float;
-in vec3 vWorld;
+in vec3 vView;
+flat in vec4 vColor;
+#ifdef FLAT
+flat in vec3 vNormal;
+#else
 in vec3 vNormal;
-in vec4 vColor;
+#endif
+#ifdef RECEIVES
+in vec2 vShadowAt;
 flat in int vShadowLayer;
 uniform mediump sampler2DArray uShadows;
-uniform vec4 uShadowMap[8];  // a baked layer's corner in x and z, and its size's inverse
+#endif
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
@@ -50,15 +93,21 @@ uniform vec3 uGround;
 uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
+  float height = uEye.y - vView.y;
+#ifdef FLAT
+  vec3 n = vNormal;
+  vec3 lit = vColor.rgb;
+#else
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, uLightDir), 0.0);
   vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  // Sides darken towards the floor: a cheap stand-in for the light that corners block.
+  vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse);
+#endif
   float side = 1.0 - abs(n.y);
-  float occlusion = mix(1.0, mix(0.72, 1.0, smoothstep(0.0, 1.1, vWorld.y)), side);
-  vec3 base = vColor.rgb;
-  vec3 rgb = base * (ambient + uLightColor * diffuse) * occlusion;
-  vec3 v = normalize(uEye - vWorld);
+  // Sides darken towards the floor: a cheap stand-in for the light that corners block.
+  float occlusion = mix(1.0, mix(0.72, 1.0, smoothstep(0.0, 1.1, height)), side);
+  vec3 rgb = lit * occlusion;
+  vec3 v = normalize(vView);
   vec3 h = normalize(uLightDir + v);
   // Powers by squaring: pow() is a pair of transcendental calls a fragment on phones.
   float shine = max(dot(n, h), 0.0);
@@ -72,16 +121,24 @@ void main() {
   rim = rim * rim * rim;
   rgb += uSky * rim * 0.08;
   rgb = min(rgb, vec3(1.0));
+#ifdef RECEIVES
   // The contact shadows of what stands still, baked as the light they let through; the
   // same colour and blend as a shadow drawn over the surface.
-  if (vShadowLayer >= 0 && n.y > 0.5) {
-    vec4 map = uShadowMap[vShadowLayer];
-    vec2 uv = (vWorld.xz - map.xy) * map.zw;
-    rgb = mix(vec3(0.05, 0.06, 0.12), rgb, texture(uShadows, vec3(uv, float(vShadowLayer))).r);
+  if (vShadowLayer >= 0) {
+    float light = texture(uShadows, vec3(vShadowAt, float(vShadowLayer))).r;
+    rgb = mix(vec3(0.05, 0.06, 0.12), rgb, light);
   }
+#endif
   fragColor = vec4(rgb, vColor.a);
 }
 )";
+
+std::string meshShader(MeshKind kind, bool fragment) {
+  std::string source = "#version 300 es\n";
+  if (kind != MeshKind::Round) source += "#define FLAT\n";
+  if (kind == MeshKind::Receives) source += "#define RECEIVES\n";
+  return source + (fragment ? kMeshFragment : kMeshVertex);
+}
 
 const char* const kBlobVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
