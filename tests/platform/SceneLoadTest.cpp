@@ -539,7 +539,9 @@ TEST_F(SceneLoadTest, ASceneLoadedAgainIsWhatItsFilesMake) {
     EXPECT_EQ(again.frames, fresh.frames);
     EXPECT_EQ(again.journal, fresh.journal);
     EXPECT_EQ(again.world, fresh.world);
-    if (!sameWorld) EXPECT_EQ(again.withIds, fresh.withIds);
+    if (!sameWorld) {
+      EXPECT_EQ(again.withIds, fresh.withIds);
+    }
     EXPECT_EQ(g.probe("Shelf")->partner.get(), g.world->findAny("Box/Lid"));
     EXPECT_EQ(g.world->findAny("Box")->getAll<SceneLoadOrder>().back()->group.at(0).get(),
               g.world->findAny("Box/Base"))
