@@ -20,11 +20,12 @@ class OcclusionBuffer {
   // Empties the picture for a view that maps world space to clip space by `viewProj`
   // (OpenGL's clip space, depth -w..w).
   void begin(const glm::mat4& viewProj);
-  // Draws the unit box under `model` if it is wholly in front of the camera and covers a cell
-  // or more; a box the camera is in, or that reaches behind it, hides nothing. Only the xyz
-  // of the model's first three columns are read (their w may carry other data). True if drawn.
+  // Draws the unit box under `model` if it is wholly in front of the camera and a few cells
+  // across or more; a box the camera is in, or that reaches behind it, hides nothing. Only
+  // the xyz of the model's first three columns are read (their w may carry other data).
+  // True if drawn.
   bool addBox(const glm::mat4& model);
-  // True if every pixel the unit `shape` under `model` could cover is behind a drawn box.
+  // True if every pixel the unit `shape` under `model` could cover is behind drawn boxes.
   // A shape the near plane cuts, or that shows off the view, is never hidden.
   bool hidden(MeshShape shape, const glm::mat4& model) const;
   // Boxes drawn since begin.
