@@ -178,6 +178,7 @@ bool Renderer::Impl::paintIcon(const std::string& name, GLuint texture, glm::ive
     opaque[s].clear();
     transparent[s].clear();
   }
+  stillKept = false;  // the lists the still things were kept in are the icon's now
   vec3 lo(1e9f), hi(-1e9f);
   for (const ModelPart& part : model->parts) {
     glm::mat4 pm = place * glm::translate(glm::mat4(1.0f), part.position) *
@@ -259,16 +260,48 @@ Renderer::Impl::Tracked& Renderer::Impl::track(const MeshRenderer& mr, bool anim
   return t;
 }
 
-void Renderer::Impl::collect(const World& world, vec3 eye) {
-  for (int s = 0; s < kShapes; ++s) {
-    opaque[s].clear();
-    transparent[s].clear();
+// What one mesh adds to the frame: its instances (a model's parts), the tops of the still
+// ones that may take baked shadows, and its contact shadow.
+void Renderer::Impl::expand(const MeshRenderer& mr, const Tracked& t, const glm::mat4& m,
+                            bool still) {
+  const uint64_t key = t.serial * 0x100000001b3ull ^ t.stamp;
+  if (mr.shape != MeshShape::Model) {
+    if (add(mr.shape, m, mr.color) && still) receive(mr.shape, m);
+    Blob blob;
+    if (mr.shape == MeshShape::Box && mr.color.w > 0.5f && boxShadow(m, &blob))
+      cast(blob, still, key);
+    if (mr.shape == MeshShape::Capsule && mr.color.w > 0.5f) {
+      vec3 bottom = vec3(m * vec4(0, -1, 0, 1));
+      cast(blobUnder(m, bottom.y, 0.65f * glm::length(vec3(m[0]))), still, key);
+    }
+    return;
   }
+  if (!t.model) return;
+  // Every part at the detail of the widest: a label round a bottle stays round it. A much
+  // narrower part (a sticker, a knob) is round nothing, and is a speck by its own size.
+  const float scale = glm::length(vec3(m[0])), detail = t.detailRadius * scale;
+  float reach = 0.2f;
+  for (const ModelPart& part : t.model->parts) {
+    glm::mat4 pm = m * glm::translate(glm::mat4(1.0f), part.position) *
+                   glm::mat4_cast(part.rotation) * glm::scale(glm::mat4(1.0f), part.scale);
+    const float own = roundOf(part.scale.x, part.scale.z) * scale;
+    pm[1].w = detail;
+    pm[2].w = own < 0.5f * detail ? own : 0.0f;
+    if (add(part.shape, pm, part.color * vec4(1, 1, 1, mr.color.w)) && still)
+      receive(part.shape, pm);
+    reach = std::max(reach, glm::length(vec2(part.position.x, part.position.z)) +
+                                0.5f * std::max(std::abs(part.scale.x), std::abs(part.scale.z)));
+  }
+  if (!t.model->parts.empty() && mr.color.w > 0.5f)
+    cast(blobUnder(m, vec3(m[3]).y, reach * 1.1f * glm::length(vec3(m[0]))), still,
+         key ^ reinterpret_cast<uintptr_t>(t.model));
+}
+
+void Renderer::Impl::collect(const World& world, vec3 eye) {
   blobs.clear();
-  stillBlobs.clear();
-  receivers.clear();
-  stillSignature = 0;
   animated.clear();
+  moving.clear();
+  stillOnes.clear();
   ++frame;
   for (const Animator* a : world.all<Animator>()) {
     glm::mat4 local;
@@ -276,6 +309,10 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
     glm::mat4 w = a->gameObject().localToWorld();
     animated.push_back({&a->gameObject(), w * local * glm::inverse(w)});
   }
+  // What stands still is the bulk of a store and looks the same frame after frame: its
+  // instances, tops and shadows are kept, and made again only when what stands still (which
+  // things, in what order, placed where, looking how) is not what it was.
+  uint64_t stillSet = 0x9e3779b97f4a7c15ull;
   for (const MeshRenderer* mr : world.all<MeshRenderer>()) {
     if (!mr->isActiveAndEnabled()) continue;
     const GameObject& o = mr->gameObject();
@@ -289,20 +326,7 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
             moved = true;
           }
     Tracked& t = track(*mr, moved);
-    const bool still = !t.mobile && frame - t.stillSince >= kSettleFrames;
-    const uint64_t key = t.serial * 0x100000001b3ull ^ t.stamp;
-    if (mr->shape != MeshShape::Model) {
-      if (add(mr->shape, m, mr->color) && still) receive(mr->shape, m);
-      Blob blob;
-      if (mr->shape == MeshShape::Box && mr->color.w > 0.5f && boxShadow(m, &blob))
-        cast(blob, still, key);
-      if (mr->shape == MeshShape::Capsule && mr->color.w > 0.5f) {
-        vec3 bottom = vec3(m * vec4(0, -1, 0, 1));
-        cast(blobUnder(m, bottom.y, 0.65f * glm::length(vec3(m[0]))), still, key);
-      }
-      continue;
-    }
-    if (t.modelName != mr->model || !t.model) {
+    if (mr->shape == MeshShape::Model && (t.modelName != mr->model || !t.model)) {
       std::string error;
       t.modelName = mr->model;
       t.model = models.get(mr->model, &error);
@@ -312,26 +336,40 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
         for (const ModelPart& part : t.model->parts)
           t.detailRadius = std::max(t.detailRadius, roundOf(part.scale.x, part.scale.z));
     }
-    if (!t.model) continue;
-    // Every part at the detail of the widest: a label round a bottle stays round it. A much
-    // narrower part (a sticker, a knob) is round nothing, and is a speck by its own size.
-    const float scale = glm::length(vec3(m[0])), detail = t.detailRadius * scale;
-    float reach = 0.2f;
-    for (const ModelPart& part : t.model->parts) {
-      glm::mat4 pm = m * glm::translate(glm::mat4(1.0f), part.position) *
-                     glm::mat4_cast(part.rotation) * glm::scale(glm::mat4(1.0f), part.scale);
-      const float own = roundOf(part.scale.x, part.scale.z) * scale;
-      pm[1].w = detail;
-      pm[2].w = own < 0.5f * detail ? own : 0.0f;
-      if (add(part.shape, pm, part.color * vec4(1, 1, 1, mr->color.w)) && still)
-        receive(part.shape, pm);
-      reach = std::max(reach, glm::length(vec2(part.position.x, part.position.z)) +
-                                  0.5f * std::max(std::abs(part.scale.x), std::abs(part.scale.z)));
+    if (t.mobile || frame - t.stillSince < kSettleFrames) {
+      moving.push_back({mr, &t, m});
+      continue;
     }
-    if (!t.model->parts.empty() && mr->color.w > 0.5f)
-      cast(blobUnder(m, vec3(m[3]).y, reach * 1.1f * glm::length(vec3(m[0]))), still,
-           key ^ reinterpret_cast<uintptr_t>(t.model));
+    stillOnes.push_back({mr, &t, m});
+    uint32_t colour[4];
+    std::memcpy(colour, &mr->color, sizeof colour);
+    uint64_t h = t.serial ^ t.stamp * 0xbf58476d1ce4e5b9ull ^ uint64_t(mr->shape) << 56 ^
+                 reinterpret_cast<uintptr_t>(t.model);
+    for (uint32_t c : colour) h = (h ^ c) * 0x100000001b3ull;
+    stillSet = (stillSet ^ h ^ (h >> 29)) * 0x94d049bb133111ebull;
   }
+  if (!stillKept || stillSet != keptStillSet) {
+    for (int s = 0; s < kShapes; ++s) {
+      opaque[s].clear();
+      transparent[s].clear();
+    }
+    receivers.clear();
+    stillBlobs.clear();
+    stillSignature = 0;
+    for (const Drawn& d : stillOnes) expand(*d.mr, *d.t, d.m, true);
+    for (int s = 0; s < kShapes; ++s) {
+      keptOpaque[s] = opaque[s].size();
+      keptTransparent[s] = transparent[s];
+    }
+    keptStillSet = stillSet;
+    stillKept = true;
+  } else {
+    for (int s = 0; s < kShapes; ++s) {
+      opaque[s].resize(keptOpaque[s]);
+      transparent[s] = keptTransparent[s];
+    }
+  }
+  for (const Drawn& d : moving) expand(*d.mr, *d.t, d.m, false);
   // What went out of the world is forgotten now and then, not looked for every frame.
   if (frame % 256 == 0)
     for (auto it = tracked.begin(); it != tracked.end();)
@@ -357,16 +395,20 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
   if (!baked || stillSignature != bakedSignature) bakeShadows();
   // The still ones with nothing at their height to take them are drawn like the rest.
   blobs.insert(blobs.end(), unbakedStill.begin(), unbakedStill.end());
-  for (const Receiver& r : receivers)
+  // Kept instances keep the layer of the frame before, so each top is told its own anew.
+  for (const Receiver& r : receivers) {
+    float taken = 0.0f;
     for (size_t l = 0; l < layers.size(); ++l) {
       const ShadowLayer& layer = layers[l];
       if (r.top < layer.lo || r.top > layer.hi) continue;
       if (glm::any(glm::lessThan(r.hi, layer.corner)) ||
           glm::any(glm::greaterThan(r.lo, layer.corner + layer.size)))
         continue;
-      opaque[r.shape][r.index].model[0].w = float(l + 1);
+      taken = float(l + 1);
       break;
     }
+    opaque[r.shape][r.index].model[0].w = taken;
+  }
   stream(blobVbo, &blobCapacity, blobs.data(), blobs.size() * sizeof(Blob));
 }
 

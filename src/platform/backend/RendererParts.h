@@ -117,6 +117,7 @@ struct Renderer::Impl {
   };
 
   void collect(const World& world, vec3 eye);
+  void expand(const MeshRenderer& mr, const Tracked& t, const glm::mat4& m, bool still);
   // What the view shows into `packed`, by level of detail; `cullHidden` leaves out what big
   // boxes hide (not for icons).
   void pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees, bool cullHidden);
@@ -155,6 +156,19 @@ struct Renderer::Impl {
   // Contact shadows: drawn over the view for what moves, baked for what stands still.
   std::vector<Blob> blobs, stillBlobs, unbakedStill;
   std::vector<Receiver> receivers;
+  // The meshes of this frame, moving and still; what the still ones added is kept at the
+  // front of `opaque` (and a copy of `transparent`), with the tops and shadows they gave,
+  // while `keptStillSet` (of which still things, in order, placed where, looking how) holds.
+  struct Drawn {
+    const MeshRenderer* mr;
+    const Tracked* t;
+    glm::mat4 m;
+  };
+  std::vector<Drawn> moving, stillOnes;
+  std::array<size_t, render::kShapes> keptOpaque{};
+  std::array<std::vector<render::Instance>, render::kShapes> keptTransparent;
+  uint64_t keptStillSet = 0;
+  bool stillKept = false;
   std::vector<ShadowLayer> layers;
   std::unordered_map<const MeshRenderer*, Tracked> tracked;
   int64_t frame = 0;  // frames drawn

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,13 +62,15 @@ struct Stage {
     return true;
   }
 
-  // The floor's brightness (red channel) at a point on it, in the frame just drawn.
-  int floorAt(vec3 point) {
+  // The colour at a point, in the frame just drawn.
+  glm::ivec3 colourAt(vec3 point) {
     vec3 s = camera->worldToScreen(point);
     unsigned char pixel[4];
     glReadPixels(int(s.x), kSize.y - 1 - int(s.y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    return pixel[0];
+    return {pixel[0], pixel[1], pixel[2]};
   }
+  // The floor's brightness (red channel) at a point on it.
+  int floorAt(vec3 point) { return colourAt(point).x; }
   void draw(int frames) {
     for (int i = 0; i < frames; ++i) {
       target.bindForDrawing();
@@ -117,6 +120,50 @@ void shadowsFollowTheBox() {
 
 TEST(RendererShadows, BakedAndDrawnShadowsLookAlikeAndFollowTheBox) {
   test::drawInChild(&shadowsFollowTheBox);
+}
+
+// What stands still is kept from frame to frame: a change to a still thing shows in the very
+// next frame, as it would have in a frame drawn afresh.
+void stillThingsChangeAtOnce() {
+  Stage stage;
+  if (!stage.open()) _exit(test::kNoOffscreenGl);
+  // A shelf top beside the box, so a kept top that takes shadows is in the frame too.
+  GameObject& shelf = stage.world.createObject("Shelf");
+  shelf.setPosition(vec3(-1.5f, 0.1f, -0.5f));
+  shelf.setLocalScale(vec3(1, 0.2f, 1));
+  shelf.add<MeshRenderer>()->color = vec4(0.2f, 0.7f, 0.3f, 1);
+  MeshRenderer* box = stage.box->get<MeshRenderer>();
+  const vec3 top = kHome + vec3(0, 0.25f, 0), onShelf = vec3(-1.5f, 0.45f, -0.5f);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    vec3 at;
+    bool blue;  // the box, recoloured, or what is round it (grey floor, green shelf)
+  };
+  const Step steps[] = {
+      {"recoloured", [&] { box->color = vec4(0.2f, 0.3f, 0.9f, 1); }, top, true},
+      {"hidden", [&] { stage.box->setActive(false); }, top, false},
+      {"shown again", [&] { stage.box->setActive(true); }, top, true},
+      {"moved onto the shelf", [&] { stage.box->setPosition(onShelf - vec3(0, 0.25f, 0)); },
+       onShelf, true},
+      {"gone from where it stood", [] {}, top, false},
+  };
+  for (const Step& step : steps) {
+    // Each change once what changes has stood still long enough to be kept.
+    stage.draw(30);
+    step.change();
+    stage.draw(1);
+    glm::ivec3 c = stage.colourAt(step.at);
+    if ((c.z > c.x + 60) != step.blue) {
+      std::fprintf(stderr, "%s: %d %d %d\n", step.what, c.x, c.y, c.z);
+      _exit(1);
+    }
+  }
+  _exit(glGetError() == GL_NO_ERROR ? 0 : 1);
+}
+
+TEST(RendererStill, AChangeToAStillThingShowsInTheNextFrame) {
+  test::drawInChild(&stillThingsChangeAtOnce);
 }
 
 }  // namespace
