@@ -28,6 +28,7 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 flat out vec3 vNormal;
 flat out vec4 vColor;  // lit by the sky, the ground and the light
+flat out vec2 vFace;   // the normal's cosine to the light, and how far the face darkens
 #else
 out vec3 vNormal;
 flat out vec4 vColor;
@@ -54,9 +55,10 @@ void main() {
   // A face's corners share its normal: what depends on the normal alone is the face's.
   vec3 n = normalize(normal);
   vNormal = n;
-  float diffuse = max(dot(n, uLightDir), 0.0);
+  float toLight = dot(n, uLightDir);
   vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  vColor = vec4(iColor.rgb * (ambient + uLightColor * diffuse), iColor.a);
+  vColor = vec4(iColor.rgb * (ambient + uLightColor * max(toLight, 0.0)), iColor.a);
+  vFace = vec2(toLight, 0.28 * (1.0 - abs(n.y)));
 #else
   vNormal = normal;
   vColor = iColor;
@@ -78,6 +80,7 @@ in vec3 vView;
 flat in vec4 vColor;
 #ifdef FLAT
 flat in vec3 vNormal;
+flat in vec2 vFace;
 #else
 in vec3 vNormal;
 #endif
@@ -97,27 +100,31 @@ void main() {
 #ifdef FLAT
   vec3 n = vNormal;
   vec3 lit = vColor.rgb;
+  float toLight = vFace.x, dark = vFace.y;
 #else
   vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, uLightDir), 0.0);
+  float toLight = dot(n, uLightDir);
   vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse);
+  vec3 lit = vColor.rgb * (ambient + uLightColor * max(toLight, 0.0));
+  float dark = 0.28 * (1.0 - abs(n.y));
 #endif
-  float side = 1.0 - abs(n.y);
-  // Sides darken towards the floor: a cheap stand-in for the light that corners block.
-  float occlusion = mix(1.0, mix(0.72, 1.0, smoothstep(0.0, 1.1, height)), side);
-  vec3 rgb = lit * occlusion;
-  vec3 v = normalize(vView);
-  vec3 h = normalize(uLightDir + v);
+  // Sides darken towards the floor, to 0.72 of their light: a cheap stand-in for the light
+  // that corners block.
+  vec3 rgb = lit * (1.0 - dark * (1.0 - smoothstep(0.0, 1.1, height)));
+  // Cosines to the eye and to half way between it and the light, worked out from those to
+  // the light and along the view: the same as from the normalized vectors, with fewer made.
+  float toEye = inversesqrt(dot(vView, vView));
+  float nv = dot(n, vView) * toEye;
+  float lv = dot(uLightDir, vView) * toEye;
   // Powers by squaring: pow() is a pair of transcendental calls a fragment on phones.
-  float shine = max(dot(n, h), 0.0);
+  float shine = max((toLight + nv) * inversesqrt(2.0 + 2.0 * lv), 0.0);
   shine *= shine;
   shine *= shine;
   shine *= shine;
   shine *= shine;
   shine *= shine;
   rgb += uLightColor * shine * 0.12;
-  float rim = 1.0 - max(dot(n, v), 0.0);
+  float rim = 1.0 - max(nv, 0.0);
   rim = rim * rim * rim;
   rgb += uSky * rim * 0.08;
   rgb = min(rgb, vec3(1.0));
