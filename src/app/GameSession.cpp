@@ -112,6 +112,9 @@ bool GameSession::start(const AppOptions& options, std::string* error) {
     for (const char* suffix : {"", "-wal", "-shm"})
       std::filesystem::remove(savePath.string() + suffix, ec);
   }
+  // The game's shared fields span one run, not the process: a session started after another
+  // starts from what a fresh process has, so it plays as that one would.
+  restoreInitialValues();
   save_ = SaveStore::open(
       savePath, [this](std::string_view l) { log_.line(l); }, error);
   if (!save_) return false;

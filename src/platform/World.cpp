@@ -10,6 +10,7 @@
 #include "platform/Physics.h"
 #include "platform/Pictures.h"
 #include "platform/Pointer.h"
+#include "platform/Random.h"
 #include "platform/SceneLoad.h"
 #include "platform/Ui.h"
 
@@ -30,6 +31,7 @@ World::World(const WorldSetup& setup)
       services_(setup.services),
       screenSize_(setup.screenSize),
       physics_(std::make_unique<Physics>(*this)),
+      random_(std::make_unique<Random>()),
       pictures_(std::make_unique<PictureCatalogue>(setup.contentDir)) {
   engine_->loadingScreenFile = setup.loadingScreen;
   if (!services_) {

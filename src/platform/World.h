@@ -24,6 +24,7 @@ namespace sm {
 class Physics;
 class NavSurface;
 class PictureCatalogue;
+class Random;
 
 struct WorldSetup {
   std::filesystem::path contentDir;  // holds scenes/ and the other content files
@@ -160,6 +161,7 @@ class World {
   Tweens& tweens() { return tweens_; }      // stepped after the routines each frame
   Physics& physics() { return *physics_; }  // colliders, rays and contacts
   NavSurface& navigation();                 // the walkable surface of the current scene
+  Random& random() { return *random_; }     // the world's own stream (platform/Random.h)
   void setNavigation(std::unique_ptr<NavSurface> surface);
   Services& services() const { return *services_; }  // ads, review, audio, links
   // The outside services answer the game this way: `callback` runs at the delivery point of
@@ -201,6 +203,7 @@ class World {
   Input input_;
   Tweens tweens_;
   std::unique_ptr<Physics> physics_;
+  std::unique_ptr<Random> random_;
   std::unique_ptr<PictureCatalogue> pictures_;
   std::string sceneName_;
   float deltaTime_ = 0;

@@ -1,21 +1,13 @@
 #include "shopping/WanderingAI.h"
 
 #include <cmath>
-#include <random>
 
+#include "platform/Random.h"
 #include "platform/World.h"
 
 SM_REGISTER(WanderingAI) {
   SM_FIELDS(c, wanderRadius, wanderTimer);
 }
-
-namespace {
-// One fixed-seed stream for all walkers keeps a run repeatable, as the engine's frame loop is.
-std::mt19937& wanderRandom() {
-  static std::mt19937 engine(20240611u);
-  return engine;
-}
-}  // namespace
 
 void WanderingAI::OnEnable() {
   if (auto* a = gameObject().get<sm::NavMeshAgent>()) agent = sm::Ref<sm::NavMeshAgent>(a);
@@ -34,11 +26,16 @@ void WanderingAI::Update() {
 }
 
 bool WanderingAI::RandomNavSphere(sm::World& world, sm::vec3 origin, float dist, sm::vec3* out) {
-  // Rejection sampling from the enclosing cube is uniform in the ball.
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  // Rejection sampling from the enclosing cube is uniform in the ball. The world's stream,
+  // not one of the process: a second game in the process draws what the first drew.
+  sm::Random& random = world.random();
   sm::vec3 p;
   do {
-    p = sm::vec3(unit(wanderRandom()), unit(wanderRandom()), unit(wanderRandom()));
+    // z first: the order the desktop compiler has always drawn them in, so its runs stay as
+    // they were; the browser's compiler drew x first, and now draws as the desktop does.
+    p.z = random.range(-1.0f, 1.0f);
+    p.y = random.range(-1.0f, 1.0f);
+    p.x = random.range(-1.0f, 1.0f);
   } while (glm::dot(p, p) > 1.0f);
   return sm::nearestWalkablePoint(world, origin + p * dist, dist, out);
 }
