@@ -50,22 +50,34 @@ struct Offscreen {
     ok = true;
   }
 
-  // Everything shown but the canvas and the cameras hidden, or shown again.
+  // What a frame shows: all of it, the HUD alone (every root but the canvas and the cameras
+  // hidden), or the HUD over the bare room (the store's floor and walls, nothing in it).
+  enum class Shown { All, Hud, BareRoom };
   std::vector<sm::ObjectId> hidden;
-  void showOnlyHud(bool on) {
+  void hide(sm::GameObject* o) {
+    if (!o->activeSelf()) return;
+    o->setActive(false);
+    hidden.push_back(o->id());
+  }
+  void show(Shown what) {
     sm::World& world = session.world();
-    if (!on) {
-      for (sm::ObjectId id : hidden)
-        if (sm::GameObject* o = world.get(id)) o->setActive(true);
-      hidden.clear();
-      return;
-    }
-    for (sm::ObjectId id : std::vector<sm::ObjectId>(world.roots()))
-      if (sm::GameObject* o = world.get(id);
-          o && o->activeSelf() && o->name() != "Canvas" && !o->get<sm::Camera>()) {
-        o->setActive(false);
-        hidden.push_back(id);
+    for (sm::ObjectId id : hidden)
+      if (sm::GameObject* o = world.get(id)) o->setActive(true);
+    hidden.clear();
+    if (what == Shown::All) return;
+    for (sm::ObjectId id : std::vector<sm::ObjectId>(world.roots())) {
+      sm::GameObject* o = world.get(id);
+      if (!o || o->name() == "Canvas" || o->get<sm::Camera>()) continue;
+      if (what == Shown::Hud || o->name() != "Store") {
+        hide(o);
+        continue;
       }
+      for (size_t i = 0; i < o->childCount(); ++i) {
+        sm::GameObject* c = o->child(i);
+        const std::string& n = c->name();
+        if (n.rfind("Floor", 0) != 0 && n.rfind("Wall ", 0) != 0) hide(c);
+      }
+    }
   }
 
   // One frame drawn, resolved into the plain picture and read back: the read cannot
@@ -98,13 +110,13 @@ double processCpuMs() {
   return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
-void renderFrames(benchmark::State& state, bool hudOnly) {
+void renderFrames(benchmark::State& state, Offscreen::Shown shown) {
   Offscreen* s = scene();
   if (!s->ok) {
     state.SkipWithError(("no offscreen OpenGL ES 3.0 drawing: " + s->error).c_str());
     return;
   }
-  s->showOnlyHud(hudOnly);
+  s->show(shown);
   std::string why;
   if (!s->drawFrame(&why)) {  // a first frame, so the shaders' first use is not timed
     state.SkipWithError(why.c_str());
@@ -126,15 +138,19 @@ void renderFrames(benchmark::State& state, bool hudOnly) {
   state.counters["occluded"] = stats.occluded;
   state.counters["triangles"] = stats.triangles;
   state.counters["samples"] = s->target.samples();
-  s->showOnlyHud(false);
+  s->show(Offscreen::Shown::All);
 }
 
-// Side by side in one run, the same scene: the store frame, then its HUD alone.
+// Side by side in one run, the same scene: the store frame, its HUD alone, and the HUD over
+// the bare room, which is as little as a 3D view of the store can cost.
 void BM_RenderStoreLevel(benchmark::State& state) {
-  renderFrames(state, false);
+  renderFrames(state, Offscreen::Shown::All);
 }
 void BM_RenderHudOnly(benchmark::State& state) {
-  renderFrames(state, true);
+  renderFrames(state, Offscreen::Shown::Hud);
+}
+void BM_RenderHudOverBareRoom(benchmark::State& state) {
+  renderFrames(state, Offscreen::Shown::BareRoom);
 }
 // A renderer made afresh and its first frame of the store: the shaders, the font and every
 // picture the frame shows, the goods' icons drawn from their models into the atlas.
@@ -167,6 +183,7 @@ void BM_FirstStoreFrameWithItsPictures(benchmark::State& state) {
 
 BENCHMARK(BM_RenderStoreLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderHudOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderHudOverBareRoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstStoreFrameWithItsPictures)->Unit(benchmark::kMillisecond);
 
 }  // namespace
