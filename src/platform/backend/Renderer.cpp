@@ -228,7 +228,7 @@ bool Renderer::Impl::add(MeshShape shape, const glm::mat4& m, vec4 color) {
 }
 
 // The opaque instance just added, if an upright box or plane: its top may take baked shadows.
-void Renderer::Impl::receive(MeshShape shape, const glm::mat4& m) {
+void Renderer::Impl::receive(MeshShape shape, const glm::mat4& m, const GameObject* owner) {
   if (shape != MeshShape::Box && shape != MeshShape::Plane) return;
   vec3 x(m[0]), y(m[1]), z(m[2]);
   float ly = glm::length(y);
@@ -238,7 +238,7 @@ void Renderer::Impl::receive(MeshShape shape, const glm::mat4& m) {
   vec2 reach = 0.5f * (glm::abs(vec2(x.x, x.z)) + glm::abs(vec2(z.x, z.z)));
   int s = int(shape);
   receivers.push_back(
-      {s, opaque[s].size() - 1, top, vec2(c.x, c.z) - reach, vec2(c.x, c.z) + reach});
+      {s, opaque[s].size() - 1, top, vec2(c.x, c.z) - reach, vec2(c.x, c.z) + reach, owner});
 }
 
 Renderer::Impl::Tracked& Renderer::Impl::track(const MeshRenderer& mr, bool animated) {
@@ -265,14 +265,15 @@ Renderer::Impl::Tracked& Renderer::Impl::track(const MeshRenderer& mr, bool anim
 void Renderer::Impl::expand(const MeshRenderer& mr, const Tracked& t, const glm::mat4& m,
                             bool still) {
   const uint64_t key = t.serial * 0x100000001b3ull ^ t.stamp;
+  const GameObject* o = &mr.gameObject();
   if (mr.shape != MeshShape::Model) {
-    if (add(mr.shape, m, mr.color) && still) receive(mr.shape, m);
+    if (add(mr.shape, m, mr.color) && still) receive(mr.shape, m, o);
     Blob blob;
     if (mr.shape == MeshShape::Box && mr.color.w > 0.5f && boxShadow(m, &blob))
-      cast(blob, still, key);
+      cast(blob, still, key, o);
     if (mr.shape == MeshShape::Capsule && mr.color.w > 0.5f) {
       vec3 bottom = vec3(m * vec4(0, -1, 0, 1));
-      cast(blobUnder(m, bottom.y, 0.65f * glm::length(vec3(m[0]))), still, key);
+      cast(blobUnder(m, bottom.y, 0.65f * glm::length(vec3(m[0]))), still, key, o);
     }
     return;
   }
@@ -288,13 +289,13 @@ void Renderer::Impl::expand(const MeshRenderer& mr, const Tracked& t, const glm:
     pm[1].w = detail;
     pm[2].w = own < 0.5f * detail ? own : 0.0f;
     if (add(part.shape, pm, part.color * vec4(1, 1, 1, mr.color.w)) && still)
-      receive(part.shape, pm);
+      receive(part.shape, pm, o);
     reach = std::max(reach, glm::length(vec2(part.position.x, part.position.z)) +
                                 0.5f * std::max(std::abs(part.scale.x), std::abs(part.scale.z)));
   }
   if (!t.model->parts.empty() && mr.color.w > 0.5f)
     cast(blobUnder(m, vec3(m[3]).y, reach * 1.1f * glm::length(vec3(m[0]))), still,
-         key ^ reinterpret_cast<uintptr_t>(t.model));
+         key ^ reinterpret_cast<uintptr_t>(t.model), o);
 }
 
 void Renderer::Impl::collect(const World& world, vec3 eye) {
@@ -355,6 +356,7 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
     }
     receivers.clear();
     stillBlobs.clear();
+    stillCasters.clear();
     stillSignature = 0;
     for (const Drawn& d : stillOnes) expand(*d.mr, *d.t, d.m, true);
     for (int s = 0; s < kShapes; ++s) {

@@ -35,7 +35,10 @@ constexpr float kPi = 3.14159265f;
 constexpr int64_t kSettleFrames = 20;
 constexpr int kShadowLayers = 8;       // heights of baked shadows; uShadowMap's length
 constexpr float kShadowTexel = 0.05f;  // metres a texel of the baked shadows, at finest
-constexpr int kShadowSide = 1024;      // texels a baked layer, at most, along x and z
+// How far over a top a still thing's shadow may lie and still be drawn: a good lying in a cart
+// whose floor is a little under its foot. Higher, with nothing under, it is no contact shadow.
+constexpr float kRestingGap = 0.08f;
+constexpr int kShadowSide = 1024;  // texels a baked layer, at most, along x and z
 
 // The mesh shader draws every instance of a unit shape, in a kind for each way of shading
 // it; the blob shader the contact shadows drawn over the view.
@@ -110,6 +113,7 @@ struct Renderer::Impl {
     size_t index;  // in opaque[shape]
     float top;
     vec2 lo, hi;
+    const GameObject* owner;  // valid while the still things it came from are
   };
   struct ShadowLayer {
     float lo, hi;       // tops of the receivers it darkens
@@ -122,8 +126,8 @@ struct Renderer::Impl {
   // boxes hide (not for icons).
   void pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees, bool cullHidden);
   bool add(MeshShape shape, const glm::mat4& m, vec4 color);
-  void receive(MeshShape shape, const glm::mat4& m);
-  void cast(const Blob& blob, bool still, uint64_t key);
+  void receive(MeshShape shape, const glm::mat4& m, const GameObject* owner);
+  void cast(const Blob& blob, bool still, uint64_t key, const GameObject* caster);
   Blob blobUnder(const glm::mat4& m, float bottomY, float radius);
   bool boxShadow(const glm::mat4& m, Blob* blob);
   Tracked& track(const MeshRenderer& mr, bool animated);
@@ -155,6 +159,7 @@ struct Renderer::Impl {
   size_t instanceCapacity = 0, blobCapacity = 0;
   // Contact shadows: drawn over the view for what moves, baked for what stands still.
   std::vector<Blob> blobs, stillBlobs, unbakedStill;
+  std::vector<const GameObject*> stillCasters;  // of each of stillBlobs
   std::vector<Receiver> receivers;
   // The meshes of this frame, moving and still; what the still ones added is kept at the
   // front of `opaque` (and a copy of `transparent`), with the tops and shadows they gave,

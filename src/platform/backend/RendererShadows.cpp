@@ -8,18 +8,20 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/GameObject.h"
 #include "platform/backend/RendererParts.h"
 
 namespace sm {
 
 using namespace render;
 
-void Renderer::Impl::cast(const Blob& blob, bool still, uint64_t key) {
+void Renderer::Impl::cast(const Blob& blob, bool still, uint64_t key, const GameObject* caster) {
   if (!still) {
     blobs.push_back(blob);
     return;
   }
   stillBlobs.push_back(blob);
+  stillCasters.push_back(caster);
   // Order-free, so the same still things give the same signature however they are listed.
   uint64_t h = (key + 0x9e3779b97f4a7c15ull) * 0xbf58476d1ce4e5b9ull;
   stillSignature += (h ^ (h >> 31)) * 0x94d049bb133111ebull;
@@ -46,6 +48,19 @@ bool Renderer::Impl::boxShadow(const glm::mat4& m, Blob* blob) {
   return true;
 }
 
+namespace {
+
+// Whether one holds the other, or is it: a sign's face is not what the sign stands on.
+bool kin(const GameObject* a, const GameObject* b) {
+  for (const GameObject* p = a; p; p = p->parent())
+    if (p == b) return true;
+  for (const GameObject* p = b; p; p = p->parent())
+    if (p == a) return true;
+  return false;
+}
+
+}  // namespace
+
 // Bakes the still things' contact shadows into layers by height, each the light let through
 // over the ground it covers; the shadows' own shape and blend, drawn once instead of every
 // frame. Heights with no receiving surface keep their shadows drawn over the view.
@@ -54,8 +69,10 @@ void Renderer::Impl::bakeShadows() {
   bakedSignature = stillSignature;
   layers.clear();
   unbakedStill.clear();
-  // A shadow is baked only onto a top right under it; one over nothing at its height (a good
-  // held up in the air) is drawn over the view as before.
+  // A shadow is baked only onto a top right under it. One a little above a top (a good
+  // lying in a cart, held over the scanner) is drawn over the view as before; one with
+  // nothing of anything else close under it (a hanging sign and what is on its face) is
+  // of nothing in contact, and not drawn at all.
   std::unordered_map<int64_t, std::vector<const Receiver*>> grid;
   auto cell = [](float x, float z) {
     return (int64_t(std::floor(x)) << 32) ^ int64_t(uint32_t(int32_t(std::floor(z))));
@@ -64,17 +81,22 @@ void Renderer::Impl::bakeShadows() {
     for (float x = std::floor(r.lo.x); x <= r.hi.x; x += 1.0f)
       for (float z = std::floor(r.lo.y); z <= r.hi.y; z += 1.0f) grid[cell(x, z)].push_back(&r);
   std::vector<const Blob*> order;
-  for (const Blob& b : stillBlobs) {
-    bool under = false;
+  for (size_t i = 0; i < stillBlobs.size(); ++i) {
+    const Blob& b = stillBlobs[i];
+    bool under = false, near = false;
     auto found = grid.find(cell(b.place.x, b.place.z));
     if (found != grid.end())
-      for (const Receiver* r : found->second)
-        under = under || (r->top >= b.place.y - 0.025f && r->top <= b.place.y - 0.002f &&
-                          b.place.x >= r->lo.x && b.place.x <= r->hi.x && b.place.z >= r->lo.y &&
-                          b.place.z <= r->hi.y);
+      for (const Receiver* r : found->second) {
+        if (r->top > b.place.y - 0.002f || r->top < b.place.y - kRestingGap ||
+            b.place.x < r->lo.x || b.place.x > r->hi.x || b.place.z < r->lo.y ||
+            b.place.z > r->hi.y)
+          continue;
+        under = under || r->top >= b.place.y - 0.025f;
+        near = near || !kin(r->owner, stillCasters[i]);
+      }
     if (under)
       order.push_back(&b);
-    else
+    else if (near)
       unbakedStill.push_back(b);
   }
   std::sort(order.begin(), order.end(),
