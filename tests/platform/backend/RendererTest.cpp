@@ -122,6 +122,59 @@ TEST(RendererShadows, BakedAndDrawnShadowsLookAlikeAndFollowTheBox) {
   test::drawInChild(&shadowsFollowTheBox);
 }
 
+// A still thing's contact shadow is drawn only where something else is close under it: baked
+// on the top it stands on, drawn a little over one (a good lying in a cart), and not at all
+// for a thing hanging in the air or for the face of a hanging sign over the sign's own top.
+void stillShadowsNeedSomethingUnder() {
+  Stage stage;
+  if (!stage.open()) _exit(test::kNoOffscreenGl);
+  stage.box->setActive(false);
+  stage.draw(1);
+  const int bare = stage.renderer.stats().triangles;
+  struct Case {
+    const char* what;
+    float y;        // the box's centre; it is 0.5 high, over a floor whose top is at 0
+    bool onABoard;  // held by a hanging board whose top is just under it
+    int shadows;    // drawn over the view, once it has stood still
+  };
+  const Case cases[] = {
+      {"resting on the floor", 0.25f, false, 0},
+      {"a little over the floor", 0.28f, false, 1},
+      {"hanging in the air", 1.5f, false, 0},
+      {"on the face of a hanging board", 1.5f, true, 0},
+  };
+  int boxTriangles = 0;
+  for (const Case& c : cases) {
+    // A new thing each time: one that moves after it was placed is a moving thing for good.
+    GameObject& box = stage.world.createObject(c.what);
+    box.setPosition(vec3(0, c.y, 0));
+    box.setLocalScale(vec3(0.5f));
+    box.add<MeshRenderer>()->color = vec4(0.9f, 0.3f, 0.2f, 1);
+    GameObject* board = nullptr;
+    if (c.onABoard) {
+      board = &stage.world.createObject("Board");
+      board->setPosition(vec3(0, c.y - 0.25f - 0.04f - 0.2f, 0));
+      board->setLocalScale(vec3(2.0f, 0.4f, 0.1f));
+      board->add<MeshRenderer>()->color = vec4(0.2f, 0.7f, 0.3f, 1);
+      box.setParent(board);
+    }
+    stage.draw(30);
+    const int triangles = stage.renderer.stats().triangles - bare;
+    if (!boxTriangles) boxTriangles = triangles;  // the first casts none: it is baked
+    const int shadows = (triangles - boxTriangles * (c.onABoard ? 2 : 1)) / 2;
+    if (shadows != c.shadows) {
+      std::fprintf(stderr, "%s: %d shadows drawn, %d wanted\n", c.what, shadows, c.shadows);
+      _exit(1);
+    }
+    (board ? board : &box)->setActive(false);
+  }
+  _exit(glGetError() == GL_NO_ERROR ? 0 : 1);
+}
+
+TEST(RendererShadows, AStillThingsShadowIsDrawnOnlyOverSomethingCloseUnderIt) {
+  test::drawInChild(&stillShadowsNeedSomethingUnder);
+}
+
 // What stands still is kept from frame to frame: a change to a still thing shows in the very
 // next frame, as it would have in a frame drawn afresh.
 void stillThingsChangeAtOnce() {
