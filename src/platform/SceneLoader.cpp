@@ -15,13 +15,11 @@
 // ("Pausescreen/HomeButton"); inside a prefab they are looked up in the prefab first.
 #include "platform/SceneLoader.h"
 
-#include <list>
-#include <mutex>
-
 #include <algorithm>
 #include <set>
 
 #include "platform/ContentFiles.h"
+#include "platform/KeptCache.h"
 #include "platform/SceneTemplate.h"
 #include "platform/World.h"
 #include "platform/WorldInternal.h"
@@ -47,59 +45,14 @@ bool makesObject(const Json& entry) {
 namespace {
 // Parsed content kept across loads, keyed on the file and checked against its text: a level
 // started again, or the next one, reads its files (which is cheap) and parses none of them;
-// a file written since is parsed afresh. Bounded by the size of the text kept, the least
-// lately used going first.
-class ParsedDocuments {
- public:
-  static constexpr size_t kBudget = size_t(3) << 20;  // bytes of text
-
-  std::shared_ptr<const Json> find(const std::string& key, const std::string& text) {
-    std::lock_guard lock(mutex_);
-    for (auto it = kept_.begin(); it != kept_.end(); ++it)
-      if (it->key == key) {
-        if (it->text != text) return nullptr;
-        kept_.splice(kept_.begin(), kept_, it);
-        return kept_.front().doc;
-      }
-    return nullptr;
-  }
-
-  void keep(const std::string& key, std::string text, std::shared_ptr<const Json> doc) {
-    if (text.size() > kBudget) return;
-    std::lock_guard lock(mutex_);
-    for (auto it = kept_.begin(); it != kept_.end(); ++it)
-      if (it->key == key) {
-        bytes_ -= it->text.size();
-        kept_.erase(it);
-        break;
-      }
-    bytes_ += text.size();
-    kept_.push_front({key, std::move(text), std::move(doc)});
-    while (bytes_ > kBudget) {
-      bytes_ -= kept_.back().text.size();
-      kept_.pop_back();
-    }
-  }
-
-  void clear() {
-    std::lock_guard lock(mutex_);
-    kept_.clear();
-    bytes_ = 0;
-  }
-
- private:
-  struct Kept {
-    std::string key;
-    std::string text;
-    std::shared_ptr<const Json> doc;
-  };
-  std::mutex mutex_;
-  std::list<Kept> kept_;
-  size_t bytes_ = 0;
+// a file written since is parsed afresh. Bounded by the size of the text kept.
+struct ParsedDocument {
+  std::string text;
+  std::shared_ptr<const Json> doc;
 };
 
-ParsedDocuments& parsedDocuments() {
-  static ParsedDocuments docs;
+KeptCache<ParsedDocument>& parsedDocuments() {
+  static KeptCache<ParsedDocument> docs(size_t(3) << 20);  // bytes of text
   return docs;
 }
 }  // namespace
@@ -118,12 +71,14 @@ const Json* ContentLoader::readJson(const std::filesystem::path& rel, std::strin
   std::string text;
   if (!readContentText(world_.contentDir(), rel, &text, error)) return nullptr;
   const std::string keptAs = world_.contentDir().generic_string() + "\n" + key;
-  std::shared_ptr<const Json> doc = parsedDocuments().find(keptAs, text);
+  std::shared_ptr<const Json> doc = parsedDocuments().find(
+      keptAs, [&](const ParsedDocument& d) { return d.text == text ? d.doc : nullptr; });
   if (!doc) {
     auto fresh = std::make_shared<Json>();
     if (!parseContentJson(text, key, fresh.get(), error)) return nullptr;
     doc = fresh;
-    parsedDocuments().keep(keptAs, std::move(text), doc);
+    const size_t size = text.size();
+    parsedDocuments().keep(keptAs, {std::move(text), doc}, size);
   }
   return docs_.emplace(key, std::move(doc)).first->second.get();
 }

@@ -1,10 +1,9 @@
 #include "platform/SceneTemplate.h"
 
-#include <list>
-#include <mutex>
 #include <unordered_map>
 
 #include "platform/GameObject.h"
+#include "platform/KeptCache.h"
 #include "platform/World.h"
 #include "platform/WorldInternal.h"
 
@@ -12,61 +11,10 @@ namespace sm {
 
 namespace {
 // Templates kept across loads and worlds, like the parsed documents they come from; bounded
-// by the objects and components they hold, the least lately used going first.
-class KeptTemplates {
- public:
-  static constexpr size_t kBudget = 24000;  // objects and components: the store is some 6000
-
-  std::shared_ptr<const SceneTemplate> find(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    for (auto it = kept_.begin(); it != kept_.end(); ++it)
-      if (it->key == key) {
-        kept_.splice(kept_.begin(), kept_, it);
-        return kept_.front().made;
-      }
-    return nullptr;
-  }
-
-  void keep(const std::string& key, std::shared_ptr<const SceneTemplate> made) {
-    const size_t size = made->objects.size() + made->parts.size();
-    if (size > kBudget) return;
-    // Dropped outside the lock: a big template takes a while to free.
-    std::list<Kept> gone;
-    std::lock_guard lock(mutex_);
-    for (auto it = kept_.begin(); it != kept_.end(); ++it)
-      if (it->key == key) {
-        size_ -= it->size;
-        gone.splice(gone.end(), kept_, it);
-        break;
-      }
-    size_ += size;
-    kept_.push_front({key, std::move(made), size});
-    while (size_ > kBudget) {
-      size_ -= kept_.back().size;
-      gone.splice(gone.end(), kept_, std::prev(kept_.end()));
-    }
-  }
-
-  void clear() {
-    std::list<Kept> gone;
-    std::lock_guard lock(mutex_);
-    gone.swap(kept_);
-    size_ = 0;
-  }
-
- private:
-  struct Kept {
-    std::string key;
-    std::shared_ptr<const SceneTemplate> made;
-    size_t size;
-  };
-  std::mutex mutex_;
-  std::list<Kept> kept_;
-  size_t size_ = 0;
-};
-
-KeptTemplates& keptTemplates() {
-  static KeptTemplates kept;
+// by the objects and components they hold (the store is some 6000).
+using Kept = std::shared_ptr<const SceneTemplate>;
+KeptCache<Kept>& keptTemplates() {
+  static KeptCache<Kept> kept(24000);
   return kept;
 }
 
@@ -76,11 +24,12 @@ uint64_t keyOf(ObjectId id) {
 }  // namespace
 
 std::shared_ptr<const SceneTemplate> keptTemplate(const std::string& key) {
-  return keptTemplates().find(key);
+  return keptTemplates().find(key, [](const Kept& kept) { return kept; });
 }
 
 void keepTemplate(const std::string& key, std::shared_ptr<const SceneTemplate> made) {
-  keptTemplates().keep(key, std::move(made));
+  const size_t size = made->objects.size() + made->parts.size();
+  keptTemplates().keep(key, std::move(made), size);
 }
 
 void forgetTemplates() {
