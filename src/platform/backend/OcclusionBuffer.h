@@ -26,7 +26,7 @@ class OcclusionBuffer {
   // True if drawn.
   bool addBox(const glm::mat4& model);
   // True if every pixel the unit `shape` under `model` could cover is behind drawn boxes.
-  // A shape the near plane cuts, or that shows off the view, is never hidden.
+  // A shape the near plane cuts, or wholly off the view, is never hidden.
   bool hidden(MeshShape shape, const glm::mat4& model) const;
   // Boxes drawn since begin.
   int occluders() const { return occluders_; }

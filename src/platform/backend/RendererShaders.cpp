@@ -117,7 +117,8 @@ void main() {
   float nv = dot(n, vView) * toEye;
   float lv = dot(uLightDir, vView) * toEye;
   // Powers by squaring: pow() is a pair of transcendental calls a fragment on phones.
-  float shine = max((toLight + nv) * inversesqrt(2.0 + 2.0 * lv), 0.0);
+  // The eye straight against the light makes no half way: nothing rather than 0 / 0.
+  float shine = max((toLight + nv) * inversesqrt(max(2.0 + 2.0 * lv, 1e-6)), 0.0);
   shine *= shine;
   shine *= shine;
   shine *= shine;
