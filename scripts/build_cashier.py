@@ -409,7 +409,16 @@ def panels():
         scene_button("HomeButton", "Home", (140, -70), "Main Menu"),
         keep_going(),
     ])
-    # The rating question comes up with the end of the shift, in front of it.
+    # Each holds the shift's input but the rating question, which comes up with the end of
+    # the shift, in front of it. Back presses the named button; the end has none to press.
+    for o, holds_play, close in ((instructions, True, "CloseInstructionsBG"),
+                                 (pause, True, "resume"),
+                                 (settings, True, "CloseSettingsButton"), (over, True, None),
+                                 (rate, False, "RateLater")):
+        mark = {"class": "Panel", "holdsPlay": holds_play}
+        if close:
+            mark["closeButton"] = o["name"] + "/" + close
+        o["components"] = [mark]
     return [instructions, pause, settings, over, rate]
 
 

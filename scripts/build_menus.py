@@ -195,10 +195,18 @@ def switch_pair(name, label, x):
     return [on, off]
 
 
+def closed_by(o, close):
+    """A panel Back closes by its `close` button. The menu's two may be up together, and
+    neither holds what is below it."""
+    o["components"] = [{"class": "Panel", "holdsPlay": False,
+                        "closeButton": o["name"] + "/" + close}]
+    return o
+
+
 def settings_panel():
     caption = ui("Caption", (0.5, 0.5), (0, -78), (680, 40),
                  text("Tap a switch to turn it on or off", 26, GREY, True))
-    return panel("SettingDialogue", "Settings", (760, 460),
+    return closed_by(panel("SettingDialogue", "Settings", (760, 460),
                  [caption] + switch_pair("Music", "Music", -150) +
                  switch_pair("Sound", "Sound", 150) + [
                      button("Privacy", "Privacy policy", (0.5, 1), (-150, -70),
@@ -207,7 +215,7 @@ def settings_panel():
                      button("CloseSettingsButton", "Close", (0.5, 1), (150, -70),
                             call("MainMenu", "CloseSettingsButton"), size=(260, 72),
                             color=PINK),
-                 ])
+                 ]), "CloseSettingsButton")
 
 
 def shop_panel():
@@ -216,13 +224,13 @@ def shop_panel():
                    size=(300, 190), color=colour, components=[loads(scene)],
                    **{"Label:Text": {"fontSize": 40}, "Label:RectTransform": {"position": [0, -24]}})
         return with_children(b, [hint(sub, 50, 22)])
-    return panel("ShopDialogue", "Shop", (760, 460), [
+    return closed_by(panel("ShopDialogue", "Shop", (760, 460), [
         card("CharactersButton", "Characters", "Dress up your shopper", -165, PURPLE,
              "Character Selection"),
         card("CartsButton", "Carts", "Pick a cart to push", 165, TEAL, "Cart Selection"),
         button("CloseShopButton", "Close", (0.5, 1), (0, -62), call("MainMenu", "CloseShopButton"),
                size=(240, 72), color=PINK),
-    ])
+    ]), "CloseShopButton")
 
 
 def main_menu():

@@ -209,11 +209,14 @@ def watch_ad():
 def dialogs(controller, item):
     """The not-enough-money dialog and the buying dialog, each over a dimmed screen that
     keeps touches from the buttons behind it."""
-    def modal(name, dialog):
+    def modal(name, dialog, close):
         dialog["active"] = True
         dialog["scale"] = 1
-        return ui(name, (0.5, 0.5), (0, 0), CANVAS, image("#000000a0", 0, True), children=[dialog],
-                  active=False)
+        # Keys as well as touches wait for the dialog; Back answers it with `close`.
+        mark = {"class": "Panel", "holdsPlay": True,
+                "closeButton": "%s/Dialog/%s" % (name, close)}
+        return ui(name, (0.5, 0.5), (0, 0), CANVAS, image("#000000a0", 0, True), mark,
+                  children=[dialog], active=False)
 
     broke = panel("Dialog", "Not enough money", (720, 420), [
         ui("Message", (0.5, 0.5), (0, -20), (640, 150),
@@ -230,7 +233,8 @@ def dialogs(controller, item):
         button("BuyNoButton", "No", (0.5, 1), (140, -72), call(controller, "BuyNoButton"),
                color="#8395a7"),
     ])
-    return [modal("insufficientcash", broke), modal("buyingdialogue", buying)]
+    return [modal("insufficientcash", broke, "InsufficientOkButton"),
+            modal("buyingdialogue", buying, "BuyNoButton")]
 
 
 def canvas(controller, heading, item, promos, lock_at):

@@ -2,7 +2,8 @@
 """Builds the store scene's screen furniture, as two parts under content/scenes/store/:
   - hud.json: the clock, the money, the joystick and the pause and settings buttons;
   - panels.json: the panels that open over the level (objective, pause, settings, time up,
-    success, store complete, rating);
+    success, store complete, rating), each marked with the button Back presses on it and
+    whether it holds the level's input;
   - paid.json: the "PAID" stamp and the banknotes of a right total (PaidShow), under the
     cover, so the fade after the payment takes them with the register view;
   - cover.json: the black cover the level fades in from, over the view and the heads-up
@@ -153,9 +154,24 @@ def rate_us():
         button("RateNow", "Rate now", (0.5, 1), (-140, -70), op("RateNow")), later])
 
 
+def marked(o, holds_play, close=None):
+    """Marks a panel for the engine: Back presses its `close` button, and one that holds the
+    play (the clock stands still under it, or the level is over) keeps every press and key
+    from the level below it."""
+    mark = {"class": "Panel", "holdsPlay": holds_play}
+    if close:
+        mark["closeButton"] = o["name"] + "/" + close
+    o.setdefault("components", []).append(mark)
+    return o
+
+
 def panels():
     # The buttons that leave the level load their scene themselves.
-    out = [store_complete(), objective(), pause(), settings(), times_up(), success(), rate_us()]
+    out = [marked(store_complete(), True), marked(objective(), True, "OkObjectiveButton"),
+           marked(pause(), True, "resume"), marked(settings(), True, "CloseSettingsButton"),
+           marked(times_up(), True), marked(success(), True),
+           # Over the completion panel: it holds nothing itself.
+           marked(rate_us(), False, "RateLater")]
     for screen in out[2:]:
         for b in screen["children"]:
             target = {"Restart": SCENE_NAME, "HomeButton": "Main Menu",

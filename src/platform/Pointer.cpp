@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Camera.h"
+#include "platform/Panel.h"
 #include "platform/Physics.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
@@ -91,8 +92,24 @@ GameObject* sceneObjectAt(World& world, vec2 windowPixels) {
   return hit.object;
 }
 
+// A press under way on what a panel that holds the play has since come over is let go, as
+// the scene's hold lets go of one: a good in mid-drag must not be scanned under "Time's up".
+void World::Engine::letGoOfPointerBelowPanel() {
+  const Input& input = world.input_;
+  if (input.pressedObject_ == ObjectId{} && input.pressedButton_ == ObjectId{} &&
+      input.draggedJoystick_ == ObjectId{})
+    return;
+  if (!topHoldingPanel(world)) return;
+  for (ObjectId id : {input.pressedObject_, input.pressedButton_, input.draggedJoystick_})
+    if (GameObject* o = world.get(id); o && !inputReaches(world, *o)) {
+      letGoOfPointer();
+      return;
+    }
+}
+
 void World::Engine::processPointer() {
   Input& input = world.input_;
+  letGoOfPointerBelowPanel();
   while (!input.queue_.empty()) {
     PointerEvent e = input.queue_.front();
     input.queue_.pop_front();
@@ -103,7 +120,10 @@ void World::Engine::processPointer() {
         input.pressedButton_ = {};
         input.pressedObject_ = {};
         input.draggedJoystick_ = {};
-        if (GameObject* ui = uiElementAt(world, e.position)) {
+        GameObject* ui = uiElementAt(world, e.position);
+        // Under a panel that holds the play only the panel and what is above it answer.
+        if (!(ui ? inputReaches(world, *ui) : !topHoldingPanel(world))) break;
+        if (ui) {
           if (Joystick* j = inSelfOrParents<Joystick>(ui)) {
             input.draggedJoystick_ = j->gameObject().id();
             updateJoystickDrag(world, *j, e.position);

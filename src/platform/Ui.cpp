@@ -166,6 +166,13 @@ void FieldCodec<ButtonCall>::write(const ButtonCall& f, Json& out) {
 
 bool Button::press() {
   if (!isActiveAndEnabled() || !interactable) return false;
+  if (world().isHeld(gameObject())) {
+    // Not its operation, and not its click hooks either: a scene load asked under an ad
+    // would run the moment the ad closed.
+    world().log().line("button \"" + gameObject().path() +
+                       "\" not pressed while the scene is held");
+    return false;
+  }
   ++pressCount;
   // A press action may change this list or remove the button: keep copies and handles, and
   // touch no member after the first action has run.

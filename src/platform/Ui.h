@@ -110,8 +110,9 @@ class Button : public Component {
   bool interactable = true;
   std::vector<ButtonCall> onClick;
   // A press as a finger gives it: runs every press action in order, then the OnClick hook
-  // of each component on the button's object. Ignored if not shown or not interactable.
-  // Returns whether the press was taken.
+  // of each component on the button's object. Ignored if not shown or not interactable,
+  // and (with a line) while a screen holds the scene it is part of. Returns whether the
+  // press was taken.
   bool press();
   int pressCount = 0;  // presses taken, for tests and the scenario runner
 };

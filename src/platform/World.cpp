@@ -788,6 +788,12 @@ void World::Engine::flushRemovals() {
 
 void World::loadScene(std::string_view name) {
   Engine& e = *engine_;
+  if (e.holds > 0) {
+    // Whatever asks, the player is looking at an ad or the review sheet: a load asked now
+    // would take them elsewhere the moment it closes.
+    log_->line("scene \"" + std::string(name) + "\" not loaded: the scene is held");
+    return;
+  }
   if (e.load) {
     // Restarting would send the bar back to empty, and a second press of the same button
     // must not load twice.

@@ -112,7 +112,8 @@ class World {
   // of work a frame, unseen, while the current one plays on; then one frame swaps them (the
   // steps are in SceneLoad.h). A scene that is missing or broken is logged, naming file,
   // object and field, and the current one plays on. Asked while another load is under way,
-  // it is refused with a log line: the first load finishes.
+  // it is refused with a log line: the first load finishes; so is one asked while the scene
+  // is held (one asked before the hold waits for it).
   void loadScene(std::string_view name);
   bool isLoading() const;                   // from loadScene until the frame that swaps the scenes
   const std::string& loadingScene() const;  // the scene on its way in; empty with no load
@@ -141,8 +142,9 @@ class World {
   // A screen over the game (an ad, the review sheet) holds the scene below it: no scene-load
   // step, Start, FixedUpdate, Update, LateUpdate, delayed call, routine or tween runs,
   // deltaTime() is 0, sceneTime() stands still and the sound output is paused, while time()
-  // and the services' deliveries go on. The pointer reaches only the overlays, and an
-  // operation of a held object is refused when a button or a tool asks for it. A press under
+  // and the services' deliveries go on. The pointer reaches only the overlays, a button of a
+  // held object takes no press (by finger, key or tool), an operation of a held object is
+  // refused when a tool asks for it, and no scene load may be asked. A press under
   // way is let go as the hold starts (its object gets its mouse-up, its button no click).
   // Holds nest: the scene runs again when each hold is released. Asked at the delivery point
   // it holds the rest of that frame; asked later, from the next frame on.

@@ -103,6 +103,7 @@ class World::Engine {
   void awake(Component& c);
   void awakeTree(GameObject& o);
   void letGoOfPointer();
+  void letGoOfPointerBelowPanel();  // a press under way that a holding panel came over
   bool onOverlay(const GameObject& object) const;
   void removeNow(GameObject& o);
   void unlinkComponent(Component& c);

@@ -34,7 +34,7 @@ TEST(KeyBindings, EachKeyPressesTheButtonItStandsFor) {
       {{"Key c", "Key 7"}, "Backspace", "Key c"},
       {{"Clear", "Key 7"}, "Backspace", "Clear"},
       {{"PauseButton"}, "Back", "PauseButton"},
-      {{"PauseButton", "resume"}, "Back", "resume"},
+      {{"BackButton", "PauseButton"}, "Back", "PauseButton"},
       {{"PauseButton", "ATMClose"}, "Back", "ATMClose"},
       {{"BackButton"}, "Back", "BackButton"},
       {{"PickupButton"}, "Enter", ""},

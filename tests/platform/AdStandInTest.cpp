@@ -237,11 +237,16 @@ TEST(AdStandInTest, FullScreenAdHoldsTheGameUntilItIsClosed) {
   EXPECT_FALSE(rig.shown("AdScreen/Close"));
   EXPECT_FALSE(rig.shown("AdScreen/Skip"));
 
-  // Neither a finger on the middle of the screen nor a tool's press reaches the game.
+  // Neither a finger on the middle of the screen, nor a tool's press of the button, nor a
+  // tool's call of the operation reaches the game.
   rig.world->input().pushPointer({PointerEvent::Kind::Down, {640, 360}});
   rig.world->input().pushPointer({PointerEvent::Kind::Up, {640, 360}});
   rig.frames(1);
-  rig.world->findAny("GameButton")->get<Button>()->press();
+  Button* gameButton = rig.world->findAny("GameButton")->get<Button>();
+  EXPECT_FALSE(gameButton->press());
+  EXPECT_EQ(gameButton->pressCount, 0);
+  EXPECT_TRUE(rig.log.contains("button \"Canvas/GameButton\" not pressed while the scene is held"));
+  EXPECT_FALSE(rig.world->call(game, "Ping"));
   EXPECT_EQ(game.pings, 0);
   EXPECT_TRUE(rig.log.contains("\"Ping\" not run while the scene is held"));
 
@@ -473,17 +478,35 @@ TEST(AdStandInTest, ScreensStayOnTopAcrossSceneLoadsAndHoldTheLoadsToo) {
     if (!top || c->sortOrder > top->sortOrder) top = c;
   EXPECT_EQ(&top->gameObject(), rig.world->find("AdScreen"));
 
-  rig.world->loadScene("A");  // a load stands still under the ad too
-  rig.seconds(1.0);
-  EXPECT_EQ(rig.world->sceneName(), "B");
-  EXPECT_EQ(rig.probe().updates, 0);
-  rig.seconds(3.0);
+  // No load is asked under the ad: it would take the player elsewhere as the ad closed.
+  rig.world->loadScene("A");
+  EXPECT_FALSE(rig.world->isLoading());
+  EXPECT_TRUE(rig.log.contains("scene \"A\" not loaded: the scene is held"));
+  rig.seconds(4.0);
   ASSERT_TRUE(rig.press("AdScreen/Close"));
   rig.seconds(0.5);
-  EXPECT_EQ(rig.world->sceneName(), "A");
+  EXPECT_EQ(rig.world->sceneName(), "B");
   EXPECT_EQ(rig.heard.back(), "complete " + kFull + " Completed");
   EXPECT_TRUE(rig.ads().bannerOnScreen());
   EXPECT_FALSE(rig.shown("AdScreen"));
+
+  // One asked just before the ad opens (a button that asks for an ad and loads a scene)
+  // stands still under it and goes on once it closes.
+  rig.load(kFull);
+  rig.seconds(1.1);
+  rig.show(kFull);
+  rig.world->loadScene("A");
+  rig.frames(1);
+  const int updates = rig.probe().updates;
+  rig.seconds(1.0);
+  ASSERT_TRUE(rig.world->sceneHeld());
+  EXPECT_TRUE(rig.world->isLoading());
+  EXPECT_EQ(rig.world->sceneName(), "B");
+  EXPECT_EQ(rig.probe().updates, updates);
+  rig.seconds(4.0);
+  ASSERT_TRUE(rig.press("AdScreen/Close"));
+  rig.seconds(0.5);
+  EXPECT_EQ(rig.world->sceneName(), "A");
 }
 
 TEST(AdStandInTest, SettingsFileEntriesThatDoNotFitAreNamedAndKeepTheirDefaults) {
