@@ -31,15 +31,15 @@ bool pressOk(World& world) {
 }
 
 // The top-most panel up closes; with none, the cash machine's screen, else the scene's own
-// way back (pause in a level, back in a menu). Nothing while an ad or the review sheet holds
-// the scene: Back then would run when it closed.
+// way back (pause in a level, back in a menu).
 bool pressBack(World& world) {
-  if (world.sceneHeld()) return false;
   if (Panel* top = topPanel(world)) return pressIfReached(world, top->closeButton.get());
   return pressFirst(world, {"ATMClose", "ATM2Close", "PauseButton", "Back", "BackButton"});
 }
 
 bool pressFor(World& world, const std::string& key) {
+  // An ad or the review sheet is over the game: no key has a button of its own there.
+  if (world.sceneHeld()) return false;
   if (key == "E" || key == "Space") return pressFirst(world, {"PickupButton"});
   if (key == "Enter") return pressOk(world);
   if (key == "PadA") return pressFirst(world, {"PickupButton"}) || pressOk(world);

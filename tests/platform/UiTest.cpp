@@ -246,6 +246,9 @@ TEST_F(UiTest, ButtonIgnoresPressesWhenItCannotBeUsed) {
        [](GameObject&, Button& b) { b.interactable = true; }},
       {"disabled", [](GameObject&, Button& b) { b.setEnabled(false); },
        [](GameObject&, Button& b) { b.setEnabled(true); }},
+      // Its click hooks wait too: a scene load asked under an ad would run as it closed.
+      {"the scene held", [](GameObject&, Button& b) { b.world().holdScene(true); },
+       [](GameObject&, Button& b) { b.world().holdScene(false); }},
   };
   for (const Case& c : cases) {
     c.breakIt(panel, *button);
