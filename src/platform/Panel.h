@@ -1,6 +1,6 @@
 // Panels and dialogs that open over the play, marked in content. Back closes the top-most
-// one that is up; one that holds the play (its clock or bar stands still while it is up, or
-// the play is over under it) keeps every press and key from what is drawn below it.
+// one that is up; one that holds the play (the play stands still under it, or is over)
+// keeps every press and key from what is drawn below it.
 #pragma once
 
 #include <string>
