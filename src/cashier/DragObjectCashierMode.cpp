@@ -15,8 +15,6 @@ SM_REGISTER(DragObjectCashierMode) {
   SM_OPS(c, quickfalsedrag, callscansound, falsedrag, truedrag);
 }
 
-namespace {}  // namespace
-
 void DragObjectCashierMode::Awake() {
   if (GameObject* customer = world().findWithTag("Player"))
     _collscript = customer->get<Collisionscript>();
@@ -37,7 +35,11 @@ CashierModeAI* DragObjectCashierMode::cashier() {
 
 void DragObjectCashierMode::OnMouseDown() {
   if (SV::lerpistrue) return;
-  if (!grip_.grab(world(), gameObject())) return;
+  // While scanning, every good is dragged in the scanner's plane, wherever it rests: a good
+  // that went to the pile unscanned (pressed, then carried along by another's scan) lies
+  // beyond the glow and would pass behind it.
+  const GameObject* aim = SV::Phaseone == 1 ? world().find("Scanning Glow") : nullptr;
+  if (!grip_.grab(world(), gameObject(), aim)) return;
   if (sm::samePosition(gameObject().position(), kCheckoutResetPoint)) {
     world().log().line("resetting poos");
     gameObject().setPosition(temppos);

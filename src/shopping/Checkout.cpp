@@ -70,22 +70,25 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
-bool ItemGrip::grab(sm::World& world, const GameObject& item) {
+bool ItemGrip::grab(sm::World& world, const GameObject& item, const GameObject* aim) {
   sm::Camera* cam = sm::mainCamera(world);
   if (!cam) return false;
-  depth = cam->worldToScreen(item.position()).z;
-  offset = vec3(0.0f);
-  vec3 pointer;
-  target(world, &pointer);
-  offset = item.position() - pointer;
+  const vec3 at = cam->worldToScreen(item.position());
+  depth = at.z;
+  // Only a plane in front of the camera; one through the lens or behind it would fling the
+  // good through the camera.
+  if (aim)
+    if (const float aimDepth = cam->worldToScreen(aim->position()).z; aimDepth > cam->nearClip)
+      depth = aimDepth;
+  offset = sm::vec2(at) - world.input().pointerPosition();
   return true;
 }
 
 bool ItemGrip::target(sm::World& world, vec3* out) const {
   sm::Camera* cam = sm::mainCamera(world);
   if (!cam) return false;
-  sm::vec2 p = world.input().pointerPosition();
-  *out = cam->screenToWorld(vec3(p.x, p.y, depth)) + offset;
+  const sm::vec2 p = world.input().pointerPosition() + offset;
+  *out = cam->screenToWorld(vec3(p.x, p.y, depth));
   return true;
 }
 

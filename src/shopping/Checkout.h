@@ -14,13 +14,16 @@ class Log;
 class World;
 }  // namespace sm
 
-// A good held by the pointer: it moves in the plane parallel to the screen at the depth it
-// had when it was pressed, keeping its offset from the pointer.
+// A good held by the pointer: it moves in a plane parallel to the screen, keeping its place
+// on the screen beside the pointer. The plane is at the good's own depth, or at the depth of
+// where it is to go: a good resting nearer or farther than the scanner could otherwise be
+// dragged across it on the screen and never touch it.
 struct ItemGrip {
-  sm::vec3 offset{0.0f};
+  sm::vec2 offset{0.0f};  // the good's screen point less the pointer's, at the press
   float depth = 0.0f;
-  // The press; false without a main camera.
-  bool grab(sm::World& world, const sm::GameObject& item);
+  // The press; the plane goes through `aim` when given, else through the good. False
+  // without a main camera.
+  bool grab(sm::World& world, const sm::GameObject& item, const sm::GameObject* aim = nullptr);
   // Where the pointer puts the good now; false without a main camera.
   bool target(sm::World& world, sm::vec3* out) const;
 };

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "platform/Camera.h"
 #include "shopping/Checkout.h"
 #include "state/StaticVariables.h"
 #include "support/TestWorld.h"
@@ -55,6 +56,51 @@ TEST(Checkout, AScanCountOutOfRangeBillsNothing) {
       EXPECT_EQ(*slot, "");
   }
   restoreInitialValues();
+}
+
+// The till's scanner view, with a good on the pile beyond the scanner's glow: held in its own
+// plane the good passes behind the glow wherever the pointer goes; held in the glow's plane it
+// lands on it. The good keeps its place beside the pointer on the screen either way, and a
+// plane behind the camera is refused.
+TEST(Checkout, AGoodIsDraggedInThePlaneOfWhereItIsToGo) {
+  sm::test::TestWorld t;
+  sm::GameObject& eye = t->createObject("Till Camera");
+  eye.setTag("MainCamera");
+  eye.setPosition({0.8f, 1.77f, -7.1f});
+  eye.setEulerAngles({31.517f, 90.0f, 0.0f});
+  sm::Camera* cam = eye.add<sm::Camera>();
+  sm::GameObject& good = t->createObject("Red Milk");
+  good.setPosition({2.6f, 0.97f, -6.95f});
+  sm::GameObject& glow = t->createObject("Scanning Glow");
+  glow.setPosition({1.9f, 1.15f, -7.0f});
+  sm::GameObject& behind = t->createObject("Behind");
+  behind.setPosition({-0.5f, 1.77f, -7.1f});
+  auto pointAt = [&](sm::vec2 p) {
+    t->input().pushPointer({sm::PointerEvent::Kind::Move, p});
+    t.frames(1);
+  };
+  const sm::vec2 grip(12.0f, -8.0f);  // pressed beside the good's foot
+  struct Case {
+    const sm::GameObject* aim;
+    bool meetsTheGlow;
+  };
+  for (Case c : {Case{nullptr, false}, Case{&glow, true}, Case{&behind, false}}) {
+    SCOPED_TRACE(c.aim ? c.aim->name() : "no aim");
+    pointAt(sm::vec2(cam->worldToScreen(good.position())) + grip);
+    ItemGrip held;
+    ASSERT_TRUE(held.grab(*t, good, c.aim));
+    pointAt(sm::vec2(cam->worldToScreen(glow.position())) + grip);
+    sm::vec3 to;
+    ASSERT_TRUE(held.target(*t, &to));
+    const sm::vec3 screen = cam->worldToScreen(to),
+                   glowOnScreen = cam->worldToScreen(glow.position());
+    EXPECT_NEAR(screen.x, glowOnScreen.x, 0.01f);
+    EXPECT_NEAR(screen.y, glowOnScreen.y, 0.01f);
+    if (c.meetsTheGlow)
+      EXPECT_LT(glm::distance(to, glow.position()), 1e-4f);
+    else
+      EXPECT_NEAR(screen.z, cam->worldToScreen(good.position()).z, 1e-4f);
+  }
 }
 
 }  // namespace
