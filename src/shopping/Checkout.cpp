@@ -70,23 +70,23 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
-bool ItemGrip::grab(sm::World& world, const GameObject& item, const GameObject* aim) {
+bool ItemGrip::grab(sm::World& world, const GameObject& item, const GameObject* to) {
   sm::Camera* cam = sm::mainCamera(world);
   if (!cam) return false;
   const vec3 at = cam->worldToScreen(item.position());
   depth = at.z;
-  // Only a plane in front of the camera; one through the lens or behind it would fling the
-  // good through the camera.
-  if (aim)
-    if (const float aimDepth = cam->worldToScreen(aim->position()).z; aimDepth > cam->nearClip)
-      depth = aimDepth;
+  aim = sm::ObjectRef(to);
   offset = sm::vec2(at) - world.input().pointerPosition();
   return true;
 }
 
-bool ItemGrip::target(sm::World& world, vec3* out) const {
+bool ItemGrip::target(sm::World& world, vec3* out) {
   sm::Camera* cam = sm::mainCamera(world);
   if (!cam) return false;
+  // Only a plane in front of the camera: one through the lens or behind it would fling the
+  // good through the camera. Otherwise the last plane holds.
+  if (const GameObject* to = aim.get())
+    if (const float z = cam->worldToScreen(to->position()).z; z > cam->nearClip) depth = z;
   const sm::vec2 p = world.input().pointerPosition() + offset;
   *out = cam->screenToWorld(vec3(p.x, p.y, depth));
   return true;

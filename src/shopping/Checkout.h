@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Handle.h"
 #include "platform/Math.h"
 
 namespace sm {
@@ -15,17 +16,17 @@ class World;
 }  // namespace sm
 
 // A good held by the pointer: it moves in a plane parallel to the screen, keeping its place
-// on the screen beside the pointer. The plane is at the good's own depth, or at the depth of
-// where it is to go: a good resting nearer or farther than the scanner could otherwise be
-// dragged across it on the screen and never touch it.
+// on the screen beside the pointer. The plane is at the good's own depth at the press, or
+// through where it is to go, however the camera moves: a good resting nearer or farther
+// than the scanner could otherwise be dragged across it on the screen and never touch it.
 struct ItemGrip {
   sm::vec2 offset{0.0f};  // the good's screen point less the pointer's, at the press
   float depth = 0.0f;
-  // The press; the plane goes through `aim` when given, else through the good. False
-  // without a main camera.
+  sm::ObjectRef aim;  // the plane goes through it while it is there and ahead of the camera
+  // The press, aimed at `aim` when given. False without a main camera.
   bool grab(sm::World& world, const sm::GameObject& item, const sm::GameObject* aim = nullptr);
   // Where the pointer puts the good now; false without a main camera.
-  bool target(sm::World& world, sm::vec3* out) const;
+  bool target(sm::World& world, sm::vec3* out);
 };
 
 // Where the pointer was pressed on a good that stands here was pushed back to its place.

@@ -60,15 +60,16 @@ TEST(Checkout, AScanCountOutOfRangeBillsNothing) {
 
 // The till's scanner view, with a good on the pile beyond the scanner's glow: held in its own
 // plane the good passes behind the glow wherever the pointer goes; held in the glow's plane it
-// lands on it. The good keeps its place beside the pointer on the screen either way, and a
-// plane behind the camera is refused.
+// lands on it, also when the camera was still gliding into the view at the press. The good
+// keeps its place beside the pointer on the screen either way, and a plane behind the camera
+// is refused.
 TEST(Checkout, AGoodIsDraggedInThePlaneOfWhereItIsToGo) {
   sm::test::TestWorld t;
   sm::GameObject& eye = t->createObject("Till Camera");
   eye.setTag("MainCamera");
-  eye.setPosition({0.8f, 1.77f, -7.1f});
   eye.setEulerAngles({31.517f, 90.0f, 0.0f});
   sm::Camera* cam = eye.add<sm::Camera>();
+  const sm::vec3 view{0.8f, 1.77f, -7.1f}, gliding{0.5f, 1.95f, -7.3f};
   sm::GameObject& good = t->createObject("Red Milk");
   good.setPosition({2.6f, 0.97f, -6.95f});
   sm::GameObject& glow = t->createObject("Scanning Glow");
@@ -84,23 +85,28 @@ TEST(Checkout, AGoodIsDraggedInThePlaneOfWhereItIsToGo) {
     const sm::GameObject* aim;
     bool meetsTheGlow;
   };
-  for (Case c : {Case{nullptr, false}, Case{&glow, true}, Case{&behind, false}}) {
-    SCOPED_TRACE(c.aim ? c.aim->name() : "no aim");
-    pointAt(sm::vec2(cam->worldToScreen(good.position())) + grip);
-    ItemGrip held;
-    ASSERT_TRUE(held.grab(*t, good, c.aim));
-    pointAt(sm::vec2(cam->worldToScreen(glow.position())) + grip);
-    sm::vec3 to;
-    ASSERT_TRUE(held.target(*t, &to));
-    const sm::vec3 screen = cam->worldToScreen(to),
-                   glowOnScreen = cam->worldToScreen(glow.position());
-    EXPECT_NEAR(screen.x, glowOnScreen.x, 0.01f);
-    EXPECT_NEAR(screen.y, glowOnScreen.y, 0.01f);
-    if (c.meetsTheGlow)
-      EXPECT_LT(glm::distance(to, glow.position()), 1e-4f);
-    else
-      EXPECT_NEAR(screen.z, cam->worldToScreen(good.position()).z, 1e-4f);
-  }
+  for (sm::vec3 pressedFrom : {view, gliding})
+    for (Case c : {Case{nullptr, false}, Case{&glow, true}, Case{&behind, false}}) {
+      SCOPED_TRACE(c.aim ? c.aim->name() : "no aim");
+      SCOPED_TRACE(pressedFrom == view ? "pressed in the view" : "pressed while gliding in");
+      eye.setPosition(pressedFrom);
+      pointAt(sm::vec2(cam->worldToScreen(good.position())) + grip);
+      const float ownDepth = cam->worldToScreen(good.position()).z;
+      ItemGrip held;
+      ASSERT_TRUE(held.grab(*t, good, c.aim));
+      eye.setPosition(view);
+      const sm::vec3 glowOnScreen = cam->worldToScreen(glow.position());
+      pointAt(sm::vec2(glowOnScreen) + grip);
+      sm::vec3 to;
+      ASSERT_TRUE(held.target(*t, &to));
+      const sm::vec3 screen = cam->worldToScreen(to);
+      EXPECT_NEAR(screen.x, glowOnScreen.x, 0.01f);
+      EXPECT_NEAR(screen.y, glowOnScreen.y, 0.01f);
+      if (c.meetsTheGlow)
+        EXPECT_LT(glm::distance(to, glow.position()), 1e-4f);
+      else
+        EXPECT_NEAR(screen.z, ownDepth, 1e-4f);
+    }
 }
 
 }  // namespace
