@@ -109,4 +109,39 @@ TEST(Checkout, AGoodIsDraggedInThePlaneOfWhereItIsToGo) {
     }
 }
 
+// Low on the screen the scanner's plane runs inside the counter: a good dragged there with the
+// counter top as its floor stands on the top under the pointer, in sight, instead.
+TEST(Checkout, AGoodIsNotDraggedBelowItsFloor) {
+  sm::test::TestWorld t;
+  sm::GameObject& eye = t->createObject("Till Camera");
+  eye.setTag("MainCamera");
+  eye.setPosition({0.8f, 1.77f, -7.1f});
+  eye.setEulerAngles({31.517f, 90.0f, 0.0f});
+  sm::Camera* cam = eye.add<sm::Camera>();
+  sm::GameObject& good = t->createObject("Red Milk");
+  good.setPosition({2.0f, 0.97f, -7.82f});
+  sm::GameObject& glow = t->createObject("Scanning Glow");
+  glow.setPosition({1.9f, 1.15f, -7.0f});
+  auto pointAt = [&](sm::vec2 p) {
+    t->input().pushPointer({sm::PointerEvent::Kind::Move, p});
+    t.frames(1);
+  };
+  const sm::vec2 low = sm::vec2(cam->worldToScreen(good.position())) + sm::vec2(20.0f, 260.0f);
+  for (float floor : {ItemGrip::kNoFloor, 0.97f}) {
+    SCOPED_TRACE(floor);
+    pointAt(sm::vec2(cam->worldToScreen(good.position())));
+    ItemGrip held;
+    ASSERT_TRUE(held.grab(*t, good, &glow, floor));
+    pointAt(low);
+    sm::vec3 to;
+    ASSERT_TRUE(held.target(*t, &to));
+    EXPECT_NEAR(cam->worldToScreen(to).x, low.x, 0.01f);
+    EXPECT_NEAR(cam->worldToScreen(to).y, low.y, 0.01f);
+    if (floor == ItemGrip::kNoFloor)
+      EXPECT_LT(to.y, 0.8f);  // inside the counter
+    else
+      EXPECT_NEAR(to.y, 0.97f, 1e-4f);
+  }
+}
+
 }  // namespace
