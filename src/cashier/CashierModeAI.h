@@ -87,7 +87,7 @@ class CashierModeAI : public sm::Component, public CheckoutReactions {
   // before comes back fresh: at its first place, tagged, with a handler and its goods in
   // the cart again, so the shift never runs out of customers.
   void sendCustomer(int index);
-  // The customer that reached the till last, whom a verdict sends on.
+  // The customer that reached the till last: judged once, then sent on by its verdict.
   void customerArrived(Collisionscript& customer);
   Collisionscript* customerAtTill() const;
   // The price list of the customer at the till, shown with the calculator.
@@ -99,6 +99,8 @@ class CashierModeAI : public sm::Component, public CheckoutReactions {
   void billPaid(Manager& calculator) override;
   bool wrongTotal(Manager& calculator) override;
   void tryAgainClosed(Manager& calculator) override;
+  // Only while a customer stands at the till and its total has not been judged.
+  bool judgesTotals() const override;
 
  private:
   // Where a customer and its goods stood when the scene started.
@@ -113,6 +115,8 @@ class CashierModeAI : public sm::Component, public CheckoutReactions {
   void packGoods(sm::GameObject& customer, const Arrival& arrival);
   // The customer at the till walks on to the door; the next one follows.
   void sendOff(Collisionscript* customer);
+  // The customer at the till has had its verdict on `calculator`.
+  void judged(Manager& calculator);
   sm::Animator* barAnimation() const;
 
   // The bar runs again, unless the shift is over or a panel that holds it is open.
@@ -121,5 +125,7 @@ class CashierModeAI : public sm::Component, public CheckoutReactions {
   std::vector<Arrival> arrivals_;
   sm::ObjectRef shownPriceList_;
   sm::Ref<Collisionscript> atTill_;
-  bool gameOver_ = false;  // the shift ends once: one game-over panel, one ad
+  sm::Ref<Collisionscript> awaitingVerdict_;  // at the till, its total not judged yet
+  sm::Ref<Manager> judgedOn_;                 // the calculator of the last verdict
+  bool gameOver_ = false;                     // the shift ends once: one game-over panel, one ad
 };

@@ -18,6 +18,12 @@ using SV = StaticVariables;
 
 void CashierModeAI::customerArrived(Collisionscript& customer) {
   atTill_ = &customer;
+  awaitingVerdict_ = &customer;
+  if (Manager* calculator = judgedOn_.get()) calculator->nextCustomer();
+}
+
+bool CashierModeAI::judgesTotals() const {
+  return bool(awaitingVerdict_);
 }
 
 Collisionscript* CashierModeAI::customerAtTill() const {
@@ -58,6 +64,11 @@ void CashierModeAI::packGoods(GameObject& customer, const Arrival& arrival) {
 void CashierModeAI::sendOff(Collisionscript* customer) {
   _collisionscript = customer;
   if (!customer) return;
+  // Sent once: a second send-off would call in the customer after next as well.
+  if (customer->released()) {
+    world().log().line("CashierModeAI: " + customer->gameObject().name() + " is already sent off");
+    return;
+  }
   // The goods go back into the cart: left where the till put them, they would float beside
   // the customer all the way to the door.
   const auto& ring = customers;
@@ -126,6 +137,7 @@ void CashierModeAI::showPriceList() {
 }
 
 void CashierModeAI::billPaid(Manager& calculator) {
+  judged(calculator);
   if (GameObject* drawer = counterdrawer.get())
     if (auto* animation = drawer->getInChildren<sm::Animator>(true)) {
       animation->setEnabled(true);
@@ -139,9 +151,15 @@ void CashierModeAI::billPaid(Manager& calculator) {
 }
 
 bool CashierModeAI::wrongTotal(Manager& calculator) {
+  judged(calculator);
   if (fill() > 0.0f) countUp(SV::Phaseone);
   calculator.Invoke("Closetryagain", 0.5f);
   return true;  // no more keys until the customer has been sent off
+}
+
+void CashierModeAI::judged(Manager& calculator) {
+  awaitingVerdict_ = {};
+  judgedOn_ = &calculator;
 }
 
 void CashierModeAI::tryAgainClosed(Manager& calculator) {

@@ -16,4 +16,7 @@ class CheckoutReactions {
   virtual bool wrongTotal(Manager& calculator) = 0;
   // The calculator's `Closetryagain`, before it clears itself.
   virtual void tryAgainClosed(Manager& calculator) = 0;
+  // Whether a total shown now gets a verdict. False shows it without judging it: the till
+  // judges each customer once.
+  virtual bool judgesTotals() const { return true; }
 };

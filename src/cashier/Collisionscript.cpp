@@ -102,6 +102,11 @@ void Collisionscript::leave() {
 }
 
 void Collisionscript::resume() {
+  if (released_) {
+    world().log().line("Collisionscript: " + gameObject().name() + " is already on its way out");
+    return;
+  }
+  released_ = true;
   setWalking(customer(currentIndex()), true);
   Invoke("resume2", 1.0f);
 }

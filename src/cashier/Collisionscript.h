@@ -18,8 +18,10 @@ class Collisionscript : public sm::Component {
   sm::ObjectRef cart;
 
   void OnTriggerEnter(sm::GameObject& other);
+  // Sends the customer on to the exit and the next one in a second later; once a customer.
   void resume();
   void resume2();
+  bool released() const { return released_; }
 
   // The customer being served or walking to the till: the one before the next to send.
   static int currentIndex();
@@ -31,4 +33,6 @@ class Collisionscript : public sm::Component {
   sm::GameObject* customer(int index) const;
   void arriveAtTill();
   void leave();
+
+  bool released_ = false;
 };

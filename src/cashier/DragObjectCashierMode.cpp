@@ -15,8 +15,6 @@ SM_REGISTER(DragObjectCashierMode) {
   SM_OPS(c, quickfalsedrag, callscansound, falsedrag, truedrag);
 }
 
-namespace {}  // namespace
-
 void DragObjectCashierMode::Awake() {
   if (GameObject* customer = world().findWithTag("Player"))
     _collscript = customer->get<Collisionscript>();
@@ -37,7 +35,15 @@ CashierModeAI* DragObjectCashierMode::cashier() {
 
 void DragObjectCashierMode::OnMouseDown() {
   if (SV::lerpistrue) return;
-  if (!grip_.grab(world(), gameObject())) return;
+  // While scanning, every good is dragged in the scanner's plane, wherever it rests: a good
+  // that went to the pile unscanned (pressed, then carried along by another's scan) lies
+  // beyond the glow and would pass behind it. Nor does it sink below the counter top it was
+  // laid on, where a missed drag would leave it out of sight.
+  if (SV::Phaseone == 1) {
+    if (!grip_.grab(world(), gameObject(), world().find("Scanning Glow"), temppos.y)) return;
+  } else if (!grip_.grab(world(), gameObject())) {
+    return;
+  }
   if (sm::samePosition(gameObject().position(), kCheckoutResetPoint)) {
     world().log().line("resetting poos");
     gameObject().setPosition(temppos);

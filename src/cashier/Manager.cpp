@@ -62,8 +62,14 @@ void Manager::buttonTapped(std::string caption) {
   typedSinceVerdict_ = true;
   showDisplays();
   if (!key.note.empty()) world().log().line(key.note);
+  // Shown as usual, but a customer already judged is not judged again.
+  if (const CheckoutReactions* level = reactions(); level && !level->judgesTotals()) return;
   if (key.verdict == CalculatorVerdict::Paid) billPaid();
   if (key.verdict == CalculatorVerdict::Wrong) wrongAnswer();
+}
+
+void Manager::nextCustomer() {
+  clearCalc();
 }
 
 void Manager::clearCalc() {

@@ -31,6 +31,9 @@ class Manager : public sm::Component {
   void Awesomeworksmileyoff();
   void Closetryagain();
   void closeemoji();
+  // The next customer is at the till: the calculator starts clear, whatever was typed after
+  // the last customer's verdict.
+  void nextCustomer();
 
  private:
   void Awake();

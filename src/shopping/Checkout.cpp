@@ -70,22 +70,33 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
-bool ItemGrip::grab(sm::World& world, const GameObject& item) {
+bool ItemGrip::grab(sm::World& world, const GameObject& item, const GameObject* to, float lowest) {
   sm::Camera* cam = sm::mainCamera(world);
   if (!cam) return false;
-  depth = cam->worldToScreen(item.position()).z;
-  offset = vec3(0.0f);
-  vec3 pointer;
-  target(world, &pointer);
-  offset = item.position() - pointer;
+  const vec3 at = cam->worldToScreen(item.position());
+  depth = at.z;
+  aim = sm::ObjectRef(to);
+  floor = lowest;
+  offset = sm::vec2(at) - world.input().pointerPosition();
   return true;
 }
 
-bool ItemGrip::target(sm::World& world, vec3* out) const {
+bool ItemGrip::target(sm::World& world, vec3* out) {
   sm::Camera* cam = sm::mainCamera(world);
   if (!cam) return false;
-  sm::vec2 p = world.input().pointerPosition();
-  *out = cam->screenToWorld(vec3(p.x, p.y, depth)) + offset;
+  // Only a plane in front of the camera: one through the lens or behind it would fling the
+  // good through the camera. Otherwise the last plane holds.
+  if (const GameObject* to = aim.get())
+    if (const float z = cam->worldToScreen(to->position()).z; z > cam->nearClip) depth = z;
+  const sm::vec2 p = world.input().pointerPosition() + offset;
+  *out = cam->screenToWorld(vec3(p.x, p.y, depth));
+  // Under the floor, and the camera above it: the ray down to the plane crosses the floor on
+  // its way, nearer the camera.
+  const vec3 eye = cam->gameObject().position();
+  if (out->y < floor && eye.y > floor) {
+    const vec3 down = *out - eye;
+    *out = eye + down * ((floor - eye.y) / down.y);
+  }
   return true;
 }
 

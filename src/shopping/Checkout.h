@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Handle.h"
 #include "platform/Math.h"
 
 namespace sm {
@@ -14,15 +15,23 @@ class Log;
 class World;
 }  // namespace sm
 
-// A good held by the pointer: it moves in the plane parallel to the screen at the depth it
-// had when it was pressed, keeping its offset from the pointer.
+// A good held by the pointer: it moves in a plane parallel to the screen, keeping its place
+// on the screen beside the pointer. The plane is at the good's own depth at the press, or
+// through where it is to go, however the camera moves: a good resting nearer or farther
+// than the scanner could otherwise be dragged across it on the screen and never touch it.
+// Where the plane dips below the floor, the good slides on the floor under the pointer: let
+// go there, it would lie inside the counter, out of sight.
 struct ItemGrip {
-  sm::vec3 offset{0.0f};
+  static constexpr float kNoFloor = -1e30f;
+  sm::vec2 offset{0.0f};  // the good's screen point less the pointer's, at the press
   float depth = 0.0f;
-  // The press; false without a main camera.
-  bool grab(sm::World& world, const sm::GameObject& item);
+  sm::ObjectRef aim;       // the plane goes through it while it is there and ahead of the camera
+  float floor = kNoFloor;  // the lowest height the good is held at
+  // The press, aimed at `aim` when given. False without a main camera.
+  bool grab(sm::World& world, const sm::GameObject& item, const sm::GameObject* aim = nullptr,
+            float floor = kNoFloor);
   // Where the pointer puts the good now; false without a main camera.
-  bool target(sm::World& world, sm::vec3* out) const;
+  bool target(sm::World& world, sm::vec3* out);
 };
 
 // Where the pointer was pressed on a good that stands here was pushed back to its place.

@@ -71,6 +71,24 @@ TEST(Collisionscript, ReleasedCustomerWalksOnAndTheNextComesASecondLater) {
   }
 }
 
+// However often the customer at the till is released, one customer follows it.
+TEST(Collisionscript, ACustomerIsReleasedOnce) {
+  Till till;
+  till.send(4);
+  Collisionscript* served = till.script(4);
+  served->OnTriggerEnter(*till.counterCube);
+  served->resume();
+  till.seconds(0.5);
+  served->resume();
+  till.seconds(1.1);
+  served->resume();
+  till.seconds(1.1);
+  EXPECT_EQ(SV::cahsiercounter, 6);
+  EXPECT_TRUE(till.customer(5).activeSelf());
+  EXPECT_FALSE(till.customer(6).activeSelf());
+  EXPECT_TRUE(till.log.contains("Customer 5 is already on its way out"));
+}
+
 TEST(Collisionscript, AtTheExitTheCustomerLeavesAndHandsTheControllerToTheNext) {
   Till till;
   till.send(3);

@@ -378,6 +378,47 @@ TEST(CalculatorCashier, WrongTotalSendsTheCustomerOffAndCostsTheBar) {
   }
 }
 
+// The keys work on after a verdict, but the customer judged is not judged again: a second
+// right or wrong total would pay it twice or send it off again, and call in the customer
+// after next as well. The next customer at the till starts on a clear calculator and is
+// judged as usual.
+TEST(CalculatorCashier, EachCustomerIsJudgedOnce) {
+  struct Case {
+    const char* first;
+    double after;  // seconds, past the drawer's close or the send-off
+    const char* second;
+    const char* shown;  // what the second keys show
+    int paid;
+  };
+  for (const Case& k : {Case{"17=", 2.5, "%", "0", 1}, Case{"17=", 2.5, "17=", "17", 1},
+                        Case{"17=", 2.5, "12-", "12", 1}, Case{"12=", 0.7, "17=", "17", 0}}) {
+    SCOPED_TRACE(std::string(k.first) + " then " + k.second);
+    CashierRegister c;
+    const int next = StaticVariables::cahsiercounter;
+    c.keys(k.first);
+    c.seconds(k.after);
+    c.keys(k.second);
+    EXPECT_EQ(c.result(), k.shown);
+    c.seconds(4.5 - k.after);
+    EXPECT_EQ(c.logCount("congrats bill paid"), k.paid);
+    EXPECT_EQ(StaticVariables::cashiermodesuccesscount, k.paid);
+    EXPECT_EQ(c.audio->Gameover->playCount, 1 - k.paid);
+    EXPECT_EQ(StaticVariables::cahsiercounter, next + 1);  // one customer sent in
+    EXPECT_EQ(StaticVariables::pricelist, 1);
+    EXPECT_EQ(StaticVariables::Phaseone, 0);
+    EXPECT_TRUE(c.customer(next).activeSelf());
+    EXPECT_FALSE(c.customer(next + 1).activeSelf());
+
+    c.keys("5+");  // after the reset, before the next customer is at the till
+    c.arrive();
+    EXPECT_EQ(c.result(), "0");
+    EXPECT_EQ(c.op(), "");
+    StaticVariables::Phaseone = 2;
+    c.keys("17=");
+    EXPECT_EQ(c.logCount("congrats bill paid"), k.paid + 1);
+  }
+}
+
 // ---- Keys --------------------------------------------------------------------------------
 
 TEST(CalculatorKey, PressClicksAnimatesTheKeypadAndPassesTheFirstCharacter) {
