@@ -19,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen
 exec python3 - "$@" <<'PY'
-import argparse, os, re, shlex, subprocess, sys, tempfile
+import argparse, os, re, subprocess, sys, tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 p = argparse.ArgumentParser(prog="monkey.sh")
@@ -132,7 +132,7 @@ def render(kept, all_groups):
     return lines
 
 
-header = "# args: " + " ".join(shlex.quote(w) for w in game + ["--invariants"])
+header = "# args: " + " ".join(f'"{w}"' if " " in w else w for w in game + ["--invariants"])
 
 
 def replay(lines, tag):

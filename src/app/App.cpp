@@ -254,8 +254,8 @@ static int takeOver(GameSession& session, const AppOptions& options) {
   World& world = session.world();
   const float dt = static_cast<float>(options.frameSeconds);
   const double until = world.time() + kTakeoverSeconds;
-  std::cout << "autoplay: takes over in \"" << world.sceneName() << "\" at "
-            << world.time() << " s" << std::endl;
+  std::cout << "autoplay: takes over in \"" << world.sceneName() << "\" at " << world.time() << " s"
+            << std::endl;
   return runTakeover(
       session, options,
       [&] {

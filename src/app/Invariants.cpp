@@ -24,10 +24,10 @@ using SV = StaticVariables;
 // The ATM's three amounts (its buttons' names promise more).
 constexpr std::array kAtmAmounts{100, 200, 400};
 // The scenes whose rewarded ad pays money (besides what else it grants there).
-constexpr std::array kMoneyScenes{
-    std::string_view(kMainMenuScene), std::string_view(kCartSelectionScene),
-    std::string_view(kCharacterSelectionScene), std::string_view(kStoreScene),
-    std::string_view(kCashierScene)};
+constexpr std::array kMoneyScenes{std::string_view(kMainMenuScene),
+                                  std::string_view(kCartSelectionScene),
+                                  std::string_view(kCharacterSelectionScene),
+                                  std::string_view(kStoreScene), std::string_view(kCashierScene)};
 
 bool startsWith(std::string_view text, std::string_view head) {
   return text.substr(0, head.size()) == head;
@@ -87,9 +87,8 @@ Invariants::Events Invariants::newEvents() {
 }
 
 std::string Invariants::broke(const std::string& name, const std::string& values) const {
-  return "invariant " + name + ": broken at frame " + std::to_string(world_.frameCount()) +
-         " (" + std::to_string(world_.time()) + " s, scene \"" + world_.sceneName() +
-         "\"): " + values;
+  return "invariant " + name + ": broken at frame " + std::to_string(world_.frameCount()) + " (" +
+         std::to_string(world_.time()) + " s, scene \"" + world_.sceneName() + "\"): " + values;
 }
 
 std::optional<std::string> Invariants::check() {
@@ -139,8 +138,8 @@ std::optional<std::string> Invariants::checkSaves(const Events& events) {
     const int player = itemNumber(key, "Player"), cart = itemNumber(key, "Cart");
     if (player >= 0 || cart >= 0) {
       const int k = std::max(player, cart);
-      const bool rightShop = player >= 0 ? scene_ == kCharacterSelectionScene
-                                         : scene_ == kCartSelectionScene;
+      const bool rightShop =
+          player >= 0 ? scene_ == kCharacterSelectionScene : scene_ == kCartSelectionScene;
       if (!shop || !rightShop || before != 0 || after != 1)
         fail("owned-item-once", change + " outside its shop's purchase");
       else
@@ -188,8 +187,8 @@ std::optional<std::string> Invariants::checkSaves(const Events& events) {
     fail("purchase-paid", "an item of $" + std::to_string(charged) + " owned with " + money +
                               " unchanged at " + std::to_string(after));
   if (after < 0 && delta < 0)
-    fail("money-not-below-zero", money + " " + std::to_string(before) + " -> " +
-                                     std::to_string(after));
+    fail("money-not-below-zero",
+         money + " " + std::to_string(before) + " -> " + std::to_string(after));
   if (store && completions > 0 && completionsLeft_ == 0 && delta == 0)
     fail("completion-once", "a second completion of this store visit");
   saved_ = std::move(now);

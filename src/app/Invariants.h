@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <string>
 #include <set>
+#include <string>
 
 namespace sm {
 
@@ -54,7 +54,7 @@ class Invariants {
   int withdrawalsLeft_ = 0;
   // The till: a bill may be paid once for each customer that reached it.
   std::set<uint64_t> arrived_;  // the customers seen at the till, by their handler's serial
-  int paidOwed_ = 0;                // bills the customers at the till may still pay
+  int paidOwed_ = 0;            // bills the customers at the till may still pay
   int successCount_ = 0;
 };
 

@@ -85,11 +85,7 @@ double MonkeyRandom::uniform(double lo, double hi) {
 }
 
 Monkey::Monkey(GameSession& session, ScenarioRunner& runner, uint64_t seed)
-    : session_(session),
-      world_(session.world()),
-      runner_(runner),
-      random_(seed),
-      seed_(seed) {}
+    : session_(session), world_(session.world()), runner_(runner), random_(seed), seed_(seed) {}
 
 int Monkey::run(double playSeconds) {
   Log& log = session_.log();
@@ -272,10 +268,9 @@ std::vector<std::string> Monkey::steer() {
 }
 
 std::vector<std::string> Monkey::keyboard() {
-  static const char* const kKeys[] = {"Back", "Back",  "Enter", "Enter",     "E", "Space",
-                                      "PadA", "Backspace", "+", "-",         ".", "*",
-                                      "/",    "0",     "1",     "2",         "3", "4",
-                                      "5",    "6",     "7",     "8",         "9"};
+  static const char* const kKeys[] = {
+      "Back", "Back", "Enter", "Enter", "E", "Space", "PadA", "Backspace", "+", "-", ".", "*",
+      "/",    "0",    "1",     "2",     "3", "4",     "5",    "6",         "7", "8", "9"};
   constexpr int kCount = int(sizeof kKeys / sizeof kKeys[0]);
   return {std::string("keyboard ") + kKeys[random_.below(kCount)]};
 }

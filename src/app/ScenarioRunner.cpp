@@ -83,7 +83,9 @@ long long FrameCarry::frames(double seconds, double frameSeconds) {
 }
 
 bool isBoundKey(const std::string& name) {
-  for (const char* k : {"E", "Space", "Enter", "Backspace", "Back", "PadA", "+", "-", ".", "*", "/"})
+  static const char* const kNamed[] = {"E", "Space", "Enter", "Backspace", "Back", "PadA",
+                                       "+", "-",     ".",     "*",         "/"};
+  for (const char* k : kNamed)
     if (name == k) return true;
   return name.size() == 1 && name[0] >= '0' && name[0] <= '9';
 }
@@ -440,20 +442,6 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          std::string why;
          if (!panelOver(r.world_, o, &why).empty()) throw Stop{1, "expect uncovered: " + why};
        }},
-      {"keyboard", "keyboard KEY",
-       [](R& r, const Line& l) {
-         l.exactly(1);
-         if (!isBoundKey(l.arg(0)))
-           throw Stop{2, "keyboard takes E, Space, Enter, Backspace, Back, PadA, 0-9, +, -, ., * "
-                         "or /"};
-         // As the window feeds a key: into this frame's keys, through the bindings, then
-         // the frame.
-         Input& input = r.world_.input();
-         input.keysPressed.push_back(l.arg(0));
-         if (l.arg(0) == "Back") input.backPressed = true;
-         pressBoundButtons(r.world_);
-         r.frame();
-       }},
       {"pickup", "pickup",
        [](R& r, const Line& l) {
          l.exactly(0);
@@ -469,6 +457,21 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
        [](R& r, const Line& l) {
          if (l.args() != 3 || l.arg(1) != "to") l.bad();
          r.inputs_.drag(l.arg(0), l.arg(2));
+       }},
+      {"keyboard", "keyboard KEY",
+       [](R& r, const Line& l) {
+         l.exactly(1);
+         if (!isBoundKey(l.arg(0)))
+           throw Stop{2,
+                      "keyboard takes E, Space, Enter, Backspace, Back, PadA, 0-9, +, -, ., * "
+                      "or /"};
+         // As the window feeds a key: into this frame's keys, through the bindings, then
+         // the frame.
+         Input& input = r.world_.input();
+         input.keysPressed.push_back(l.arg(0));
+         if (l.arg(0) == "Back") input.backPressed = true;
+         pressBoundButtons(r.world_);
+         r.frame();
        }},
   };
   return table;
@@ -524,8 +527,8 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
                       : rest.find_first_not_of(" \t"));
   }
   found->run(*this, Line{found, w, at, rest, out});
-  if (invariants_ && (found->words == "pref" || found->words == "set" ||
-                      found->words == "field" || found->words == "call"))
+  if (invariants_ && (found->words == "pref" || found->words == "set" || found->words == "field" ||
+                      found->words == "call"))
     invariants_->resync();
 }
 
