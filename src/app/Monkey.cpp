@@ -29,7 +29,7 @@ namespace {
 constexpr int kDragSteps = 6;
 // A push towards the marker: this long a leg, looked at again after each.
 constexpr double kSteerLeg = 0.25;
-constexpr int kSteerLegs = 12;
+constexpr int kSteerLegs = 8;
 
 // What the pointer can take in the 3D view: an object with a press or drag hook.
 bool takesPointer(const GameObject& o) {
@@ -240,13 +240,26 @@ std::vector<std::string> Monkey::steer() {
   // Towards the marker the level points at, along the walkable surface, in short legs of
   // the stick: how a player finds the goods, the checkout and the ATM.
   GameObject* player = world_.findWithTag("Player");
-  if (!player) return {};
-  std::vector<GameObject*> goals = world_.findAllWithTag("Cart Indicator");
-  for (GameObject* g : world_.findAllWithTag("Gameplay Indicators")) goals.push_back(g);
-  if (MainScript* level = MainScript::inScene(world_); level && isShown(level->atmbeacon))
-    goals.push_back(level->atmbeacon.get());
-  if (goals.empty()) return {};
-  GameObject* goal = goals[size_t(random_.below(int(goals.size())))];
+  MainScript* level = MainScript::inScene(world_);
+  if (!player || !level) return {};
+  // Mostly the marker the arrow points at (a cart first, then each good on the list, then
+  // the checkout, or level 1's ATM); now and then any marker shown.
+  GameObject* goal = nullptr;
+  std::vector<GameObject*> goals;
+  for (const ObjectRef& r : level->CartIndicators)
+    if (isShown(r)) goals.push_back(r.get());
+  const int index = StaticVariables::gameplayindicatorscount;
+  if (goals.empty() && index >= 0 && index < int(level->Levelsitems.size()) &&
+      isShown(level->Levelsitems[size_t(index)]))
+    goals.push_back(level->Levelsitems[size_t(index)].get());
+  if (isShown(level->atmbeacon))
+    if (GameObject* atm = world_.find("ATM/atmcol1")) goals.push_back(atm);
+  if (!goals.empty()) goal = goals[size_t(random_.below(int(goals.size())))];
+  if (!goal || random_.chance(0.2)) {
+    std::vector<GameObject*> any = world_.findAllWithTag("Gameplay Indicators");
+    if (!any.empty()) goal = any[size_t(random_.below(int(any.size())))];
+  }
+  if (!goal) return {};
   const vec3 here = player->position();
   std::vector<vec3> route;
   vec3 end;
