@@ -161,6 +161,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
           "--autoplay after --script or --monkey takes over where they stop: leave out "
           "--from-launch and --levels");
     }
+    out->firstLevel = out->lastLevel = out->level.value_or(1);
   } else if (out->autoplay) {
     if (out->fromLaunch) {
       if (*levelOpt || *levelsOpt || !out->scene.empty()) {

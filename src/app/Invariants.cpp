@@ -67,6 +67,7 @@ void Invariants::startVisit() {
   scene_ = world_.sceneName();
   completionsLeft_ = scene_ == kStoreScene ? 1 : 0;
   withdrawalsLeft_ = scene_ == kStoreScene ? 1 : 0;
+  paymentsLeft_ = scene_ == kStoreScene ? 1 : 0;
 }
 
 Invariants::Events Invariants::newEvents() {
@@ -81,6 +82,7 @@ Invariants::Events Invariants::newEvents() {
   for (auto it = from; it != lines.end(); ++it) {
     if (*it == "insidecallmainscript") ++e.completions;
     if (startsWith(*it, "Rewarded ad completed: ")) ++e.rewardedAds;
+    if (*it == "congrats bill paid") ++e.billsPaid;
   }
   lastLine_ = lines.empty() ? nullptr : &lines.back();
   return e;
@@ -97,6 +99,12 @@ std::optional<std::string> Invariants::check() {
   if ((wasLoading_ && !loading) || world_.sceneName() != scene_) startVisit();
   const Events events = newEvents();
   std::optional<std::string> found = checkSaves(events);
+  if (!found && scene_ == kStoreScene && events.billsPaid > 0) {
+    paymentsLeft_ -= events.billsPaid;
+    if (paymentsLeft_ < 0)
+      found = broke("one-payment-per-visit",
+                    "the bill paid " + std::to_string(1 - paymentsLeft_) + " times this visit");
+  }
   if (!found) found = checkTill();
   if (!found) found = checkSurvivors();
   if (!found) found = checkLoads();

@@ -32,6 +32,7 @@ class Invariants {
   struct Events {
     int completions = 0;  // a store level completed
     int rewardedAds = 0;  // a rewarded ad watched to its end
+    int billsPaid = 0;    // a right total taken on the calculator
   };
   Events newEvents();
   void startVisit();
@@ -52,6 +53,7 @@ class Invariants {
   bool wasHeld_ = false;
   int completionsLeft_ = 0;
   int withdrawalsLeft_ = 0;
+  int paymentsLeft_ = 0;
   // The till: a bill may be paid once for each customer that reached it.
   std::set<uint64_t> arrived_;  // the customers seen at the till, by their handler's serial
   int paidOwed_ = 0;            // bills the customers at the till may still pay

@@ -132,6 +132,8 @@ TEST(Invariants, EachFaultIsNamedAndTheGamesOwnChangesPass) {
          s.save().setInt(kToatlEarning, s.save().getInt(kToatlEarning) + 100);
        },
        2, "money-once"},
+      {"the store's bill paid twice", kStoreScene, nothing, logs("congrats bill paid"), 2,
+       "one-payment-per-visit"},
       {"stars with no completion", kStoreScene, nothing, pref("Level2Star3", 1), 1, "stars-once"},
       {"the till's counter off its ring", kCashierScene, nothing,
        [](sm::GameSession&) { StaticVariables::cahsiercounter = 99; }, 1, "till-counter-in-ring"},
