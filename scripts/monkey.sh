@@ -19,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen
 exec python3 - "$@" <<'PY'
-import argparse, os, re, subprocess, sys, tempfile
+import argparse, os, re, shutil, subprocess, sys, tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 p = argparse.ArgumentParser(prog="monkey.sh")
@@ -208,5 +208,6 @@ if a.level:
     where += f" level {a.level}"
 print(f"monkey: {failed} of {len(seeds)} seeds failed in {where}, {a.seconds:g} s each"
       + ("" if a.no_autoplay else " and autoplay taking over"))
+shutil.rmtree(work, ignore_errors=True)
 sys.exit(1 if failed else 0)
 PY
