@@ -222,8 +222,12 @@ std::vector<std::string> Monkey::drag() {
   vec2 end(random_.uniform(0, size.x - 1), random_.uniform(0, size.y - 1));
   if (!to.empty() && random_.chance(0.7)) end = to[size_t(random_.below(int(to.size())))];
   std::vector<std::string> lines{"pointer down " + point(start)};
-  for (int i = 1; i <= kDragSteps; ++i)
+  // Now and then the finger stays a while on its way, as the game's delayed calls go on.
+  const int rest = random_.chance(0.1) ? 1 + random_.below(kDragSteps - 1) : 0;
+  for (int i = 1; i <= kDragSteps; ++i) {
     lines.push_back("pointer move " + point(start + (end - start) * (float(i) / kDragSteps)));
+    if (i == rest) lines.push_back("wait " + seconds(random_.uniform(0.5, 3.0)));
+  }
   lines.push_back("pointer up " + point(end));
   return lines;
 }
