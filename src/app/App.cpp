@@ -13,7 +13,10 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "app/Invariants.h"
+#include "app/Monkey.h"
 #include "app/ScenarioRunner.h"
+#include "app/Takeover.h"
 #include "app/WindowRun.h"
 #include "platform/AdSettings.h"
 #include "platform/NumberText.h"
@@ -26,6 +29,9 @@ namespace {
 // script starting the game can tell a bad command line from a failed run.
 constexpr int kUsageError = 2;
 constexpr double kLongestRun = 24 * 60 * 60;  // seconds
+// What autoplay has to take over from a scenario or the monkey: a store level from a time-up
+// restarted and played through, or the till's next customers, with room to spare.
+constexpr double kTakeoverSeconds = 480;
 
 template <class... Parts>
 int usageError(const Parts&... parts) {
@@ -100,6 +106,19 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
                  "fail-request (every request answers with an error); default: content/ads.json")
       ->check(CLI::IsMember(
           std::vector<std::string>(kReviewStandInModes.begin(), kReviewStandInModes.end())));
+  double monkey = 0;
+  auto* monkeyOpt =
+      cli.add_option("--monkey", monkey,
+                     "Random player input for this many game seconds (taps, drags, the stick, "
+                     "keys, waits), logged as scenario lines; the invariants are checked")
+          ->check(kFinite)
+          ->check(CLI::PositiveNumber)
+          ->check(CLI::Range(0.0, kLongestRun));
+  auto* seedOpt = cli.add_option("--seed", out->seed, "The monkey's choices (default 1)");
+  cli.add_flag("--invariants", out->invariants,
+               "Check after every frame of a scenario that no bill is paid twice, no reward, "
+               "purchase or completion is applied twice, money stays at zero or above, one "
+               "sound controller and ads object live, and no scene load is asked while held");
   double fps = 60;
   cli.add_option("--fps", fps, "Frames a second when stepped headless")
       ->check(kFinite)
@@ -111,6 +130,16 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
     return usageError(e.what(), "\nRun with --help for more information.");
   }
   if (*levelOpt) out->level = level;
+  if (*monkeyOpt) {
+    if (!out->script.empty()) return usageError("give --monkey S or --script FILE, not both");
+    out->monkey = monkey;
+    out->invariants = true;
+  }
+  if (*seedOpt && !*monkeyOpt) return usageError("--seed is for --monkey");
+  if (out->invariants && !*monkeyOpt && out->script.empty())
+    return usageError("--invariants is for --script or --monkey");
+  // Autoplay after a scenario or the monkey takes over from wherever they left the game.
+  const bool takeover = out->autoplay && (*monkeyOpt || !out->script.empty());
   // A level number is the store's: the game would otherwise open on the splash with it.
   if (*levelOpt && out->scene.empty()) out->scene = kStoreScene;
   if (*levelsOpt) {
@@ -126,10 +155,14 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
     }
     out->level = out->firstLevel;
   }
-  if (out->autoplay) {
-    if (!out->script.empty()) {
-      return usageError("--autoplay plays by itself: leave out --script");
+  if (takeover) {
+    if (out->fromLaunch || *levelsOpt) {
+      return usageError(
+          "--autoplay after --script or --monkey takes over where they stop: leave out "
+          "--from-launch and --levels");
     }
+    out->firstLevel = out->lastLevel = out->level.value_or(1);
+  } else if (out->autoplay) {
     if (out->fromLaunch) {
       if (*levelOpt || *levelsOpt || !out->scene.empty()) {
         return usageError(
@@ -156,7 +189,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
   if (*launchOpt && !out->autoplay) {
     return usageError("--from-launch is for --autoplay");
   }
-  if (*wrongOpt && !(out->autoplay && out->scene == kCashierScene)) {
+  if (*wrongOpt && !(out->autoplay && (out->scene == kCashierScene || takeover))) {
     return usageError("--wrong-every is for --autoplay --scene \"", kCashierScene, "\"");
   }
   if (*secondsOpt) out->seconds = seconds;
@@ -216,10 +249,36 @@ int runGame(const AppOptions& options) {
   return status;
 }
 
+// Autoplay from wherever a scenario or the monkey left the game, for as long as a level or a
+// few customers take.
+static int takeOver(GameSession& session, const AppOptions& options) {
+  World& world = session.world();
+  const float dt = static_cast<float>(options.frameSeconds);
+  const double until = world.time() + kTakeoverSeconds;
+  std::cout << "autoplay: takes over in \"" << world.sceneName() << "\" at " << world.time() << " s"
+            << std::endl;
+  return runTakeover(
+      session, options,
+      [&] {
+        world.step(dt);
+        return world.time() < until;
+      },
+      std::cout);
+}
+
 int stepFixed(GameSession& session, const AppOptions& options) {
   World& world = session.world();
   const float dt = static_cast<float>(options.frameSeconds);
-  if (options.autoplay) {
+  if (options.monkey) {
+    ScenarioRunner runner(session, dt, options.seconds);
+    Invariants invariants(session);
+    runner.checkEveryFrame(&invariants);
+    Monkey monkey(session, runner, options.seed);
+    const int status = monkey.run(*options.monkey);
+    if (status != 0 || !options.autoplay) return status;
+    return takeOver(session, options);
+  }
+  if (options.autoplay && options.script.empty()) {
     return runAutoplay(
         session, options,
         [&] {
@@ -248,13 +307,19 @@ int stepFixed(GameSession& session, const AppOptions& options) {
       in = &file;
     }
     ScenarioRunner runner(session, dt, options.seconds);
+    std::optional<Invariants> invariants;
+    if (options.invariants) {
+      invariants.emplace(session);
+      runner.checkEveryFrame(&*invariants);
+    }
     const std::string name = options.script == "-" ? "<stdin>" : options.script;
     const int status = runner.run(*in, name, std::cout);
     // A stream that fails (standard input open only for writing, an I/O error) ends like a
     // script that is over; it is not one, and the run did not do what was asked.
     const bool failed = in->bad() || (in == &std::cin && std::ferror(stdin));
     if (status == 0 && failed) return usageError("cannot read script ", name, ": a read error");
-    return status;
+    if (status != 0 || !options.autoplay) return status;
+    return takeOver(session, options);
   }
   double total = options.seconds.value_or(5.0);
   auto frames = static_cast<long long>(std::llround(total / options.frameSeconds));

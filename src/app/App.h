@@ -2,6 +2,7 @@
 // and the screenshot runs are in WindowRun.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -27,14 +28,18 @@ struct AppOptions {
   std::string ads;          // the ad stand-in's mode over content/ads.json's; empty: the file's
   std::string review;       // the review stand-in's likewise
   bool fromLaunch = false;  // autoplay from the splash through the menus and the cart shop
+  std::optional<double> monkey;  // seconds of random player input before anything else
+  uint64_t seed = 1;             // the monkey's choices
+  bool invariants = false;       // check the game's invariants after every frame of play
 };
 
 // Parses the command line; returns an exit status to stop with, or nullopt to go on.
 std::optional<int> parseOptions(int argc, char** argv, AppOptions* out);
 // Runs the game; returns the process exit status.
 int runGame(const AppOptions& options);
-// Steps a started session at the fixed frame duration, through the script if there is one,
-// else for --seconds (five by default). Returns the exit status.
+// Steps a started session at the fixed frame duration, through the script or the monkey if
+// there is one (then autoplay taking over with --autoplay), else for --seconds (five by
+// default). Returns the exit status.
 int stepFixed(class GameSession& session, const AppOptions& options);
 // Reads "A-B" into a level range within 1..20; false with a message otherwise.
 bool parseLevelRange(const std::string& text, int* first, int* last, std::string* error);

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/GameSession.h"
+#include "app/KeyBindings.h"
 #include "app/PlayerInputs.h"
 #include "app/ScenarioLine.h"
 #include "app/ScreenCover.h"
@@ -74,6 +75,21 @@ const StaticField* staticField(const std::string& name) {
 }
 }  // namespace
 
+long long FrameCarry::frames(double seconds, double frameSeconds) {
+  owed += seconds;
+  const long long n = std::max(0LL, static_cast<long long>(std::llround(owed / frameSeconds)));
+  owed -= double(n) * frameSeconds;
+  return n;
+}
+
+bool isBoundKey(const std::string& name) {
+  static const char* const kNamed[] = {"E", "Space", "Enter", "Backspace", "Back", "PadA",
+                                       "+", "-",     ".",     "*",         "/"};
+  for (const char* k : kNamed)
+    if (name == k) return true;
+  return name.size() == 1 && name[0] >= '0' && name[0] <= '9';
+}
+
 ScenarioRunner::ScenarioRunner(GameSession& session, float frameSeconds,
                                std::optional<double> maxSeconds)
     : session_(session),
@@ -98,11 +114,15 @@ bool ScenarioRunner::frame() {
     return false;
   }
   world_.step(dt_);
+  if (invariants_)
+    if (std::optional<std::string> broken = invariants_->check()) throw Stop{1, *broken};
   return true;
 }
 
 void ScenarioRunner::advance(double seconds) {
-  inputs_.advance(seconds, dt_);
+  const long long frames = carry_.frames(seconds, dt_);
+  for (long long i = 0; i < frames; ++i)
+    if (!frame()) return;
 }
 
 GameObject& ScenarioRunner::object(const std::string& name, bool shownOnly) {
@@ -166,21 +186,8 @@ int ScenarioRunner::run(std::istream& script, const std::string& scriptName, std
                 << " is not UTF-8 text; a script is UTF-8\n";
       return 2;
     }
-    std::vector<std::string> words = split(line);
-    if (words.empty()) continue;
-    // The raw text after the command word, for a NAME or TEXT that ends the line.
-    std::string raw = line.substr(line.find(words[0]) + words[0].size());
-    raw.erase(0, raw.find_first_not_of(" \t"));
-    try {
-      execute(words, raw, out);
-    } catch (const Stop& s) {
-      std::cerr << scriptName << ":" << number << ": " << clipLongWords(s.message) << "\n";
-      return s.status;
-    } catch (const PlayerInputs::Failure& f) {
-      std::cerr << scriptName << ":" << number << ": " << clipLongWords(f.message) << "\n";
-      return f.status;
-    }
-    if (timeUp_) return 0;
+    if (std::optional<int> stop = runLine(line, scriptName + ":" + std::to_string(number), out))
+      return *stop;
   }
   if (over) {
     std::cerr << scriptName << ":" << number + 1 << ": the script is longer than "
@@ -188,6 +195,26 @@ int ScenarioRunner::run(std::istream& script, const std::string& scriptName, std
     return 2;
   }
   return 0;
+}
+
+std::optional<int> ScenarioRunner::runLine(const std::string& line, const std::string& where,
+                                           std::ostream& out) {
+  std::vector<std::string> words = split(line);
+  if (words.empty()) return std::nullopt;
+  // The raw text after the command word, for a NAME or TEXT that ends the line.
+  std::string raw = line.substr(line.find(words[0]) + words[0].size());
+  raw.erase(0, raw.find_first_not_of(" \t"));
+  try {
+    execute(words, raw, out);
+  } catch (const Stop& s) {
+    std::cerr << where << ": " << clipLongWords(s.message) << "\n";
+    return s.status;
+  } catch (const PlayerInputs::Failure& f) {
+    std::cerr << where << ": " << clipLongWords(f.message) << "\n";
+    return f.status;
+  }
+  if (timeUp_) return 0;
+  return std::nullopt;
 }
 
 // ---- The commands ----------------------------------------------------------------------------
@@ -431,6 +458,21 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          if (l.args() != 3 || l.arg(1) != "to") l.bad();
          r.inputs_.drag(l.arg(0), l.arg(2));
        }},
+      {"keyboard", "keyboard KEY",
+       [](R& r, const Line& l) {
+         l.exactly(1);
+         if (!isBoundKey(l.arg(0)))
+           throw Stop{2,
+                      "keyboard takes E, Space, Enter, Backspace, Back, PadA, 0-9, +, -, ., * "
+                      "or /"};
+         // As the window feeds a key: into this frame's keys, through the bindings, then
+         // the frame.
+         Input& input = r.world_.input();
+         input.keysPressed.push_back(l.arg(0));
+         if (l.arg(0) == "Back") input.backPressed = true;
+         pressBoundButtons(r.world_);
+         r.frame();
+       }},
   };
   return table;
 }
@@ -485,6 +527,9 @@ void ScenarioRunner::execute(const std::vector<std::string>& w, const std::strin
                       : rest.find_first_not_of(" \t"));
   }
   found->run(*this, Line{found, w, at, rest, out});
+  if (invariants_ && (found->words == "pref" || found->words == "set" || found->words == "field" ||
+                      found->words == "call"))
+    invariants_->resync();
 }
 
 }  // namespace sm

@@ -3,9 +3,10 @@
 // as --help and the README do): wait, wait scene (loaded and started; up to 10 s, a failed
 // load stops the script), pointer, joystick, press, walk, set, pref, field, call, dump,
 // inspect, expect static|pref|shown|hidden|text|log, pickup (the shown pick-up button),
-// key C (the shown calculator key whose caption starts with C) and drag NAME to NAME
-// (press on the first object through the main camera, move onto the second in a few
-// frames, release).
+// key C (the shown calculator key whose caption starts with C), keyboard KEY (a key or pad
+// button through the key bindings, as a window feeds it) and drag NAME to NAME (press on the
+// first object through the main camera, move onto the second in a few frames, release).
+// Waits carry what a whole number of frames leaves over, so they add up to their total.
 // Names with spaces are written in double quotes; a NAME that ends a line may go without.
 // `#` starts a comment. Exit status: 0 when the script ran through, 1 when an `expect`
 // failed, 2 for a bad line (unknown command, missing object, a word too many, a number that
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Invariants.h"
 #include "app/PlayerInputs.h"
 #include "app/ScenarioLine.h"
 #include "platform/World.h"
@@ -26,6 +28,16 @@ namespace sm {
 
 class GameSession;
 
+// Turns waits into whole frames, carrying what each leaves over into the next, so a run of
+// waits lasts their total within half a frame at any rate.
+struct FrameCarry {
+  double owed = 0;  // seconds asked for and not yet stepped; within half a frame of 0
+  long long frames(double seconds, double frameSeconds);
+};
+
+// The keys `keyboard` takes: the names the window puts in Input::keysPressed.
+bool isBoundKey(const std::string& name);
+
 inline constexpr size_t kLongestScript = 1 << 20;     // bytes
 inline constexpr double kLongestWait = 24 * 60 * 60;  // seconds a `wait` or `joystick` may take
 
@@ -33,6 +45,14 @@ class ScenarioRunner {
  public:
   ScenarioRunner(GameSession& session, float frameSeconds, std::optional<double> maxSeconds);
   int run(std::istream& script, const std::string& scriptName, std::ostream& out);
+  // One line, as run() plays it; nothing to go on with, else the status to stop with (0 once
+  // --seconds is reached). A message for a failure goes to standard error, after `where`.
+  std::optional<int> runLine(const std::string& line, const std::string& where, std::ostream& out);
+  // Checked after every frame: a break stops the run with status 1. What the script itself
+  // writes (pref, set, field, call) is taken as the new state, not as the game's doing.
+  void checkEveryFrame(Invariants* invariants) { invariants_ = invariants; }
+  bool timeUp() const { return timeUp_; }
+  PlayerInputs& inputs() { return inputs_; }
 
   // Splits a line into words; double quotes group words with spaces.
   static std::vector<std::string> split(const std::string& line);
@@ -92,6 +112,8 @@ class ScenarioRunner {
   std::optional<double> maxSeconds_;
   double startTime_;
   bool timeUp_ = false;
+  FrameCarry carry_;
+  Invariants* invariants_ = nullptr;
   PlayerInputs inputs_;
 };
 

@@ -98,8 +98,9 @@ class WindowGame {
 }  // namespace
 
 int runWindow(const AppOptions& options) {
-  if (!options.script.empty()) {
-    std::cerr << "--script plays without a window: add --headless or --screenshot FILE\n";
+  if (!options.script.empty() || options.monkey) {
+    std::cerr << (options.monkey ? "--monkey" : "--script")
+              << " plays without a window: add --headless or --screenshot FILE\n";
     return 2;
   }
   auto game = std::make_shared<WindowGame>(options);
