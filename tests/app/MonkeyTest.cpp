@@ -142,13 +142,14 @@ TEST(Invariants, EachFaultIsNamedAndTheGamesOwnChangesPass) {
        "one-bill-per-customer"},
       {"a second ads object", kMainMenuScene, nothing,
        [](sm::GameSession& s) { s.world().createObject("AdsManager"); }, 1, "one-ads-object"},
-      {"a load asked for under an ad", kMainMenuScene,
+      // The world refuses the load, so the watch has nothing to see; it stays as the last
+      // line should another path ever queue one.
+      {"a load asked for under an ad, refused", kMainMenuScene,
        [](sm::GameSession& s) {
          s.world().holdScene(true);
          s.world().step(1 / 60.0f);
        },
-       [](sm::GameSession& s) { s.world().loadScene(kModeSelectionScene); }, 1,
-       "no-load-while-held"},
+       [](sm::GameSession& s) { s.world().loadScene(kModeSelectionScene); }, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
