@@ -70,8 +70,10 @@ Autoplay::Autoplay(GameSession& session, float frameSeconds, std::function<bool(
 bool Autoplay::frame() {
   if (!frame_()) throw Quit{};
   inputs_.dismissServiceScreens();
-  if (MainScript* main = mainScript(world_); main && isShown(main->timesupscreen))
-    throw PlayerInputs::Failure{1, "the time-up panel is shown"};
+  if (MainScript* main = mainScript(world_); main && isShown(main->timesupscreen)) {
+    if (!takingOver_) throw PlayerInputs::Failure{1, "the time-up panel is shown"};
+    if (!timeUpSeen_) throw TimeUp{};
+  }
   return true;
 }
 
@@ -80,11 +82,16 @@ void Autoplay::wait(double seconds) {
 }
 
 void Autoplay::waitFor(const std::function<bool()>& done, double timeout, const std::string& what) {
-  const double until = world_.time() + timeout;
+  double until = world_.time() + timeout;
   while (!done()) {
     if (world_.time() >= until)
       throw PlayerInputs::Failure{1, what + " not seen in " + std::to_string(int(timeout)) + " s"};
+    // Taking over, an ad or the review sheet may come up at any step: its time is not the
+    // step's.
+    const bool covered = takingOver_ && inputs_.serviceScreenUp();
+    const double before = world_.time();
     frame();
+    if (covered) until += world_.time() - before;
   }
 }
 

@@ -1,0 +1,456 @@
+// The autoplayer taking over a game someone else was playing: it first closes whatever is
+// up over the scene, finds where the level stands from what the player is shown, and plays
+// on from there rather than from the level's start.
+#include <algorithm>
+#include <ostream>
+
+#include "app/Autoplay.h"
+#include "app/CashierAutoplay.h"
+#include "app/GameSession.h"
+#include "platform/Camera.h"
+#include "platform/Physics.h"
+#include "platform/Steering.h"
+#include "platform/Tweens.h"
+#include "platform/Ui.h"
+#include "shopping/CharacterCollisions.h"
+#include "shopping/DragObject.h"
+#include "shopping/MainScript.h"
+#include "shopping/PaidShow.h"
+#include "state/GameConstants.h"
+#include "state/PrefKeys.h"
+#include "state/StaticVariables.h"
+
+namespace sm {
+
+namespace {
+using SV = StaticVariables;
+
+// Longer than any ad the stand-in plays, and than the review sheet is left up.
+constexpr double kScreenTimeout = 90.0;
+// A load behind the loading screen, or the splash, with room to spare.
+constexpr double kLoadTimeout = 15.0;
+constexpr double kStepTimeout = 10.0;
+constexpr double kGoodTimeout = 30.0;  // a good that does not move on in this long is stuck
+// Scene changes on the way from a menu into a level, and answers to the time-up panel,
+// before the take-over gives up on the game ever getting anywhere.
+constexpr int kMenuSteps = 12;
+constexpr int kTimeUps = 4;
+constexpr int kTries = 3;
+
+MainScript* storeScript(World& world) {
+  GameObject* holder = world.findAny(kScriptHolder);
+  return holder ? holder->get<MainScript>() : nullptr;
+}
+
+CharacterCollisions* playerHandler(World& world) {
+  GameObject* player = world.findWithTag("Player");
+  return player ? player->get<CharacterCollisions>() : nullptr;
+}
+
+bool panelOpen(const ObjectRef& panel) {
+  return isPanelOpen(panel.get());
+}
+
+// The shown button at `name` that takes a press, or null.
+Button* liveButton(World& world, const std::string& name) {
+  GameObject* o = world.find(name);
+  Button* b = o ? o->get<Button>() : nullptr;
+  return b && b->interactable ? b : nullptr;
+}
+
+}  // namespace
+
+std::string Autoplay::where() const {
+  const std::string& scene = world_.sceneName();
+  if (scene == kStoreScene) return "store level " + std::to_string(SV::LevelCounter) + ": " + step_;
+  return "\"" + scene + "\": " + step_;
+}
+
+void Autoplay::waitScreensGone() {
+  step_ = "an ad or the review sheet up";
+  // The ad's close button is pressed by frame() as soon as the ad may be closed.
+  waitFor([&] { return !inputs_.serviceScreenUp() && !world_.isLoading(); }, kScreenTimeout,
+          "the screen gone");
+}
+
+bool Autoplay::closeTopPanel() {
+  waitScreensGone();
+  // The panels a player closes on the way, top-most first, with the button that closes each.
+  static const char* const kClosers[][2] = {
+      {"rateusdialogue", "rateusdialogue/RateLater"},
+      {"Settingscreen", "Settingscreen/CloseSettingsButton"},
+      {"Pausescreen", "Pausescreen/resume"},
+      {"Objectivescreen", "Objectivescreen/OkObjectiveButton"},
+      {"insufficientcash/Dialog", "insufficientcash/Dialog/InsufficientOkButton"},
+      {"buyingdialogue/Dialog", "buyingdialogue/Dialog/BuyNoButton"},
+      {"SettingDialogue", "SettingDialogue/CloseSettingsButton"},
+      {"ShopDialogue", "ShopDialogue/CloseShopButton"},
+  };
+  for (const auto& closer : kClosers) {
+    GameObject* panel = world_.find(closer[0]);
+    if (!panel || !isPanelOpen(panel)) continue;
+    Button* b = liveButton(world_, closer[1]);
+    if (!b) continue;
+    step_ = std::string("close \"") + closer[0] + "\"";
+    ObjectRef ref(panel);
+    b->press();
+    waitFor([&] { return !isPanelOpen(ref.get()); }, kStepTimeout, "the panel closed");
+    wait(0.1);
+    return true;
+  }
+  return false;
+}
+
+void Autoplay::settleScene() {
+  for (int i = 0; i < 8 && closeTopPanel(); ++i) {
+  }
+  waitScreensGone();
+}
+
+// One step from a menu towards the level: true when a scene change was asked for.
+bool Autoplay::leaveMenu(bool till) {
+  const std::string& scene = world_.sceneName();
+  auto goTo = [&](const std::string& button) {
+    step_ = "\"" + button + "\" in \"" + scene + "\"";
+    inputs_.press(shown(button, kStepTimeout));
+    return true;
+  };
+  if (scene == kMainMenuScene) return goTo("PlayButton");
+  if (scene == kCartSelectionScene || scene == kCharacterSelectionScene) return goTo("Back");
+  if (scene == kModeSelectionScene) {
+    if (!till) return goTo("StoreButton");
+    // The till is locked until its ad has been watched once.
+    if (GameObject* lock = world_.find("WatchAdLock")) {
+      step_ = "the till's lock";
+      ObjectRef lockRef(lock);
+      // The button takes a press once its ad has loaded.
+      waitFor([&] { return !isShown(lockRef) || liveButton(world_, "WatchAdLock/WatchAdButton"); },
+              kStepTimeout, "the till's ad ready");
+      Button* watch = liveButton(world_, "WatchAdLock/WatchAdButton");
+      if (!watch) return goTo("CashierButton");
+      watch->press();
+      waitFor([&] { return !isShown(lockRef); }, kScreenTimeout, "the till unlocked");
+      wait(0.3);
+    }
+    return goTo("CashierButton");
+  }
+  if (scene == kLevelSelectionScene) {
+    if (till) return goTo("BackButton");
+    // The highest level the grid lets the player open.
+    for (int level = kLevelCount; level >= 1; --level)
+      if (liveButton(world_, "Level " + std::to_string(level)))
+        return goTo("Level " + std::to_string(level));
+    throw PlayerInputs::Failure{1, "no level can be opened"};
+  }
+  return false;  // the splash, or a load: they go on by themselves
+}
+
+int Autoplay::takeOver(bool till, std::ostream& out) {
+  takingOver_ = true;
+  try {
+    for (int steps = 0;; ++steps) {
+      if (steps == kMenuSteps) throw PlayerInputs::Failure{1, "no level reached"};
+      settleScene();
+      const std::string scene = world_.sceneName();
+      if (scene == kStoreScene && !till) return finishStore(out);
+      if (scene == kCashierScene && till) {
+        CashierAutoplay shift(session_, dt_, frame_, 0);
+        return shift.takeOver(out);
+      }
+      if (scene == kStoreScene || scene == kCashierScene) {
+        // The other level than the one asked for: home through the pause panel.
+        step_ = "home from \"" + scene + "\"";
+        inputs_.press(shown("PauseButton", kStepTimeout));
+        wait(0.3);
+        waitScreensGone();
+        inputs_.press(shown("Pausescreen/HomeButton", kStepTimeout));
+      } else if (!leaveMenu(till)) {
+        step_ = "\"" + scene + "\" going on";
+      }
+      waitFor([&] { return world_.sceneName() != scene || world_.isLoading(); }, kLoadTimeout,
+              "the next scene");
+      waitFor([&] { return !world_.isLoading(); }, kLoadTimeout, "the scene loaded");
+      wait(0.5);  // panels pop in
+    }
+  } catch (const PlayerInputs::Failure& f) {
+    out << "autoplay: stuck at " << where() << ": " << f.message << std::endl;
+    return 1;
+  } catch (const Quit&) {
+    out << "autoplay: stopped at " << where() << std::endl;
+    return 1;
+  }
+}
+
+int Autoplay::finishStore(std::ostream& out) {
+  if (MainScript* main = storeScript(world_); main && isShown(main->successcreen)) {
+    settleScene();
+    out << "autoplay: the level was completed already" << std::endl;
+    return 0;
+  }
+  for (int timeUps = 0;; ++timeUps) {
+    const int level = SV::LevelCounter;
+    const double start = world_.time();
+    try {
+      resumeLevel(level);
+      report(level, start, out);
+      return 0;
+    } catch (const TimeUp&) {
+      if (timeUps == kTimeUps)
+        throw PlayerInputs::Failure{1, "the time ran out " + std::to_string(kTimeUps) + " times"};
+      out << "autoplay: time up at level " << level << ", " << answerTimeUp() << std::endl;
+    }
+  }
+}
+
+std::string Autoplay::answerTimeUp() {
+  timeUpSeen_ = true;
+  step_ = "time up";
+  waitScreensGone();
+  MainScript* main = storeScript(world_);
+  ObjectRef panel(main ? main->timesupscreen.get() : nullptr);
+  ObjectRef holder(main ? &main->gameObject() : nullptr);
+  // More time through the rewarded ad where it can be watched; else the level again.
+  if (Button* watch = liveButton(world_, "timesupscreen/WatchAdButton")) {
+    step_ = "time up: the rewarded ad";
+    watch->press();
+    waitFor(
+        [&] {
+          return !panelOpen(panel) ||
+                 (!liveButton(world_, "timesupscreen/WatchAdButton") && !inputs_.serviceScreenUp());
+        },
+        kScreenTimeout, "the ad's reward");
+  }
+  if (panelOpen(panel)) {
+    step_ = "time up: restart";
+    inputs_.press(shown("timesupscreen/Restart", kStepTimeout));
+    waitFor([&] { return !holder.get() && storeScript(world_) && !world_.isLoading(); },
+            kLoadTimeout, "the level restarted");
+    timeUpSeen_ = false;
+    wait(0.5);
+    return "restarted";
+  }
+  timeUpSeen_ = false;
+  wait(0.5);
+  return "continued with the rewarded ad";
+}
+
+void Autoplay::resumeLevel(int level) {
+  step_ = "settle";
+  wait(0.6);  // delayed calls already on their way land first (a panel opening, a count)
+  settleScene();
+  auto completed = [&] {
+    MainScript* main = storeScript(world_);
+    return main && isShown(main->successcreen);
+  };
+  if (!completed()) {
+    MainScript* main = storeScript(world_);
+    if (!main) throw PlayerInputs::Failure{2, "no store controller"};
+    if (panelOpen(main->timesupscreen)) throw TimeUp{};
+    if (level == 1) {
+      resumeAtm();
+    } else {
+      if (!atCheckout(*main)) {
+        bool cartStands = false;
+        for (const ObjectRef& r : main->CartIndicators) cartStands = cartStands || isShown(r);
+        if (cartStands) {
+          playShopping();  // from the cart on: the level's own road
+          return completeAndSettle();
+        }
+        // The cart taken: the list from the good the arrow shows, then the checkout.
+        settleScene();
+        while (true) {
+          main = storeScript(world_);
+          const int index = SV::gameplayindicatorscount;
+          if (index < 0 || index >= int(main->Levelsitems.size()))
+            throw PlayerInputs::Failure{1, "no marker " + std::to_string(index)};
+          GameObject* marker = main->Levelsitems[index].get();
+          if (!marker)
+            throw PlayerInputs::Failure{1, "marker " + std::to_string(index) + " is gone"};
+          const bool atCheckout = marker->name() == "Cash Counter Indicator";
+          step_ = "walk to \"" + marker->name() + "\"";
+          waitFor([&] { return marker->activeInHierarchy(); }, kStepTimeout, "the marker");
+          inputs_.walk(*marker);
+          if (atCheckout) break;
+          step_ = "pick up \"" + marker->name() + "\"";
+          shown("PickupButton", kStepTimeout);
+          inputs_.pickup();
+          waitFor([&] { return SV::gameplayindicatorscount == index + 1; }, kStepTimeout,
+                  "the pick-up");
+        }
+      }
+      resumeCheckout();
+    }
+  }
+  completeAndSettle();
+}
+
+bool Autoplay::atCheckout(MainScript& main) {
+  if (SV::Phaseone > 0) return true;
+  // The walking view gives way to the counter's a second after the checkout marker's touch,
+  // which hides the marker: it is the current one until then, and the count is its index.
+  if (main.Maincam.get() && mainCamera(world_) != main.Maincam.get()) return true;
+  const int index = SV::gameplayindicatorscount;
+  GameObject* marker =
+      index >= 0 && index < int(main.Levelsitems.size()) ? main.Levelsitems[index].get() : nullptr;
+  return marker && marker->name() == "Cash Counter Indicator" && !marker->activeInHierarchy();
+}
+
+void Autoplay::completeAndSettle() {
+  step_ = "completion panel";
+  waitFor(
+      [&] {
+        MainScript* main = storeScript(world_);
+        return main && isShown(main->successcreen);
+      },
+      15.0, "the completion panel");
+  wait(0.3);
+  settleScene();  // the rate prompt over the completion panel
+}
+
+void Autoplay::resumeAtm() {
+  MainScript* main = storeScript(world_);
+  CharacterCollisions* cc = playerHandler(world_);
+  if (!cc) throw PlayerInputs::Failure{2, "no player"};
+  ObjectRef pinScreen(main->ATMScreen.get()), cashScreen(main->ATMScreen2.get());
+  if (SV::tempcounter == 1) {
+    step_ = "ATM: the cash taken";
+    if (panelOpen(cashScreen)) inputs_.press(shown("ATMScreen2/ATM2Close", kStepTimeout));
+    return;  // the level completes a second after the machine is closed
+  }
+  for (int visit = 0; visit < kTries; ++visit) {
+    if (panelOpen(cashScreen)) {
+      step_ = "ATM: withdrawal";
+      inputs_.press(shown("ATMScreen2/TwoFifty", kStepTimeout));
+      wait(1.1);
+      inputs_.press(shown("ATMScreen2/ATM2Close", kStepTimeout));
+      return;
+    }
+    if (panelOpen(pinScreen)) {
+      step_ = "ATM: PIN";
+      inputs_.press(shown("ATMScreen/Clear", kStepTimeout));  // a half-typed PIN first
+      wait(0.3);
+      const Text* card = cc->RequiredPin.get();
+      if (!card || card->text.empty()) throw PlayerInputs::Failure{1, "no PIN on the card"};
+      for (char digit : card->text) {
+        inputs_.press(shown(std::string("ATMScreen/Key ") + digit, kStepTimeout));
+        wait(0.3);
+      }
+      inputs_.press(shown("ATMScreen/confirmbutton", kStepTimeout));
+      waitFor([&] { return panelOpen(cashScreen); }, kStepTimeout, "the amount screen");
+      continue;
+    }
+    step_ = "ATM: walk to it";
+    GameObject* player = world_.findWithTag("Player");
+    GameObject* atm = world_.find("ATM/atmcol1");
+    if (!player || !atm) throw PlayerInputs::Failure{2, "no player or ATM"};
+    // Standing in the machine's volume already, the player steps out to walk in again.
+    if (world_.physics().touching(*player, *atm)) {
+      step_ = "ATM: step back";
+      const vec3 away = player->position() - atm->position();
+      world_.input().stick = groundToStick(world_, away);
+      wait(1.0);
+      world_.input().stick = vec2(0.0f);
+    }
+    inputs_.walk("ATM/atmcol1");
+    waitFor([&] { return panelOpen(pinScreen); }, kStepTimeout, "the PIN screen");
+    wait(0.3);
+  }
+  throw PlayerInputs::Failure{1, "the ATM gave no cash in " + std::to_string(kTries) + " visits"};
+}
+
+void Autoplay::resumeCheckout() {
+  step_ = "checkout view";
+  waitFor(
+      [&] {
+        MainScript* m = storeScript(world_);
+        return SV::Phaseone > 0 || (!isShown(m->joystick) && m->cashcountercamera.get() &&
+                                    mainCamera(world_) == m->cashcountercamera.get());
+      },
+      kStepTimeout, "the checkout view");
+  if (SV::Phaseone == 0) resumeUnload();
+  if (SV::Phaseone == 1) resumeScan();
+  resumePay();
+}
+
+void Autoplay::resumeUnload() {
+  CharacterCollisions* cc = playerHandler(world_);
+  if (!cc) throw PlayerInputs::Failure{2, "no player"};
+  const std::vector<ObjectRef> goods = cc->temps;
+  while (SV::Phaseone == 0 && SV::gameplayindicatorscount > 0) {
+    const int i = SV::gameplayindicatorscount - 1;
+    MainScript* main = storeScript(world_);
+    GameObject* good = i < int(goods.size()) ? goods[i].get() : nullptr;
+    GameObject* place = i < int(main->counterpos.size()) ? main->counterpos[i].get() : nullptr;
+    if (!good || !place)
+      throw PlayerInputs::Failure{1, "no good or belt place " + std::to_string(i)};
+    step_ = "at the checkout, " + std::to_string(i + 1) + " goods in the cart";
+    // The good takes a drag once it carries the checkout's behaviour and is not gliding.
+    waitFor(
+        [&] {
+          return SV::gameplayindicatorscount != i + 1 ||
+                 (good->get<DragObject>() && !SV::lerpistrue);
+        },
+        kGoodTimeout, "a good that can be dragged");
+    if (SV::gameplayindicatorscount != i + 1) continue;
+    wait(0.3);
+    for (int attempt = 0; SV::gameplayindicatorscount == i + 1; ++attempt) {
+      if (attempt == kTries)
+        throw PlayerInputs::Failure{1, "\"" + good->name() + "\" does not reach the belt"};
+      inputs_.drag(*good, *place);
+      try {
+        waitFor([&] { return SV::gameplayindicatorscount == i; }, kStepTimeout,
+                "the good on the belt");
+      } catch (const PlayerInputs::Failure&) {
+      }
+    }
+  }
+  step_ = "scanner view";
+  waitFor([&] { return SV::Phaseone >= 1; }, kStepTimeout, "the scanner view");
+  wait(0.5);
+}
+
+void Autoplay::resumeScan() {
+  CharacterCollisions* cc = playerHandler(world_);
+  if (!cc) throw PlayerInputs::Failure{2, "no player"};
+  const std::vector<ObjectRef> goods = cc->temps;
+  const int n = int(goods.size());
+  while (SV::Phaseone == 1 && SV::gameplayindicatorscount < n) {
+    const int k = SV::gameplayindicatorscount;
+    GameObject* good = goods[k].get();
+    if (!good) throw PlayerInputs::Failure{1, "good " + std::to_string(k) + " is gone"};
+    step_ = "at the checkout, " + std::to_string(n - k) + " goods on the belt";
+    waitFor(
+        [&] {
+          return SV::gameplayindicatorscount != k || (good->get<DragObject>() && !SV::lerpistrue);
+        },
+        kGoodTimeout, "a good that can be dragged");
+    if (SV::gameplayindicatorscount != k) continue;
+    for (int attempt = 0; SV::gameplayindicatorscount == k; ++attempt) {
+      if (attempt == kTries)
+        throw PlayerInputs::Failure{1, "\"" + good->name() + "\" does not reach the scanner"};
+      inputs_.drag(*good, shown("Scanning Glow", kStepTimeout));
+      wait(1.0);
+    }
+    wait(3.0);  // the good glides off the scanner before the next one may come
+  }
+}
+
+void Autoplay::resumePay() {
+  step_ = "register";
+  waitFor([&] { return SV::Phaseone == 2 && world_.find("Register Calculator"); }, kGoodTimeout,
+          "the register calculator");
+  wait(0.5);
+  // A right total is being paid out: the clock held with no panel up, the stamp flying.
+  std::vector<PaidShow*> shows = world_.all<PaidShow>();
+  const bool paying = SV::Timecount || (!shows.empty() && shows.front()->flying());
+  if (paying) return;
+  MainScript* main = storeScript(world_);
+  step_ = "at the register, a wrong total shown";
+  waitFor([&] { return !isShown(main->Tryagain); }, kStepTimeout, "the notice gone");
+  step_ = "at the register, the bill";
+  inputs_.key("c");  // whatever was half typed
+  for (char c : billKeys(SV::Totalprice)) inputs_.key(std::string(1, c));
+  inputs_.key("=");
+}
+
+}  // namespace sm

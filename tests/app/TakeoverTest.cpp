@@ -1,0 +1,304 @@
+#include "app/Takeover.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "app/App.h"
+#include "app/Autoplay.h"
+#include "app/GameSession.h"
+#include "app/PlayerInputs.h"
+#include "cashier/CashierModeAI.h"
+#include "cashier/Collisionscript.h"
+#include "platform/Tweens.h"
+#include "shopping/MainScript.h"
+#include "state/GameConstants.h"
+#include "state/StaticVariables.h"
+
+namespace {
+using SV = StaticVariables;
+
+MainScript* store(sm::World& world) {
+  sm::GameObject* holder = world.findAny(kScriptHolder);
+  return holder ? holder->get<MainScript>() : nullptr;
+}
+
+bool shown(sm::World& world, const char* name) {
+  return sm::isPanelOpen(world.find(name));
+}
+
+// How a case brings the game into its odd state: the autoplayer plays from the start until
+// `until` holds, then `odd` gives the player's last inputs.
+struct Case {
+  const char* name;
+  const char* scene;
+  int level;
+  std::function<bool(sm::World&)> until;
+  std::function<void(sm::World&, sm::PlayerInputs&)> odd;
+  bool till = false;   // the end is three customers served, not the level completed
+  int wrongEvery = 0;  // the till's autoplay leading up to the state types wrong totals
+  // A fault of the game's own, being mended elsewhere, that leaves this state stuck: until
+  // then the take-over must at least name it.
+  const char* stuckUntilFixed = nullptr;
+};
+
+struct Ended {
+  int status = -1;
+  std::string lines;
+  bool completed = false;  // the store's completion panel is up
+};
+
+// The end reached, or, for a state stuck on a known fault, the stuck state named.
+void expectEnd(const Case& c, const Ended& e, const char* end, bool reached) {
+  if (c.stuckUntilFixed && e.status == 1) {
+    EXPECT_NE(e.lines.find(c.stuckUntilFixed), std::string::npos) << e.lines;
+    return;
+  }
+  EXPECT_EQ(e.status, 0) << e.lines;
+  EXPECT_TRUE(reached) << end << "\n" << e.lines;
+}
+
+bool servedThree(const Ended& e) {
+  return e.lines.find("3 customers served after the take-over") != std::string::npos;
+}
+
+Ended playCase(const Case& c) {
+  sm::AppOptions o;
+  o.headless = true;
+  o.autoplay = true;
+  o.scene = c.scene;
+  o.level = c.level;
+  o.firstLevel = o.lastLevel = c.level;
+  o.wrongEvery = c.wrongEvery;
+  o.contentDir = SM_TEST_CONTENT_DIR;
+  o.ads = "ok";
+  const std::filesystem::path save = std::filesystem::path(::testing::TempDir()) /
+                                     ("takeover-" + std::to_string(::getpid()) + ".db");
+  o.savePath = save.string();
+  o.freshSave = true;
+  Ended ended;
+  {
+    sm::GameSession session;
+    session.log().setEcho(false);
+    std::string error;
+    EXPECT_TRUE(session.start(o, &error)) << error;
+    if (!error.empty()) return ended;
+    sm::World& world = session.world();
+    const float dt = float(o.frameSeconds);
+    std::ostringstream lines;
+    if (c.until) {
+      // The autoplayer stops (and says so) at the first frame the state holds.
+      const double limit = world.time() + 300.0;
+      sm::runAutoplay(
+          session, o,
+          [&] {
+            world.step(dt);
+            return !c.until(world) && world.time() < limit;
+          },
+          lines);
+      EXPECT_TRUE(c.until(world)) << "the state was not reached: " << lines.str();
+    }
+    sm::PlayerInputs inputs(world, [&] {
+      world.step(dt);
+      return true;
+    });
+    if (c.odd) c.odd(world, inputs);
+    const double limit = world.time() + 600.0;
+    ended.status = sm::runTakeover(
+        session, o,
+        [&] {
+          world.step(dt);
+          return world.time() < limit;
+        },
+        lines);
+    ended.lines = lines.str();
+    MainScript* main = store(world);
+    ended.completed = main && sm::isShown(main->successcreen);
+  }
+  std::error_code ec;
+  for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(save.string() + s, ec);
+  return ended;
+}
+
+void waitSeconds(sm::PlayerInputs& in, double s) {
+  in.advance(s, 1.0f / 60.0f);
+}
+
+bool atRegister(sm::World& w) {
+  return SV::Phaseone == 2 && w.find("Register Calculator") != nullptr;
+}
+
+// Odd states a player (or random input) leaves the store in; from each the take-over
+// completes the level.
+TEST(Takeover, CompletesTheStoreLevelFromWhereverItStands) {
+  const Case cases[] = {
+      {"pause up over the shopping, with its ad", kStoreScene, 2,
+       [](sm::World& w) {
+         return SV::gameplayindicatorscount == 1 && !shown(w, "Objectivescreen");
+       },
+       [](sm::World&, sm::PlayerInputs& in) { in.press("PauseButton"); }},
+      {"settings up before the objective is read", kStoreScene, 3, nullptr,
+       [](sm::World&, sm::PlayerInputs& in) {
+         waitSeconds(in, 0.5);
+         in.press("SettingButton");
+       }},
+      {"unloading half done", kStoreScene, 4,
+       [](sm::World&) {
+         return SV::Phaseone == 0 && SV::Arraycount > 1 &&
+                SV::gameplayindicatorscount == SV::Arraycount - 1 && !SV::lerpistrue &&
+                SV::gameplayindicatorscount > 0;
+       },
+       nullptr},
+      {"goods on the belt, one scanned", kStoreScene, 5,
+       [](sm::World&) { return SV::Phaseone == 1 && SV::Pricecheckcount == 1; }, nullptr},
+      {"the calculator half typed", kStoreScene, 3, atRegister,
+       [](sm::World&, sm::PlayerInputs& in) {
+         waitSeconds(in, 0.6);
+         in.key("7");
+         in.key("+");
+         in.key("3");
+       }},
+      {"a wrong total under its notice", kStoreScene, 6, atRegister,
+       [](sm::World&, sm::PlayerInputs& in) {
+         waitSeconds(in, 0.6);
+         in.key("1");
+         in.key("=");
+       }},
+      {"the right total being paid", kStoreScene, 2,
+       [](sm::World&) { return SV::Phaseone == 2 && SV::Timecount; }, nullptr},
+      {"time nearly out while shopping", kStoreScene, 2,
+       [](sm::World&) { return SV::gameplayindicatorscount == 1; },
+       [](sm::World& w, sm::PlayerInputs&) {
+         // Not an input: it stands for the minutes a slow player would have spent.
+         store(w)->targetTime = 2.0f;
+       }},
+      {"level 1 mid-PIN", kStoreScene, 1, [](sm::World& w) { return shown(w, "ATMScreen"); },
+       [](sm::World&, sm::PlayerInputs& in) {
+         waitSeconds(in, 0.4);
+         in.press("ATMScreen/Key 9");
+         waitSeconds(in, 0.3);
+         in.press("ATMScreen/Key 9");
+       }},
+      {"level 1 cash taken, screen open", kStoreScene, 1,
+       [](sm::World& w) { return shown(w, "ATMScreen2"); },
+       [](sm::World&, sm::PlayerInputs& in) {
+         waitSeconds(in, 0.4);
+         in.press("ATMScreen2/FiveHundred");
+       }},
+      {"level 1 PIN screen closed in the machine's volume", kStoreScene, 1,
+       [](sm::World& w) { return shown(w, "ATMScreen"); },
+       [](sm::World&, sm::PlayerInputs& in) {
+         waitSeconds(in, 0.4);
+         in.press("ATMScreen/ATMClose");
+       }},
+      {"the completion panel already up", kStoreScene, 2,
+       [](sm::World& w) { return store(w) && sm::isShown(store(w)->successcreen); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ended e = playCase(c);
+    expectEnd(c, e, "the level completed", e.completed);
+  }
+}
+
+// The till left mid-customer or over a panel; the take-over serves three more.
+TEST(Takeover, ServesThreeMoreCustomersAtTheTill) {
+  auto counterHas = [](int left) {
+    return [left](sm::World&) {
+      return SV::Phaseone == 0 && SV::gameplayindicatorscount == left && !SV::lerpistrue;
+    };
+  };
+  const Case cases[] = {
+      {"pause up while a customer walks in", kCashierScene, 1,
+       [](sm::World&) {
+         return SV::Phaseone == 0 && SV::gameplayindicatorscount == 0 &&
+                SV::cashiermodesuccesscount == 1;
+       },
+       [](sm::World&, sm::PlayerInputs& in) { in.press("PauseButton"); }, true},
+      {"goods partly on the counter", kCashierScene, 1, counterHas(2), nullptr, true},
+      {"a good scanned, the rest on the counter", kCashierScene, 1,
+       [](sm::World&) { return SV::Phaseone == 1 && SV::gameplayindicatorscount == 1; }, nullptr,
+       true},
+      // A tapped good glides to the pile with the next scan and cannot be scanned from there:
+      // stuck until that fault of the till's scanning is mended.
+      {"a tapped good on the pile", kCashierScene, 1,
+       [](sm::World&) {
+         return SV::Phaseone == 1 && SV::gameplayindicatorscount == 0 && !SV::lerpistrue;
+       },
+       [](sm::World& w, sm::PlayerInputs& in) {
+         waitSeconds(in, 1.5);
+         CashierModeAI* ai = CashierModeAI::inScene(w);
+         sm::GameObject* cart =
+             ai && ai->customerAtTill() ? ai->customerAtTill()->cart.get() : nullptr;
+         if (!cart || cart->childCount() < 2) return;
+         // One good pressed and let go where it lies, then another scanned: the pressed one
+         // glides to the pile with it, not scanned.
+         in.drag(*cart->child(0), *cart->child(0));
+         sm::GameObject* glow = w.find("Scanning Glow");
+         if (glow) in.drag(*cart->child(1), *glow);
+         waitSeconds(in, 4.0);
+       },
+       true, 0, "reaches the scanner"},
+      {"the calculator half typed", kCashierScene, 1, atRegister,
+       [](sm::World&, sm::PlayerInputs& in) {
+         waitSeconds(in, 0.6);
+         in.key("4");
+         in.key("x");
+       },
+       true},
+      {"a right verdict under way", kCashierScene, 1,
+       [](sm::World&) { return SV::Phaseone == 2 && SV::Timecount; }, nullptr, true},
+      {"the game-over panel after wrong totals", kCashierScene, 1,
+       [](sm::World& w) { return shown(w, "Reputationscreen"); }, nullptr, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ended e = playCase(c);
+    expectEnd(c, e, "three customers served", servedThree(e));
+  }
+}
+
+// From a menu with a dialog open, on into the level a player would choose and through it.
+TEST(Takeover, GoesFromAMenuIntoALevel) {
+  const Case cases[] = {
+      {"the main menu's shop panel open", kMainMenuScene, 1, nullptr,
+       [](sm::World&, sm::PlayerInputs& in) {
+         waitSeconds(in, 1.0);
+         in.press("ShopButton");
+       }},
+      {"the cart shop's dialog open", kCartSelectionScene, 1, nullptr,
+       [](sm::World&, sm::PlayerInputs& in) {
+         waitSeconds(in, 1.0);
+         for (int i = 0; i < 3; ++i) {
+           in.press("rightButton");
+           waitSeconds(in, 0.3);
+         }
+         in.press("buybutton");
+         waitSeconds(in, 0.3);
+       }},
+      {"home from the till, for the till", kCashierScene, 1, nullptr,
+       [](sm::World& w, sm::PlayerInputs& in) {
+         waitSeconds(in, 1.5);
+         if (shown(w, "instructionsBG")) in.press("instructionsBG/CloseInstructionsBG");
+         waitSeconds(in, 0.5);
+         in.press("PauseButton");
+         waitSeconds(in, 0.5);
+         in.press("Pausescreen/HomeButton");
+         waitSeconds(in, 3.0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ended e = playCase(c);
+    if (c.till)
+      expectEnd(c, e, "three customers served", servedThree(e));
+    else
+      expectEnd(c, e, "the level completed", e.completed);
+  }
+}
+
+}  // namespace
