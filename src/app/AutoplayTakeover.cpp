@@ -30,7 +30,8 @@ constexpr double kScreenTimeout = 90.0;
 // A load behind the loading screen, or the splash, with room to spare.
 constexpr double kLoadTimeout = 15.0;
 constexpr double kStepTimeout = 10.0;
-constexpr double kGoodTimeout = 30.0;  // a good that does not move on in this long is stuck
+constexpr double kAdLoadSeconds = 5.0;  // a rewarded ad still loading after this is not coming
+constexpr double kGoodTimeout = 30.0;   // a good that does not move on in this long is stuck
 // Scene changes on the way from a menu into a level, and answers to the time-up panel,
 // before the take-over gives up on the game ever getting anywhere.
 constexpr int kMenuSteps = 12;
@@ -209,16 +210,21 @@ std::string Autoplay::answerTimeUp() {
   MainScript* main = storeScript(world_);
   ObjectRef panel(main ? main->timesupscreen.get() : nullptr);
   ObjectRef holder(main ? &main->gameObject() : nullptr);
-  // More time through the rewarded ad where it can be watched; else the level again.
+  // More time through the rewarded ad where it can be watched; else the level again. The
+  // ad is fetched when the panel opens, so give it its moment.
+  const double until = world_.time() + kAdLoadSeconds;
+  while (world_.time() < until && panelOpen(panel) &&
+         !liveButton(world_, "timesupscreen/WatchAdButton"))
+    frame();
   if (Button* watch = liveButton(world_, "timesupscreen/WatchAdButton")) {
     step_ = "time up: the rewarded ad";
     watch->press();
-    waitFor(
-        [&] {
-          return !panelOpen(panel) ||
-                 (!liveButton(world_, "timesupscreen/WatchAdButton") && !inputs_.serviceScreenUp());
-        },
-        kScreenTimeout, "the ad's reward");
+    // The ad comes up a moment after the press; the reward closes the panel as it goes.
+    const double shown = world_.time() + kAdLoadSeconds;
+    while (world_.time() < shown && panelOpen(panel) && !inputs_.serviceScreenUp()) frame();
+    waitFor([&] { return !panelOpen(panel) || !inputs_.serviceScreenUp(); }, kScreenTimeout,
+            "the ad over");
+    wait(0.5);
   }
   if (panelOpen(panel)) {
     step_ = "time up: restart";
@@ -286,13 +292,15 @@ void Autoplay::resumeLevel(int level) {
 
 bool Autoplay::atCheckout(MainScript& main) {
   if (SV::Phaseone > 0) return true;
-  // The walking view gives way to the counter's a second after the checkout marker's touch,
-  // which hides the marker: it is the current one until then, and the count is its index.
-  if (main.Maincam.get() && mainCamera(world_) != main.Maincam.get()) return true;
+  // The walking view gives way to the counter's a second after the checkout marker's touch.
+  if (main.cashcountercamera.get() && mainCamera(world_) == main.cashcountercamera.get())
+    return true;
   const int index = SV::gameplayindicatorscount;
   GameObject* marker =
       index >= 0 && index < int(main.Levelsitems.size()) ? main.Levelsitems[index].get() : nullptr;
-  return marker && marker->name() == "Cash Counter Indicator" && !marker->activeInHierarchy();
+  // Until then the touch has hidden the marker and the joystick (no panel is up by now).
+  return marker && marker->name() == "Cash Counter Indicator" && !marker->activeInHierarchy() &&
+         !isShown(main.joystick);
 }
 
 void Autoplay::completeAndSettle() {
@@ -363,10 +371,12 @@ void Autoplay::resumeCheckout() {
   waitFor(
       [&] {
         MainScript* m = storeScript(world_);
-        return SV::Phaseone > 0 || (!isShown(m->joystick) && m->cashcountercamera.get() &&
-                                    mainCamera(world_) == m->cashcountercamera.get());
+        // Not the joystick: the time-up's continuation shows it again even here.
+        return SV::Phaseone > 0 ||
+               (m->cashcountercamera.get() && mainCamera(world_) == m->cashcountercamera.get());
       },
       kStepTimeout, "the checkout view");
+  wait(1.0);  // the fade-in clears
   if (SV::Phaseone == 0) resumeUnload();
   if (SV::Phaseone == 1) resumeScan();
   resumePay();

@@ -219,6 +219,7 @@ constexpr double kScreenTimeout = 90.0;
 constexpr double kLoadTimeout = 15.0;
 constexpr double kGoodTimeout = 30.0;  // a good that does not move on in this long is stuck
 constexpr int kServedAfterTakeover = 3;
+constexpr double kAdLoadSeconds = 5.0;  // a rewarded ad still loading after this is not coming
 constexpr int kGameOvers = 4;
 
 bool panelOpen(const ObjectRef& panel) {
@@ -278,22 +279,27 @@ void CashierAutoplay::settle() {
   }
 }
 
-void CashierAutoplay::answerGameOver() {
+void CashierAutoplay::answerGameOver(std::ostream& out) {
   overSeen_ = true;
   step_ = "on the game-over panel";
   settle();
   ObjectRef panel(controller().Reputationscreen.get());
   ObjectRef holder(&controller().gameObject());
   // The shift goes on through the rewarded ad where it can be watched; else a new shift.
+  // The ad is fetched when the panel opens, so give it its moment.
+  const double until = world_.time() + kAdLoadSeconds;
+  while (world_.time() < until && panelOpen(panel) &&
+         !liveButton(world_, "Reputationscreen/WatchAdButton"))
+    frame();
   if (Button* watch = liveButton(world_, "Reputationscreen/WatchAdButton")) {
     step_ = "on the game-over panel, the rewarded ad";
     watch->press();
-    waitFor(
-        [&] {
-          return !panelOpen(panel) || (!liveButton(world_, "Reputationscreen/WatchAdButton") &&
-                                       !inputs_.serviceScreenUp());
-        },
-        kScreenTimeout, "the ad's reward");
+    // The ad comes up a moment after the press; the reward closes the panel as it goes.
+    const double shown = world_.time() + kAdLoadSeconds;
+    while (world_.time() < shown && panelOpen(panel) && !inputs_.serviceScreenUp()) frame();
+    waitFor([&] { return !panelOpen(panel) || !inputs_.serviceScreenUp(); }, kScreenTimeout,
+            "the ad over");
+    wait(0.5);
   }
   if (panelOpen(panel)) {
     step_ = "on the game-over panel, restart";
@@ -301,6 +307,9 @@ void CashierAutoplay::answerGameOver() {
     waitFor([&] { return !holder.get() && CashierModeAI::inScene(world_) && !world_.isLoading(); },
             kLoadTimeout, "the shift restarted");
     wait(1.3);  // the first visit's instructions open a second after the start
+    out << "autoplay: game over, restarted" << std::endl;
+  } else {
+    out << "autoplay: game over, continued with the rewarded ad" << std::endl;
   }
   overSeen_ = false;
   settle();
@@ -324,7 +333,7 @@ int CashierAutoplay::takeOver(std::ostream& out) {
         if (overs == kGameOvers)
           throw PlayerInputs::Failure{1,
                                       "the shift ended " + std::to_string(kGameOvers) + " times"};
-        answerGameOver();
+        answerGameOver(out);
       }
     }
   } catch (const PlayerInputs::Failure& f) {

@@ -46,7 +46,7 @@ class CashierAutoplay {
   bool shiftOver();
   // The take-over's steps.
   void settle();
-  void answerGameOver();
+  void answerGameOver(std::ostream& out);
   bool resumeCustomer(std::ostream& out);
   void resumeUnload();
   void resumeScan();

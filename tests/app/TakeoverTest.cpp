@@ -140,6 +140,12 @@ TEST(Takeover, CompletesTheStoreLevelFromWhereverItStands) {
          return SV::gameplayindicatorscount == 1 && !shown(w, "Objectivescreen");
        },
        [](sm::World&, sm::PlayerInputs& in) { in.press("PauseButton"); }},
+      {"an ad up over the pause panel", kStoreScene, 4,
+       [](sm::World&) { return SV::gameplayindicatorscount == 2; },
+       [](sm::World&, sm::PlayerInputs& in) {
+         in.press("PauseButton");
+         for (int i = 0; i < 300 && !in.serviceScreenUp(); ++i) in.frame();
+       }},
       {"settings up before the objective is read", kStoreScene, 3, nullptr,
        [](sm::World&, sm::PlayerInputs& in) {
          waitSeconds(in, 0.5);
