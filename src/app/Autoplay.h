@@ -59,6 +59,9 @@ class Autoplay {
   int finishStore(std::ostream& out);
   void resumeLevel(int level);
   void completeAndSettle();
+  // Waits for what touching `spot` offers (a button, a screen), stepping out of the spot
+  // and in again when the touch that would offer it is long past.
+  void offered(GameObject& spot, const std::string& offer);
   bool atCheckout(MainScript& main);
   void resumeAtm();
   void resumeCheckout();

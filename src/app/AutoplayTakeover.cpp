@@ -148,17 +148,24 @@ bool Autoplay::leaveMenu(bool till) {
 
 int Autoplay::takeOver(bool till, std::ostream& out) {
   takingOver_ = true;
+  world_.input().stick = vec2(0.0f);  // whoever played before may have left the stick pushed
   try {
     for (int steps = 0;; ++steps) {
       if (steps == kMenuSteps) throw PlayerInputs::Failure{1, "no level reached"};
       settleScene();
       const std::string scene = world_.sceneName();
-      if (scene == kStoreScene && !till) return finishStore(out);
+      MainScript* main = storeScript(world_);
+      const bool storeDone = main && panelOpen(main->storecompletescreen);
+      if (scene == kStoreScene && !till && !storeDone) return finishStore(out);
       if (scene == kCashierScene && till) {
         CashierAutoplay shift(session_, dt_, frame_, 0);
         return shift.takeOver(out);
       }
-      if (scene == kStoreScene || scene == kCashierScene) {
+      if (storeDone) {
+        // Past the last level the store says it is done: back to the grid for a level.
+        step_ = "the store done";
+        inputs_.press(shown("storecompletescreen/LevelsButton", kStepTimeout));
+      } else if (scene == kStoreScene || scene == kCashierScene) {
         // The other level than the one asked for: home through the pause panel.
         step_ = "home from \"" + scene + "\"";
         inputs_.press(shown("PauseButton", kStepTimeout));
@@ -278,7 +285,7 @@ void Autoplay::resumeLevel(int level) {
           inputs_.walk(*marker);
           if (atCheckout) break;
           step_ = "pick up \"" + marker->name() + "\"";
-          shown("PickupButton", kStepTimeout);
+          offered(*marker, "PickupButton");
           inputs_.pickup();
           waitFor([&] { return SV::gameplayindicatorscount == index + 1; }, kStepTimeout,
                   "the pick-up");
@@ -301,6 +308,29 @@ bool Autoplay::atCheckout(MainScript& main) {
   // Until then the touch has hidden the marker and the joystick (no panel is up by now).
   return marker && marker->name() == "Cash Counter Indicator" && !marker->activeInHierarchy() &&
          !isShown(main.joystick);
+}
+
+void Autoplay::offered(GameObject& spot, const std::string& offer) {
+  ObjectRef spotRef(&spot);
+  auto seen = [&] { return world_.find(offer) != nullptr; };
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    const double until = world_.time() + 1.5;
+    while (!seen() && world_.time() < until) frame();
+    if (seen()) return;
+    // A touch begun before (or the leaving of a neighbour) took the offer away: out of the
+    // spot and in again, as a player would.
+    GameObject* player = world_.findWithTag("Player");
+    GameObject* at = spotRef.get();
+    if (!player || !at) break;
+    step_ += ", step out";
+    vec3 away = player->position() - at->position();
+    if (glm::length(vec2(away.x, away.z)) < 0.01f) away = vec3(0.0f, 0.0f, 1.0f);
+    world_.input().stick = groundToStick(world_, away);
+    wait(1.0);
+    world_.input().stick = vec2(0.0f);
+    inputs_.walk(*at);
+  }
+  shown(offer, kStepTimeout);
 }
 
 void Autoplay::completeAndSettle() {
@@ -348,18 +378,10 @@ void Autoplay::resumeAtm() {
       continue;
     }
     step_ = "ATM: walk to it";
-    GameObject* player = world_.findWithTag("Player");
     GameObject* atm = world_.find("ATM/atmcol1");
-    if (!player || !atm) throw PlayerInputs::Failure{2, "no player or ATM"};
-    // Standing in the machine's volume already, the player steps out to walk in again.
-    if (world_.physics().touching(*player, *atm)) {
-      step_ = "ATM: step back";
-      const vec3 away = player->position() - atm->position();
-      world_.input().stick = groundToStick(world_, away);
-      wait(1.0);
-      world_.input().stick = vec2(0.0f);
-    }
-    inputs_.walk("ATM/atmcol1");
+    if (!atm) throw PlayerInputs::Failure{2, "no ATM"};
+    inputs_.walk(*atm);
+    offered(*atm, "ATMScreen");
     waitFor([&] { return panelOpen(pinScreen); }, kStepTimeout, "the PIN screen");
     wait(0.3);
   }

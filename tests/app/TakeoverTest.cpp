@@ -200,6 +200,9 @@ TEST(Takeover, CompletesTheStoreLevelFromWhereverItStands) {
          waitSeconds(in, 0.4);
          in.press("ATMScreen/ATMClose");
        }},
+      {"the last level, the clock half gone at the belt", kStoreScene, 20,
+       [](sm::World&) { return SV::Phaseone == 1; },
+       [](sm::World& w, sm::PlayerInputs&) { store(w)->targetTime = 5.0f; }},
       {"the completion panel already up", kStoreScene, 2,
        [](sm::World& w) { return store(w) && sm::isShown(store(w)->successcreen); }, nullptr},
   };
@@ -255,6 +258,27 @@ TEST(Takeover, ServesThreeMoreCustomersAtTheTill) {
          in.key("x");
        },
        true},
+      {"the how-to up at the start", kCashierScene, 1, nullptr,
+       [](sm::World&, sm::PlayerInputs& in) { waitSeconds(in, 1.5); }, true},
+      {"settings up over the calculator", kCashierScene, 1, atRegister,
+       [](sm::World&, sm::PlayerInputs& in) {
+         waitSeconds(in, 0.6);
+         in.press("SettingButton");
+       },
+       true},
+      // A second verdict on one customer (keys still live after the right total) pays the
+      // bill twice and sends the next customer through: stuck until the till judges one
+      // verdict per customer.
+      {"a second verdict on the same customer", kCashierScene, 1, atRegister,
+       [](sm::World&, sm::PlayerInputs& in) {
+         waitSeconds(in, 0.6);
+         in.key("c");
+         for (char k : sm::billKeys(SV::Totalprice)) in.key(std::string(1, k));
+         in.key("=");
+         waitSeconds(in, 2.5);
+         in.key("%");
+       },
+       true, 0, "till: Customer"},
       {"a right verdict under way", kCashierScene, 1,
        [](sm::World&) { return SV::Phaseone == 2 && SV::Timecount; }, nullptr, true},
       {"the game-over panel after wrong totals", kCashierScene, 1,
@@ -285,6 +309,28 @@ TEST(Takeover, GoesFromAMenuIntoALevel) {
          in.press("buybutton");
          waitSeconds(in, 0.3);
        }},
+      {"the review sheet up over the main menu", kMainMenuScene, 1, nullptr,
+       [](sm::World& w, sm::PlayerInputs& in) {
+         // The sheet asks on the menu's second start: to the cart shop and back.
+         waitSeconds(in, 1.0);
+         in.press("ShopButton");
+         waitSeconds(in, 0.5);
+         in.press("CartsButton");
+         for (int i = 0; i < 600 && w.sceneName() != kCartSelectionScene; ++i) in.frame();
+         waitSeconds(in, 1.0);
+         in.press("Back");
+         for (int i = 0; i < 900 && !in.serviceScreenUp(); ++i) in.frame();
+         EXPECT_TRUE(in.serviceScreenUp());
+       }},
+      {"the character shop's buying dialog open", kCharacterSelectionScene, 1, nullptr,
+       [](sm::World&, sm::PlayerInputs& in) {
+         waitSeconds(in, 1.0);
+         in.press("rightButton");
+         waitSeconds(in, 0.3);
+         in.press("buybutton");
+         waitSeconds(in, 0.3);
+       }},
+      {"the store done past its last level", kStoreScene, 21, nullptr, nullptr},
       {"home from the till, for the till", kCashierScene, 1, nullptr,
        [](sm::World& w, sm::PlayerInputs& in) {
          waitSeconds(in, 1.5);
