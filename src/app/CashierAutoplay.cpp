@@ -41,7 +41,11 @@ bool CashierAutoplay::frame() {
   inputs_.dismissServiceScreens();
   // The bar can empty in the middle of a customer: the game-over panel then covers the till.
   if (takingOver_) {
-    if (!overSeen_ && CashierModeAI::inScene(world_) && shiftOver()) throw GameOver{};
+    CashierModeAI* ai = CashierModeAI::inScene(world_);
+    if (!overSeen_ && ai && shiftOver()) throw GameOver{};
+    // The first visit's how-to opens a second into the shift and holds it: closed, the
+    // customer in hand is taken up again from where it stands.
+    if (!settling_ && ai && isPanelOpen(ai->instructionsBG.get())) throw PanelUp{};
     return true;
   }
   if (shiftOver()) throw Stop{};
@@ -257,6 +261,12 @@ std::string CashierAutoplay::where() const {
 }
 
 void CashierAutoplay::settle() {
+  struct Settling {
+    bool& flag;
+    bool before;
+    explicit Settling(bool& f) : flag(f), before(f) { flag = true; }
+    ~Settling() { flag = before; }
+  } settling(settling_);
   step_ = "with an ad or the review sheet up";
   waitFor([&] { return !inputs_.serviceScreenUp() && !world_.isLoading(); }, kScreenTimeout,
           "the screen gone");
@@ -334,6 +344,9 @@ int CashierAutoplay::takeOver(std::ostream& out) {
           ++number_;
         }
         break;
+      } catch (const PanelUp&) {
+        if (overs == kGameOvers) throw PlayerInputs::Failure{1, "the how-to keeps opening"};
+        settle();
       } catch (const GameOver&) {
         if (overs == kGameOvers)
           throw PlayerInputs::Failure{1,

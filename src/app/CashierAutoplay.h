@@ -35,6 +35,7 @@ class CashierAutoplay {
  private:
   struct Stop {};
   struct GameOver {};
+  struct PanelUp {};
   bool frame();
   void wait(double seconds);
   void waitFor(const std::function<bool()>& done, double timeout, const std::string& what);
@@ -62,6 +63,7 @@ class CashierAutoplay {
   std::string step_;
   bool takingOver_ = false;  // the game-over panel is answered, not the end; ads stop the clock
   bool overSeen_ = false;    // the game-over panel is up and being answered
+  bool settling_ = false;    // panels are being closed: one opening is no interruption
   int number_ = 0;           // customers served since the take-over began
 };
 

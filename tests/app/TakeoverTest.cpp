@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include "app/App.h"
@@ -351,6 +352,39 @@ TEST(Takeover, GoesFromAMenuIntoALevel) {
     else
       expectEnd(c, e, "the level completed", e.completed);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every moment of a played level is a state some player leaves: the autoplayer stopped at
+// each of them in turn (a customer walking in, a good in mid-glide, a scan picture up, a
+// verdict's seconds), the take-over reaches the end from there.
+TEST(Takeover, FromAnyMomentOfAPlayedLevelOrShift) {
+  const struct {
+    const char* scene;
+    int level;
+    double length;  // seconds the autoplayer takes from the start to the end
+  } runs[] = {{kStoreScene, 1, 6.0}, {kStoreScene, 3, 28.0}, {kCashierScene, 1, 45.0}};
+  for (const auto& r : runs)
+    for (double stop = 0.2; stop < r.length; stop += 0.45) {
+      auto start = std::make_shared<double>(-1.0);
+      Case c{"a moment of the run",
+             r.scene,
+             r.level,
+             [start, stop](sm::World& w) {
+               if (*start < 0) *start = w.time();
+               return w.time() - *start >= stop;
+             },
+             nullptr,
+             std::string(r.scene) == kCashierScene};
+      const Ended e = playCase(c);
+      const bool reached = c.till ? servedThree(e) : e.completed;
+      EXPECT_TRUE(e.status == 0 && reached)
+          << r.scene << " " << r.level << ", " << stop << " s in:\n"
+          << e.lines;
+    }
 }
 
 }  // namespace
