@@ -255,9 +255,8 @@ std::string CashierAutoplay::where() const {
   // The customer as the ring names it ("Customer 3"), and how far the take-over got.
   const CashierModeAI* ai = CashierModeAI::inScene(world_);
   const Collisionscript* at = ai ? ai->customerAtTill() : nullptr;
-  const std::string who = at ? at->gameObject().name() : "no customer";
-  return "till: " + who + " " + step_ + " (" + std::to_string(number_) +
-         " served since the take-over)";
+  const std::string who = at ? at->gameObject().name() + ", " : "";
+  return "till: " + who + step_ + " (" + std::to_string(number_) + " served since the take-over)";
 }
 
 void CashierAutoplay::settle() {

@@ -128,6 +128,12 @@ void waitSeconds(sm::PlayerInputs& in, double s) {
   in.advance(s, 1.0f / 60.0f);
 }
 
+// Presses the shown button as a finger would, if it is there.
+void pressIfShown(sm::World& w, sm::PlayerInputs& in, const char* name) {
+  if (sm::GameObject* o = w.find(name))
+    if (o->get<sm::Button>()) in.press(*o);
+}
+
 bool atRegister(sm::World& w) {
   return SV::Phaseone == 2 && w.find("Register Calculator") != nullptr;
 }
@@ -280,6 +286,17 @@ TEST(Takeover, ServesThreeMoreCustomersAtTheTill) {
          in.key("%");
        },
        true, 0, "till: Customer"},
+      // Restart pressed while the pause's ad is up: the press is refused but its reload runs
+      // when the ad closes, without the ring put back, so the new shift sends no customer:
+      // stuck until Back and presses during an ad do nothing.
+      {"restart pressed under the pause's ad", kCashierScene, 1,
+       [](sm::World&) { return SV::cashiermodesuccesscount == 1 && SV::Phaseone == 0; },
+       [](sm::World&, sm::PlayerInputs& in) {
+         in.press("PauseButton");
+         for (int i = 0; i < 300 && !in.serviceScreenUp(); ++i) in.frame();
+         in.press("Pausescreen/Restart");
+       },
+       true, 0, "a customer at the till not seen"},
       {"a right verdict under way", kCashierScene, 1,
        [](sm::World&) { return SV::Phaseone == 2 && SV::Timecount; }, nullptr, true},
       {"the game-over panel after wrong totals", kCashierScene, 1,
@@ -383,6 +400,53 @@ TEST(Takeover, FromAnyMomentOfAPlayedLevelOrShift) {
       const bool reached = c.till ? servedThree(e) : e.completed;
       EXPECT_TRUE(e.status == 0 && reached)
           << r.scene << " " << r.level << ", " << stop << " s in:\n"
+          << e.lines;
+    }
+}
+
+// A player's fumble at any moment of a store level (a panel opened, a key, a stray tap, a
+// restart, a key and then pause), and the take-over from there.
+TEST(Takeover, AfterAFumbleAtAnyMomentOfALevel) {
+  const struct {
+    int level;
+    double length;
+  } runs[] = {{1, 6.0}, {3, 28.0}, {7, 36.0}};
+  const std::function<void(sm::World&, sm::PlayerInputs&)> fumbles[] = {
+      [](sm::World& w, sm::PlayerInputs& in) { pressIfShown(w, in, "PauseButton"); },
+      [](sm::World& w, sm::PlayerInputs& in) { pressIfShown(w, in, "SettingButton"); },
+      [](sm::World& w, sm::PlayerInputs& in) {
+        pressIfShown(w, in, "Key 5");
+        pressIfShown(w, in, "Key =");
+      },
+      [](sm::World&, sm::PlayerInputs& in) { in.tap(sm::vec2(640.0f, 360.0f)); },
+      [](sm::World& w, sm::PlayerInputs& in) {
+        pressIfShown(w, in, "PauseButton");
+        waitSeconds(in, 0.4);
+        pressIfShown(w, in, "Pausescreen/Restart");
+      },
+      [](sm::World& w, sm::PlayerInputs& in) {
+        pressIfShown(w, in, "Key 9");
+        pressIfShown(w, in, "PauseButton");
+      },
+  };
+  size_t k = 0;
+  for (const auto& r : runs)
+    for (double stop = 0.2; stop < r.length; stop += 0.45, ++k) {
+      auto start = std::make_shared<double>(-1.0);
+      const auto& fumble = fumbles[k % std::size(fumbles)];
+      Case c{"a fumble", kStoreScene, r.level,
+             [start, stop](sm::World& w) {
+               if (*start < 0) *start = w.time();
+               return w.time() - *start >= stop;
+             },
+             [&fumble](sm::World& w, sm::PlayerInputs& in) {
+               fumble(w, in);
+               waitSeconds(in, 0.3);
+             }};
+      const Ended e = playCase(c);
+      EXPECT_TRUE(e.status == 0 && e.completed)
+          << "level " << r.level << ", " << stop << " s in, fumble " << k % std::size(fumbles)
+          << ":\n"
           << e.lines;
     }
 }
