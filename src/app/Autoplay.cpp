@@ -272,7 +272,9 @@ void Autoplay::payBill() {
           "the register calculator");
   wait(0.5);
   step_ = "bill";
-  // Adding onto zero keeps a half-typed bill from counting as a wrong answer.
+  // Adding onto zero keeps a half-typed bill from counting as a wrong answer; taking over,
+  // what someone else typed is cleared first.
+  if (takingOver_) inputs_.key("c");
   inputs_.key("0");
   inputs_.key("+");
   for (char c : billKeys(SV::Totalprice)) inputs_.key(std::string(1, c));

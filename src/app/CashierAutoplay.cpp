@@ -145,6 +145,8 @@ void CashierAutoplay::serve(int number, bool right, std::ostream& out) {
   step_ = "bill";
   // Adding onto zero keeps a half-typed bill from counting as a wrong answer.
   std::string typed = billKeys(right ? bill : bill + 1.0f);
+  // Taking over, keys typed since the last customer's verdict may still stand: cleared.
+  if (takingOver_) inputs_.key("c");
   inputs_.key("0");
   inputs_.key("+");
   for (char c : typed) inputs_.key(std::string(1, c));

@@ -451,4 +451,42 @@ TEST(Takeover, AfterAFumbleAtAnyMomentOfALevel) {
     }
 }
 
+// The same at the till: a panel, a stray tap, keys typed between two customers.
+TEST(Takeover, AfterAFumbleAtAnyMomentOfAShift) {
+  const std::function<void(sm::World&, sm::PlayerInputs&)> fumbles[] = {
+      [](sm::World& w, sm::PlayerInputs& in) { pressIfShown(w, in, "PauseButton"); },
+      [](sm::World& w, sm::PlayerInputs& in) { pressIfShown(w, in, "SettingButton"); },
+      [](sm::World&, sm::PlayerInputs& in) { in.tap(sm::vec2(640.0f, 360.0f)); },
+      [](sm::World& w, sm::PlayerInputs& in) {
+        pressIfShown(w, in, "Key 9");
+        pressIfShown(w, in, "Key +");
+      },
+      [](sm::World& w, sm::PlayerInputs& in) {
+        in.tap(sm::vec2(300.0f, 500.0f));
+        pressIfShown(w, in, "Key c");
+      },
+  };
+  size_t k = 0;
+  for (double stop = 0.2; stop < 60.0; stop += 0.45, ++k) {
+    auto start = std::make_shared<double>(-1.0);
+    const auto& fumble = fumbles[k % std::size(fumbles)];
+    Case c{"a fumble",
+           kCashierScene,
+           1,
+           [start, stop](sm::World& w) {
+             if (*start < 0) *start = w.time();
+             return w.time() - *start >= stop;
+           },
+           [&fumble](sm::World& w, sm::PlayerInputs& in) {
+             fumble(w, in);
+             waitSeconds(in, 0.3);
+           },
+           true};
+    const Ended e = playCase(c);
+    EXPECT_TRUE(e.status == 0 && servedThree(e))
+        << stop << " s in, fumble " << k % std::size(fumbles) << ":\n"
+        << e.lines;
+  }
+}
+
 }  // namespace
