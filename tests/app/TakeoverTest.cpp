@@ -17,6 +17,7 @@
 #include "platform/Tweens.h"
 #include "shopping/MainScript.h"
 #include "state/GameConstants.h"
+#include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
 
 namespace {
@@ -44,6 +45,7 @@ struct Case {
   // A fault of the game's own, being mended elsewhere, that leaves this state stuck: until
   // then the take-over must at least name it.
   const char* stuckUntilFixed = nullptr;
+  const char* said = nullptr;  // a line the take-over must have written
 };
 
 struct Ended {
@@ -60,6 +62,9 @@ void expectEnd(const Case& c, const Ended& e, const char* end, bool reached) {
   }
   EXPECT_EQ(e.status, 0) << e.lines;
   EXPECT_TRUE(reached) << end << "\n" << e.lines;
+  if (c.said) {
+    EXPECT_NE(e.lines.find(c.said), std::string::npos) << e.lines;
+  }
 }
 
 bool servedThree(const Ended& e) {
@@ -108,6 +113,7 @@ Ended playCase(const Case& c) {
     });
     if (c.odd) c.odd(world, inputs);
     const double limit = world.time() + 600.0;
+    if (c.till) o.scene = kCashierScene;  // what the take-over heads for from a menu
     ended.status = sm::runTakeover(
         session, o,
         [&] {
@@ -349,6 +355,12 @@ TEST(Takeover, GoesFromAMenuIntoALevel) {
          waitSeconds(in, 0.3);
        }},
       {"the store done past its last level", kStoreScene, 21, nullptr, nullptr},
+      {"the main menu with five levels open", kMainMenuScene, 1, nullptr,
+       [](sm::World& w, sm::PlayerInputs&) {
+         // Not an input: it stands for the levels played before.
+         w.prefs().setInt(kUnlockedLevels, 5);
+       },
+       false, 0, nullptr, "level 5 completed"},
       {"home from the till, for the till", kCashierScene, 1, nullptr,
        [](sm::World& w, sm::PlayerInputs& in) {
          waitSeconds(in, 1.5);
@@ -487,6 +499,47 @@ TEST(Takeover, AfterAFumbleAtAnyMomentOfAShift) {
         << stop << " s in, fumble " << k % std::size(fumbles) << ":\n"
         << e.lines;
   }
+}
+
+// Every menu scene, a button pressed in it (an ad, a dialog, a shop's buy, a way out) and
+// then Back: the take-over goes on from there into the store or the till, as asked.
+TEST(Takeover, FromAnyMenuAfterAPress) {
+  const char* const scenes[] = {
+      kSplashScene,         kMainMenuScene,           kModeSelectionScene,
+      kLevelSelectionScene, kCharacterSelectionScene, kCartSelectionScene};
+  const char* const buttons[] = {"",
+                                 "WatchAdButton",
+                                 "WatchAd",
+                                 "BackButton",
+                                 "Back",
+                                 "SettingsButton",
+                                 "ShopButton",
+                                 "buybutton",
+                                 "PlusButton",
+                                 "RateUsButton",
+                                 "WatchAdLock/WatchAdButton",
+                                 "MoreAppsButton"};
+  for (const char* scene : scenes)
+    for (const char* button : buttons)
+      for (bool till : {false, true}) {
+        Case c{"a menu",
+               scene,
+               1,
+               nullptr,
+               [button](sm::World& w, sm::PlayerInputs& in) {
+                 waitSeconds(in, 1.5);
+                 if (*button) pressIfShown(w, in, button);
+                 waitSeconds(in, 0.2);
+                 pressIfShown(w, in, "BackButton");
+                 waitSeconds(in, 0.3);
+               },
+               till};
+        const Ended e = playCase(c);
+        const bool reached = till ? servedThree(e) : e.completed;
+        EXPECT_TRUE(e.status == 0 && reached)
+            << scene << ", \"" << button << "\", " << (till ? "the till" : "the store") << ":\n"
+            << e.lines;
+      }
 }
 
 }  // namespace
