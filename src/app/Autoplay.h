@@ -15,6 +15,19 @@ namespace sm {
 
 class GameSession;
 
+// A flag raised for as long as it lives, then put back as it was.
+class Raised {
+ public:
+  explicit Raised(bool& flag);
+  ~Raised();
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
 class Autoplay {
  public:
   // `frame` steps the world once (and draws it, in a window); false when the player quit.
@@ -35,6 +48,7 @@ class Autoplay {
  private:
   struct Quit {};
   struct TimeUp {};
+  struct PanelUp {};
   bool frame();
   void wait(double seconds);
   // Steps until `done` holds; a Failure naming `what` after `timeout` game seconds.
@@ -79,6 +93,7 @@ class Autoplay {
   std::string step_;
   bool takingOver_ = false;  // the time-up panel is answered, not a failure; ads stop the clock
   bool timeUpSeen_ = false;  // the time-up panel is up and being answered
+  bool settling_ = false;    // panels are being closed: one opening is no interruption
 };
 
 struct AppOptions;

@@ -2,6 +2,7 @@
 // up over the scene, finds where the level stands from what the player is shown, and plays
 // on from there rather than from the level's start.
 #include <algorithm>
+#include <optional>
 #include <ostream>
 
 #include "app/Autoplay.h"
@@ -36,6 +37,7 @@ constexpr double kGoodTimeout = 30.0;   // a good that does not move on in this 
 // before the take-over gives up on the game ever getting anywhere.
 constexpr int kMenuSteps = 12;
 constexpr int kTimeUps = 4;
+constexpr int kPanelsUp = 8;
 constexpr int kTries = 3;
 
 MainScript* storeScript(World& world) {
@@ -60,6 +62,14 @@ Button* liveButton(World& world, const std::string& name) {
 }
 
 }  // namespace
+
+Raised::Raised(bool& flag) : flag_(flag), before_(flag) {
+  flag_ = true;
+}
+
+Raised::~Raised() {
+  flag_ = before_;
+}
 
 std::string Autoplay::where() const {
   const std::string& scene = world_.sceneName();
@@ -103,6 +113,7 @@ bool Autoplay::closeTopPanel() {
 }
 
 void Autoplay::settleScene() {
+  const Raised settling(settling_);
   for (int i = 0; i < 8 && closeTopPanel(); ++i) {
   }
   waitScreensGone();
@@ -148,11 +159,21 @@ bool Autoplay::leaveMenu(bool till) {
 
 int Autoplay::takeOver(bool till, std::ostream& out) {
   takingOver_ = true;
-  world_.input().stick = vec2(0.0f);  // whoever played before may have left the stick pushed
+  // On the way to the till, the store's time-up is a panel like any other.
+  std::optional<Raised> timeUpIsAPanel;
+  if (till) timeUpIsAPanel.emplace(timeUpSeen_);
   try {
     for (int steps = 0;; ++steps) {
       if (steps == kMenuSteps) throw PlayerInputs::Failure{1, "no level reached"};
-      settleScene();
+      {
+        // A load under way ends first, and what a scene does as it starts (panels popping
+        // in) is seen before it is judged.
+        const Raised settling(settling_), timeUp(timeUpSeen_);
+        step_ = "a load under way";
+        if (steps == 0) inputs_.letGo();
+        waitFor([&] { return !world_.isLoading(); }, kLoadTimeout, "the scene loaded");
+        wait(0.3);
+      }
       const std::string scene = world_.sceneName();
       MainScript* main = storeScript(world_);
       const bool storeDone = main && panelOpen(main->storecompletescreen);
@@ -161,24 +182,33 @@ int Autoplay::takeOver(bool till, std::ostream& out) {
         CashierAutoplay shift(session_, dt_, frame_, 0);
         return shift.takeOver(out);
       }
-      if (storeDone) {
-        // Past the last level the store says it is done: back to the grid for a level.
-        step_ = "the store done";
-        inputs_.press(shown("storecompletescreen/LevelsButton", kStepTimeout));
-      } else if (scene == kStoreScene || scene == kCashierScene) {
-        // The other level than the one asked for: home through the pause panel.
-        step_ = "home from \"" + scene + "\"";
-        inputs_.press(shown("PauseButton", kStepTimeout));
-        wait(0.3);
-        waitScreensGone();
-        inputs_.press(shown("Pausescreen/HomeButton", kStepTimeout));
-      } else if (!leaveMenu(till)) {
-        step_ = "\"" + scene + "\" going on";
+      try {
+        settleScene();
+        if (storeDone) {
+          // Past the last level the store says it is done: back to the grid for a level.
+          step_ = "the store done";
+          inputs_.press(shown("storecompletescreen/LevelsButton", kStepTimeout));
+        } else if (main && panelOpen(main->timesupscreen)) {
+          step_ = "home from the time-up";
+          inputs_.press(shown("timesupscreen/HomeButton", kStepTimeout));
+        } else if (scene == kStoreScene || scene == kCashierScene) {
+          // The other level than the one asked for: home through the pause panel.
+          step_ = "home from \"" + scene + "\"";
+          inputs_.press(shown("PauseButton", kStepTimeout));
+          wait(0.3);
+          waitScreensGone();
+          inputs_.press(shown("Pausescreen/HomeButton", kStepTimeout));
+        } else if (!leaveMenu(till)) {
+          step_ = "\"" + scene + "\" going on";
+        }
+        waitFor([&] { return world_.sceneName() != scene || world_.isLoading(); }, kLoadTimeout,
+                "the next scene");
+        waitFor([&] { return !world_.isLoading(); }, kLoadTimeout, "the scene loaded");
+        wait(0.5);  // panels pop in
+      } catch (const PanelUp&) {
+        // The level the menus led to opened its objective: taken up at the loop's top.
+      } catch (const TimeUp&) {
       }
-      waitFor([&] { return world_.sceneName() != scene || world_.isLoading(); }, kLoadTimeout,
-              "the next scene");
-      waitFor([&] { return !world_.isLoading(); }, kLoadTimeout, "the scene loaded");
-      wait(0.5);  // panels pop in
     }
   } catch (const PlayerInputs::Failure& f) {
     out << "autoplay: stuck at " << where() << ": " << f.message << std::endl;
@@ -195,17 +225,20 @@ int Autoplay::finishStore(std::ostream& out) {
     out << "autoplay: the level was completed already" << std::endl;
     return 0;
   }
-  for (int timeUps = 0;; ++timeUps) {
-    const int level = SV::LevelCounter;
-    const double start = world_.time();
+  // The completion moves the count on to the next level: the one played is this.
+  const int level = SV::LevelCounter;
+  const double start = world_.time();
+  for (int timeUps = 0, panels = 0;;) {
     try {
       resumeLevel(level);
       report(level, start, out);
       return 0;
     } catch (const TimeUp&) {
-      if (timeUps == kTimeUps)
+      if (++timeUps > kTimeUps)
         throw PlayerInputs::Failure{1, "the time ran out " + std::to_string(kTimeUps) + " times"};
       out << "autoplay: time up at level " << level << ", " << answerTimeUp() << std::endl;
+    } catch (const PanelUp&) {
+      if (++panels > kPanelsUp) throw PlayerInputs::Failure{1, "panels keep opening"};
     }
   }
 }
@@ -249,7 +282,10 @@ std::string Autoplay::answerTimeUp() {
 
 void Autoplay::resumeLevel(int level) {
   step_ = "settle";
-  wait(0.6);  // delayed calls already on their way land first (a panel opening, a count)
+  {
+    const Raised settling(settling_);
+    wait(0.6);  // delayed calls already on their way land first (a panel opening, a count)
+  }
   settleScene();
   auto completed = [&] {
     MainScript* main = storeScript(world_);
@@ -305,9 +341,8 @@ bool Autoplay::atCheckout(MainScript& main) {
   const int index = SV::gameplayindicatorscount;
   GameObject* marker =
       index >= 0 && index < int(main.Levelsitems.size()) ? main.Levelsitems[index].get() : nullptr;
-  // Until then the touch has hidden the marker and the joystick (no panel is up by now).
-  return marker && marker->name() == "Cash Counter Indicator" && !marker->activeInHierarchy() &&
-         !isShown(main.joystick);
+  // Until then: the marker shows from the pick-up that makes it current to its touch.
+  return marker && marker->name() == "Cash Counter Indicator" && !marker->activeInHierarchy();
 }
 
 void Autoplay::offered(GameObject& spot, const std::string& offer) {

@@ -24,6 +24,7 @@ using SV = StaticVariables;
 constexpr double kArrivalTimeout = 60.0;
 constexpr double kStepTimeout = 10.0;
 constexpr int kTries = 3;
+constexpr double kCoverTimeout = 90.0;  // longer than any ad, or the review sheet left up
 
 }  // namespace
 
@@ -59,15 +60,19 @@ void CashierAutoplay::wait(double seconds) {
 void CashierAutoplay::waitFor(const std::function<bool()>& done, double timeout,
                               const std::string& what) {
   double until = world_.time() + timeout;
+  double coveredFor = 0.0;
   while (!done()) {
     if (world_.time() >= until)
       throw PlayerInputs::Failure{1, what + " not seen in " + std::to_string(int(timeout)) + " s"};
-    // Taking over, an ad or the review sheet may come up at any step: its time is not the
-    // step's.
-    const bool covered = takingOver_ && inputs_.serviceScreenUp();
+    // Taking over, an ad or the review sheet may come up at any step: its time (up to a
+    // bound of its own) is not the step's.
+    const bool covered = takingOver_ && inputs_.serviceScreenUp() && coveredFor < kCoverTimeout;
     const double before = world_.time();
     frame();
-    if (covered) until += world_.time() - before;
+    if (covered) {
+      until += world_.time() - before;
+      coveredFor += world_.time() - before;
+    }
   }
 }
 
@@ -262,12 +267,7 @@ std::string CashierAutoplay::where() const {
 }
 
 void CashierAutoplay::settle() {
-  struct Settling {
-    bool& flag;
-    bool before;
-    explicit Settling(bool& f) : flag(f), before(f) { flag = true; }
-    ~Settling() { flag = before; }
-  } settling(settling_);
+  const Raised settling(settling_);
   step_ = "with an ad or the review sheet up";
   waitFor([&] { return !inputs_.serviceScreenUp() && !world_.isLoading(); }, kScreenTimeout,
           "the screen gone");
@@ -336,7 +336,10 @@ int CashierAutoplay::takeOver(std::ostream& out) {
   try {
     for (int overs = 0;; ++overs) {
       try {
-        wait(0.6);  // delayed calls already on their way land first
+        {
+          const Raised settling(settling_);
+          wait(0.6);  // delayed calls already on their way land first
+        }
         settle();
         if (shiftOver()) throw GameOver{};
         if (resumeCustomer(out)) ++number_;
@@ -373,7 +376,7 @@ bool CashierAutoplay::resumeCustomer(std::ostream& out) {
                        (SV::Phaseone == 2 && SV::Timecount);
   if (verdict) {
     step_ = "with a verdict under way";
-    waitFor([&] { return SV::Phaseone == 0 && !isShown(ai.dollarblast); }, kGoodTimeout,
+    waitFor([&] { return SV::Phaseone == 0 && !isShown(controller().dollarblast); }, kGoodTimeout,
             "the next customer's turn");
     return false;
   }

@@ -114,6 +114,14 @@ void PlayerInputs::tap(vec2 screen) {
   frame();
 }
 
+void PlayerInputs::letGo() {
+  world_.input().stick = vec2(0.0f);
+  if (world_.input().pointerHeld()) {
+    world_.input().pushPointer({PointerEvent::Kind::Up, world_.input().pointerPosition()});
+    frame();
+  }
+}
+
 void PlayerInputs::drag(const std::string& fromName, const std::string& toName) {
   GameObject* from = world_.find(fromName);
   if (!from) throw Failure{2, "no shown object \"" + fromName + "\""};

@@ -39,6 +39,8 @@ class PlayerInputs {
   bool serviceScreenUp() const;
   // A finger down and up again at a point of the screen, over a few frames.
   void tap(vec2 screen);
+  // Whoever played before lets go: a held finger lifted where it is, the stick centred.
+  void letGo();
 
   // Longer than any aisle of the store.
   static constexpr double kWalkTimeout = 60.0;
