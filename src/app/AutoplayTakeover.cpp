@@ -312,16 +312,17 @@ void Autoplay::resumeLevel(int level) {
           const int index = SV::gameplayindicatorscount;
           if (index < 0 || index >= int(main->Levelsitems.size()))
             throw PlayerInputs::Failure{1, "no marker " + std::to_string(index)};
-          GameObject* marker = main->Levelsitems[index].get();
+          const ObjectRef marker = main->Levelsitems[index];
+          const std::string name = marker ? marker->name() : "";
           if (!marker)
             throw PlayerInputs::Failure{1, "marker " + std::to_string(index) + " is gone"};
-          const bool atCheckout = marker->name() == "Cash Counter Indicator";
-          step_ = "walk to \"" + marker->name() + "\"";
-          waitFor([&] { return marker->activeInHierarchy(); }, kStepTimeout, "the marker");
-          inputs_.walk(*marker);
-          if (atCheckout) break;
-          step_ = "pick up \"" + marker->name() + "\"";
-          offered(*marker, "PickupButton");
+          step_ = "walk to \"" + name + "\"";
+          waitFor([&] { return isShown(marker); }, kStepTimeout, "the marker");
+          inputs_.walk(*marker.get());
+          if (name == "Cash Counter Indicator") break;
+          step_ = "pick up \"" + name + "\"";
+          if (!marker) throw PlayerInputs::Failure{1, "marker \"" + name + "\" is gone"};
+          offered(*marker.get(), "PickupButton");
           inputs_.pickup();
           waitFor([&] { return SV::gameplayindicatorscount == index + 1; }, kStepTimeout,
                   "the pick-up");
@@ -384,6 +385,8 @@ void Autoplay::resumeAtm() {
   MainScript* main = storeScript(world_);
   CharacterCollisions* cc = playerHandler(world_);
   if (!cc) throw PlayerInputs::Failure{2, "no player"};
+  const Text* card = cc->RequiredPin.get();
+  const std::string pin = card ? card->text : "";  // read off the card the player holds
   ObjectRef pinScreen(main->ATMScreen.get()), cashScreen(main->ATMScreen2.get());
   if (SV::tempcounter == 1) {
     step_ = "ATM: the cash taken";
@@ -402,9 +405,8 @@ void Autoplay::resumeAtm() {
       step_ = "ATM: PIN";
       inputs_.press(shown("ATMScreen/Clear", kStepTimeout));  // a half-typed PIN first
       wait(0.3);
-      const Text* card = cc->RequiredPin.get();
-      if (!card || card->text.empty()) throw PlayerInputs::Failure{1, "no PIN on the card"};
-      for (char digit : card->text) {
+      if (pin.empty()) throw PlayerInputs::Failure{1, "no PIN on the card"};
+      for (char digit : pin) {
         inputs_.press(shown(std::string("ATMScreen/Key ") + digit, kStepTimeout));
         wait(0.3);
       }
@@ -413,10 +415,11 @@ void Autoplay::resumeAtm() {
       continue;
     }
     step_ = "ATM: walk to it";
-    GameObject* atm = world_.find("ATM/atmcol1");
+    const ObjectRef atm(world_.find("ATM/atmcol1"));
     if (!atm) throw PlayerInputs::Failure{2, "no ATM"};
-    inputs_.walk(*atm);
-    offered(*atm, "ATMScreen");
+    inputs_.walk(*atm.get());
+    if (!atm) throw PlayerInputs::Failure{2, "the ATM is gone"};
+    offered(*atm.get(), "ATMScreen");
     waitFor([&] { return panelOpen(pinScreen); }, kStepTimeout, "the PIN screen");
     wait(0.3);
   }
@@ -446,24 +449,25 @@ void Autoplay::resumeUnload() {
   while (SV::Phaseone == 0 && SV::gameplayindicatorscount > 0) {
     const int i = SV::gameplayindicatorscount - 1;
     MainScript* main = storeScript(world_);
-    GameObject* good = i < int(goods.size()) ? goods[i].get() : nullptr;
-    GameObject* place = i < int(main->counterpos.size()) ? main->counterpos[i].get() : nullptr;
+    const ObjectRef good = i < int(goods.size()) ? goods[i] : ObjectRef();
+    const ObjectRef place = i < int(main->counterpos.size()) ? main->counterpos[i] : ObjectRef();
     if (!good || !place)
       throw PlayerInputs::Failure{1, "no good or belt place " + std::to_string(i)};
+    const std::string name = good->name();
     step_ = "at the checkout, " + std::to_string(i + 1) + " goods in the cart";
     // The good takes a drag once it carries the checkout's behaviour and is not gliding.
     waitFor(
         [&] {
           return SV::gameplayindicatorscount != i + 1 ||
-                 (good->get<DragObject>() && !SV::lerpistrue);
+                 (good && good->get<DragObject>() && !SV::lerpistrue);
         },
         kGoodTimeout, "a good that can be dragged");
     if (SV::gameplayindicatorscount != i + 1) continue;
     wait(0.3);
     for (int attempt = 0; SV::gameplayindicatorscount == i + 1; ++attempt) {
-      if (attempt == kTries)
-        throw PlayerInputs::Failure{1, "\"" + good->name() + "\" does not reach the belt"};
-      inputs_.drag(*good, *place);
+      if (attempt == kTries || !good || !place)
+        throw PlayerInputs::Failure{1, "\"" + name + "\" does not reach the belt"};
+      inputs_.drag(*good.get(), *place.get());
       try {
         waitFor([&] { return SV::gameplayindicatorscount == i; }, kStepTimeout,
                 "the good on the belt");
@@ -483,19 +487,21 @@ void Autoplay::resumeScan() {
   const int n = int(goods.size());
   while (SV::Phaseone == 1 && SV::gameplayindicatorscount < n) {
     const int k = SV::gameplayindicatorscount;
-    GameObject* good = goods[k].get();
+    const ObjectRef good = goods[k];
     if (!good) throw PlayerInputs::Failure{1, "good " + std::to_string(k) + " is gone"};
+    const std::string name = good->name();
     step_ = "at the checkout, " + std::to_string(n - k) + " goods on the belt";
     waitFor(
         [&] {
-          return SV::gameplayindicatorscount != k || (good->get<DragObject>() && !SV::lerpistrue);
+          return SV::gameplayindicatorscount != k ||
+                 (good && good->get<DragObject>() && !SV::lerpistrue);
         },
         kGoodTimeout, "a good that can be dragged");
     if (SV::gameplayindicatorscount != k) continue;
     for (int attempt = 0; SV::gameplayindicatorscount == k; ++attempt) {
-      if (attempt == kTries)
-        throw PlayerInputs::Failure{1, "\"" + good->name() + "\" does not reach the scanner"};
-      inputs_.drag(*good, shown("Scanning Glow", kStepTimeout));
+      if (attempt == kTries || !good)
+        throw PlayerInputs::Failure{1, "\"" + name + "\" does not reach the scanner"};
+      inputs_.drag(*good.get(), shown("Scanning Glow", kStepTimeout));
       wait(1.0);
     }
     wait(3.0);  // the good glides off the scanner before the next one may come
@@ -512,8 +518,9 @@ void Autoplay::resumePay() {
   const bool paying = SV::Timecount || (!shows.empty() && shows.front()->flying());
   if (paying) return;
   MainScript* main = storeScript(world_);
+  const ObjectRef notice = main ? main->Tryagain : ObjectRef();
   step_ = "at the register, a wrong total shown";
-  waitFor([&] { return !isShown(main->Tryagain); }, kStepTimeout, "the notice gone");
+  waitFor([&] { return !isShown(notice); }, kStepTimeout, "the notice gone");
   step_ = "at the register, the bill";
   inputs_.key("c");  // whatever was half typed
   for (char c : billKeys(SV::Totalprice)) inputs_.key(std::string(1, c));

@@ -401,15 +401,15 @@ void CashierAutoplay::resumeUnload() {
         },
         kGoodTimeout, "a good that can be dragged");
     if (SV::gameplayindicatorscount != left) continue;
-    GameObject* place = left <= int(controller().counterpos.size())
-                            ? controller().counterpos[left - 1].get()
-                            : nullptr;
+    const ObjectRef place = left <= int(controller().counterpos.size())
+                                ? controller().counterpos[left - 1]
+                                : ObjectRef();
     if (!place) throw PlayerInputs::Failure{1, "no counter place " + std::to_string(left)};
     // Each good left in turn, in case one cannot be taken.
     for (const ObjectRef& ref : goods) {
       GameObject* good = ref.get();
-      if (!good || SV::gameplayindicatorscount != left) continue;
-      inputs_.drag(*good, *place);
+      if (!good || !place || SV::gameplayindicatorscount != left) continue;
+      inputs_.drag(*good, *place.get());
       try {
         waitFor([&] { return SV::gameplayindicatorscount < left || !SV::lerpistrue; }, kStepTimeout,
                 "the good on the counter");
@@ -439,7 +439,7 @@ void CashierAutoplay::resumeScan() {
         },
         kGoodTimeout, "a good that can be dragged");
     if (SV::Phaseone != 1) break;
-    GameObject* glow = world_.find("Scanning Glow");
+    const ObjectRef glow(world_.find("Scanning Glow"));
     if (!glow) throw PlayerInputs::Failure{2, "no shown \"Scanning Glow\""};
     std::string tried;
     for (const ObjectRef& ref : goods) {
@@ -447,7 +447,8 @@ void CashierAutoplay::resumeScan() {
       if (!good || SV::gameplayindicatorscount != scanned) continue;
       tried += (tried.empty() ? "\"" : ", \"") + good->name() + "\"";
       for (int attempt = 0; attempt < kTries && SV::gameplayindicatorscount == scanned; ++attempt) {
-        inputs_.drag(*good, *glow);
+        if (!ref || !glow) break;
+        inputs_.drag(*ref.get(), *glow.get());
         wait(0.3);
       }
     }
