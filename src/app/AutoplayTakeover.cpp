@@ -216,6 +216,14 @@ int Autoplay::takeOver(bool till, std::ostream& out) {
   } catch (const Quit&) {
     out << "autoplay: stopped at " << where() << std::endl;
     return 1;
+  } catch (const PanelUp&) {
+    out << "autoplay: stuck at " << where() << ": a panel opened where none was closed"
+        << std::endl;
+    return 1;
+  } catch (const TimeUp&) {
+    out << "autoplay: stuck at " << where() << ": the time ran out where none was answered"
+        << std::endl;
+    return 1;
   }
 }
 
@@ -228,15 +236,22 @@ int Autoplay::finishStore(std::ostream& out) {
   // The completion moves the count on to the next level: the one played is this.
   const int level = SV::LevelCounter;
   const double start = world_.time();
+  // What interrupts a step (the time-up, a panel opening) is answered at the top of the
+  // next round, where nothing else is under way.
+  bool timeUpPending = false;
   for (int timeUps = 0, panels = 0;;) {
     try {
+      if (timeUpPending) {
+        timeUpPending = false;
+        out << "autoplay: time up at level " << level << ", " << answerTimeUp() << std::endl;
+      }
       resumeLevel(level);
       report(level, start, out);
       return 0;
     } catch (const TimeUp&) {
       if (++timeUps > kTimeUps)
         throw PlayerInputs::Failure{1, "the time ran out " + std::to_string(kTimeUps) + " times"};
-      out << "autoplay: time up at level " << level << ", " << answerTimeUp() << std::endl;
+      timeUpPending = true;
     } catch (const PanelUp&) {
       if (++panels > kPanelsUp) throw PlayerInputs::Failure{1, "panels keep opening"};
     }
@@ -244,6 +259,7 @@ int Autoplay::finishStore(std::ostream& out) {
 }
 
 std::string Autoplay::answerTimeUp() {
+  const Raised settling(settling_);  // a restarted level's objective is closed below
   timeUpSeen_ = true;
   step_ = "time up";
   waitScreensGone();
@@ -273,6 +289,7 @@ std::string Autoplay::answerTimeUp() {
             kLoadTimeout, "the level restarted");
     timeUpSeen_ = false;
     wait(0.5);
+    settleScene();
     return "restarted";
   }
   timeUpSeen_ = false;

@@ -232,6 +232,7 @@ constexpr double kGoodTimeout = 30.0;  // a good that does not move on in this l
 constexpr int kServedAfterTakeover = 3;
 constexpr double kAdLoadSeconds = 5.0;  // a rewarded ad still loading after this is not coming
 constexpr int kGameOvers = 4;
+constexpr int kPanelsUp = 8;
 
 bool panelOpen(const ObjectRef& panel) {
   return isPanelOpen(panel.get());
@@ -296,6 +297,7 @@ void CashierAutoplay::settle() {
 }
 
 void CashierAutoplay::answerGameOver(std::ostream& out) {
+  const Raised settling(settling_);  // a new shift's how-to is closed below
   overSeen_ = true;
   step_ = "on the game-over panel";
   settle();
@@ -334,8 +336,15 @@ void CashierAutoplay::answerGameOver(std::ostream& out) {
 int CashierAutoplay::takeOver(std::ostream& out) {
   takingOver_ = true;
   try {
-    for (int overs = 0;; ++overs) {
+    // What interrupts a step (the game-over panel, the how-to) is answered at the top of the
+    // next round, where nothing else is under way.
+    bool overPending = false;
+    for (int overs = 0, panels = 0;;) {
       try {
+        if (overPending) {
+          overPending = false;
+          answerGameOver(out);
+        }
         {
           const Raised settling(settling_);
           wait(0.6);  // delayed calls already on their way land first
@@ -349,13 +358,12 @@ int CashierAutoplay::takeOver(std::ostream& out) {
         }
         break;
       } catch (const PanelUp&) {
-        if (overs == kGameOvers) throw PlayerInputs::Failure{1, "the how-to keeps opening"};
-        settle();
+        if (++panels > kPanelsUp) throw PlayerInputs::Failure{1, "panels keep opening"};
       } catch (const GameOver&) {
-        if (overs == kGameOvers)
+        if (++overs > kGameOvers)
           throw PlayerInputs::Failure{1,
                                       "the shift ended " + std::to_string(kGameOvers) + " times"};
-        answerGameOver(out);
+        overPending = true;
       }
     }
   } catch (const PlayerInputs::Failure& f) {
@@ -363,6 +371,14 @@ int CashierAutoplay::takeOver(std::ostream& out) {
     return 1;
   } catch (const Stop&) {
     out << "autoplay: stopped at " << where() << std::endl;
+    return 1;
+  } catch (const PanelUp&) {
+    out << "autoplay: stuck at " << where() << ": a panel opened where none was closed"
+        << std::endl;
+    return 1;
+  } catch (const GameOver&) {
+    out << "autoplay: stuck at " << where() << ": the shift ended where none was answered"
+        << std::endl;
     return 1;
   }
   out << "autoplay: " << number_ << " customers served after the take-over" << std::endl;

@@ -46,6 +46,7 @@ struct Case {
   // then the take-over must at least name it.
   const char* stuckUntilFixed = nullptr;
   const char* said = nullptr;  // a line the take-over must have written
+  const char* ads = "ok";      // the ad stand-in's mode
 };
 
 struct Ended {
@@ -80,7 +81,7 @@ Ended playCase(const Case& c) {
   o.firstLevel = o.lastLevel = c.level;
   o.wrongEvery = c.wrongEvery;
   o.contentDir = SM_TEST_CONTENT_DIR;
-  o.ads = "ok";
+  o.ads = c.ads;
   const std::filesystem::path save = std::filesystem::path(::testing::TempDir()) /
                                      ("takeover-" + std::to_string(::getpid()) + ".db");
   o.savePath = save.string();
@@ -193,6 +194,18 @@ TEST(Takeover, CompletesTheStoreLevelFromWhereverItStands) {
        [](sm::World& w, sm::PlayerInputs&) {
          // Not an input: it stands for the minutes a slow player would have spent.
          store(w)->targetTime = 2.0f;
+       }},
+      {"time nearly out with no ads to be had", kStoreScene, 3,
+       [](sm::World&) { return SV::gameplayindicatorscount == 1; },
+       [](sm::World& w, sm::PlayerInputs&) { store(w)->targetTime = 2.0f; }, false, 0, nullptr,
+       "time up at level 3, restarted", "fail-init"},
+      {"level 1 a wrong PIN typed", kStoreScene, 1,
+       [](sm::World& w) { return shown(w, "ATMScreen"); },
+       [](sm::World&, sm::PlayerInputs& in) {
+         for (int i = 0; i < 4; ++i) {
+           waitSeconds(in, 0.3);
+           in.press("ATMScreen/Key 0");
+         }
        }},
       {"level 1 mid-PIN", kStoreScene, 1, [](sm::World& w) { return shown(w, "ATMScreen"); },
        [](sm::World&, sm::PlayerInputs& in) {
