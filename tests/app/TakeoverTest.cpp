@@ -12,6 +12,7 @@
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/PlayerInputs.h"
+#include "app/ScenarioRunner.h"
 #include "cashier/CashierModeAI.h"
 #include "cashier/Collisionscript.h"
 #include "platform/Tweens.h"
@@ -237,6 +238,52 @@ TEST(Takeover, CompletesTheStoreLevelFromWhereverItStands) {
     const Ended e = playCase(c);
     expectEnd(c, e, "the level completed", e.completed);
   }
+}
+
+// A scenario plays first, as --script does, and leaves the shift ended with the ad, the
+// rating question and the game-over panel stacked up; the take-over goes on from there.
+TEST(Takeover, AfterAScenario) {
+  sm::AppOptions o;
+  o.headless = true;
+  o.scene = kCashierScene;
+  o.contentDir = SM_TEST_CONTENT_DIR;
+  o.ads = "ok";
+  const std::filesystem::path save = std::filesystem::path(::testing::TempDir()) /
+                                     ("takeover-script-" + std::to_string(::getpid()) + ".db");
+  o.savePath = save.string();
+  o.freshSave = true;
+  {
+    sm::GameSession session;
+    session.log().setEcho(false);
+    std::string error;
+    ASSERT_TRUE(session.start(o, &error)) << error;
+    std::istringstream script(
+        "pref isrunningfirsttime 1\n"
+        "wait 1.5\n"
+        "field performancebar Image fillAmount 0\n"
+        "wait 0.2\n"
+        "expect shown Reputationscreen\n"
+        "expect shown AdScreen\n");
+    std::ostringstream lines;
+    sm::ScenarioRunner runner(session, float(o.frameSeconds), std::nullopt);
+    ASSERT_EQ(runner.run(script, "the shift ended", lines), 0) << lines.str();
+    sm::World& world = session.world();
+    const double limit = world.time() + 600.0;
+    const int status = sm::runTakeover(
+        session, o,
+        [&] {
+          world.step(float(o.frameSeconds));
+          return world.time() < limit;
+        },
+        lines);
+    EXPECT_EQ(status, 0) << lines.str();
+    EXPECT_NE(lines.str().find("game over, continued with the rewarded ad"), std::string::npos)
+        << lines.str();
+    EXPECT_NE(lines.str().find("3 customers served after the take-over"), std::string::npos)
+        << lines.str();
+  }
+  std::error_code ec;
+  for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(save.string() + s, ec);
 }
 
 // The till left mid-customer or over a panel; the take-over serves three more.
