@@ -7,6 +7,7 @@
 #include "app/CashierAutoplay.h"
 #include "app/GameSession.h"
 #include "platform/Camera.h"
+#include "platform/Tweens.h"
 #include "platform/Ui.h"
 #include "shopping/CharacterCollisions.h"
 #include "shopping/MainScript.h"
@@ -24,6 +25,7 @@ using SV = StaticVariables;
 constexpr double kPanelTimeout = 10.0;
 constexpr double kGlideTimeout = 10.0;
 constexpr int kScanTries = 3;
+constexpr double kCoverTimeout = 90.0;  // longer than any ad, or the review sheet left up
 
 MainScript* mainScript(World& world) {
   GameObject* holder = world.findAny(kScriptHolder);
@@ -70,8 +72,16 @@ Autoplay::Autoplay(GameSession& session, float frameSeconds, std::function<bool(
 bool Autoplay::frame() {
   if (!frame_()) throw Quit{};
   inputs_.dismissServiceScreens();
-  if (MainScript* main = mainScript(world_); main && isShown(main->timesupscreen))
-    throw PlayerInputs::Failure{1, "the time-up panel is shown"};
+  if (MainScript* main = mainScript(world_); main && isShown(main->timesupscreen)) {
+    if (!takingOver_) throw PlayerInputs::Failure{1, "the time-up panel is shown"};
+    if (!timeUpSeen_) throw TimeUp{};
+  }
+  // Taking over, a panel that opens by itself (the shopping objective after the cart, the
+  // rate prompt with the completion) is closed and the level taken up again from there.
+  if (takingOver_ && !settling_ && !timeUpSeen_)
+    if (MainScript* main = mainScript(world_); main && (isPanelOpen(main->Objectivescreen.get()) ||
+                                                        isPanelOpen(main->rateusdialogue.get())))
+      throw PanelUp{};
   return true;
 }
 
@@ -80,11 +90,20 @@ void Autoplay::wait(double seconds) {
 }
 
 void Autoplay::waitFor(const std::function<bool()>& done, double timeout, const std::string& what) {
-  const double until = world_.time() + timeout;
+  double until = world_.time() + timeout;
+  double coveredFor = 0.0;
   while (!done()) {
     if (world_.time() >= until)
       throw PlayerInputs::Failure{1, what + " not seen in " + std::to_string(int(timeout)) + " s"};
+    // Taking over, an ad or the review sheet may come up at any step: its time (up to a
+    // bound of its own) is not the step's.
+    const bool covered = takingOver_ && inputs_.serviceScreenUp() && coveredFor < kCoverTimeout;
+    const double before = world_.time();
     frame();
+    if (covered) {
+      until += world_.time() - before;
+      coveredFor += world_.time() - before;
+    }
   }
 }
 
@@ -265,7 +284,9 @@ void Autoplay::payBill() {
           "the register calculator");
   wait(0.5);
   step_ = "bill";
-  // Adding onto zero keeps a half-typed bill from counting as a wrong answer.
+  // Adding onto zero keeps a half-typed bill from counting as a wrong answer; taking over,
+  // what someone else typed is cleared first.
+  if (takingOver_) inputs_.key("c");
   inputs_.key("0");
   inputs_.key("+");
   for (char c : billKeys(SV::Totalprice)) inputs_.key(std::string(1, c));

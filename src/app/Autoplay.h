@@ -9,9 +9,24 @@
 
 #include "app/PlayerInputs.h"
 
+class MainScript;
+
 namespace sm {
 
 class GameSession;
+
+// A flag raised for as long as it lives, then put back as it was.
+class Raised {
+ public:
+  explicit Raised(bool& flag);
+  ~Raised();
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
 
 class Autoplay {
  public:
@@ -24,9 +39,16 @@ class Autoplay {
   // cart shop (the first cart the money buys, else the one owned), then level 2 with that
   // cart. 0 when both levels completed, 1 naming the step that stalled.
   int runFromLaunch(std::ostream& out);
+  // From wherever the game stands: screens and panels closed, a menu left for a level (the
+  // till when `till`), then the store level completed (after a time-up, continued or
+  // restarted) or, at the till, three more customers served. 0 at that end, 1 naming the
+  // state it could not leave.
+  int takeOver(bool till, std::ostream& out);
 
  private:
   struct Quit {};
+  struct TimeUp {};
+  struct PanelUp {};
   bool frame();
   void wait(double seconds);
   // Steps until `done` holds; a Failure naming `what` after `timeout` game seconds.
@@ -43,6 +65,25 @@ class Autoplay {
   void unloadAndScan();
   void payBill();
   int stars(int level);
+  // The take-over's steps (AutoplayTakeover.cpp).
+  void waitScreensGone();
+  bool closeTopPanel();
+  void settleScene();
+  bool leaveMenu(bool till);
+  int finishStore(std::ostream& out);
+  void resumeLevel(int level);
+  void completeAndSettle();
+  // Waits for what touching `spot` offers (a button, a screen), stepping out of the spot
+  // and in again when the touch that would offer it is long past.
+  void offered(GameObject& spot, const std::string& offer);
+  bool atCheckout(MainScript& main);
+  void resumeAtm();
+  void resumeCheckout();
+  void resumeUnload();
+  void resumeScan();
+  void resumePay();
+  std::string answerTimeUp();  // how the level went on
+  std::string where() const;
 
   GameSession& session_;
   World& world_;
@@ -50,6 +91,9 @@ class Autoplay {
   std::function<bool()> frame_;
   PlayerInputs inputs_;
   std::string step_;
+  bool takingOver_ = false;  // the time-up panel is answered, not a failure; ads stop the clock
+  bool timeUpSeen_ = false;  // the time-up panel is up and being answered
+  bool settling_ = false;    // panels are being closed: one opening is no interruption
 };
 
 struct AppOptions;

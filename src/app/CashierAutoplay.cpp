@@ -8,6 +8,9 @@
 #include "app/GameSession.h"
 #include "cashier/CashierModeAI.h"
 #include "cashier/Collisionscript.h"
+#include "cashier/DragObjectCashierMode.h"
+#include "platform/Tweens.h"
+#include "platform/Ui.h"
 #include "state/GameConstants.h"
 #include "state/StaticVariables.h"
 
@@ -21,6 +24,7 @@ using SV = StaticVariables;
 constexpr double kArrivalTimeout = 60.0;
 constexpr double kStepTimeout = 10.0;
 constexpr int kTries = 3;
+constexpr double kCoverTimeout = 90.0;  // longer than any ad, or the review sheet left up
 
 }  // namespace
 
@@ -37,6 +41,14 @@ bool CashierAutoplay::frame() {
   if (!frame_()) throw Stop{};
   inputs_.dismissServiceScreens();
   // The bar can empty in the middle of a customer: the game-over panel then covers the till.
+  if (takingOver_) {
+    CashierModeAI* ai = CashierModeAI::inScene(world_);
+    if (!overSeen_ && ai && shiftOver()) throw GameOver{};
+    // The first visit's how-to opens a second into the shift and holds it: closed, the
+    // customer in hand is taken up again from where it stands.
+    if (!settling_ && ai && isPanelOpen(ai->instructionsBG.get())) throw PanelUp{};
+    return true;
+  }
   if (shiftOver()) throw Stop{};
   return true;
 }
@@ -47,11 +59,20 @@ void CashierAutoplay::wait(double seconds) {
 
 void CashierAutoplay::waitFor(const std::function<bool()>& done, double timeout,
                               const std::string& what) {
-  const double until = world_.time() + timeout;
+  double until = world_.time() + timeout;
+  double coveredFor = 0.0;
   while (!done()) {
     if (world_.time() >= until)
       throw PlayerInputs::Failure{1, what + " not seen in " + std::to_string(int(timeout)) + " s"};
+    // Taking over, an ad or the review sheet may come up at any step: its time (up to a
+    // bound of its own) is not the step's.
+    const bool covered = takingOver_ && inputs_.serviceScreenUp() && coveredFor < kCoverTimeout;
+    const double before = world_.time();
     frame();
+    if (covered) {
+      until += world_.time() - before;
+      coveredFor += world_.time() - before;
+    }
   }
 }
 
@@ -129,6 +150,8 @@ void CashierAutoplay::serve(int number, bool right, std::ostream& out) {
   step_ = "bill";
   // Adding onto zero keeps a half-typed bill from counting as a wrong answer.
   std::string typed = billKeys(right ? bill : bill + 1.0f);
+  // Taking over, keys typed since the last customer's verdict may still stand: cleared.
+  if (takingOver_) inputs_.key("c");
   inputs_.key("0");
   inputs_.key("+");
   for (char c : typed) inputs_.key(std::string(1, c));
@@ -195,6 +218,281 @@ void CashierAutoplay::scan() {
     // The goods unlock when the scanned one has gone to the pile.
     waitFor([&] { return !SV::lerpistrue; }, kStepTimeout, "the scanned good on the pile");
   }
+}
+
+}  // namespace sm
+
+namespace sm {
+
+namespace {
+// Longer than any ad the stand-in plays, and than the review sheet is left up.
+constexpr double kScreenTimeout = 90.0;
+constexpr double kLoadTimeout = 15.0;
+constexpr double kGoodTimeout = 30.0;  // a good that does not move on in this long is stuck
+constexpr int kServedAfterTakeover = 3;
+constexpr double kAdLoadSeconds = 5.0;  // a rewarded ad still loading after this is not coming
+constexpr int kGameOvers = 4;
+constexpr int kPanelsUp = 8;
+
+bool panelOpen(const ObjectRef& panel) {
+  return isPanelOpen(panel.get());
+}
+
+Button* liveButton(World& world, const std::string& name) {
+  GameObject* o = world.find(name);
+  Button* b = o ? o->get<Button>() : nullptr;
+  return b && b->interactable ? b : nullptr;
+}
+
+// The goods still in the customer's cart, or (scanning) not yet scanned: each carries the
+// checkout's behaviour, and a scanned one keeps the picture it showed.
+std::vector<ObjectRef> goodsLeft(Collisionscript* customer, bool scanning) {
+  std::vector<ObjectRef> left;
+  GameObject* cart = customer ? customer->cart.get() : nullptr;
+  for (size_t k = 0; cart && k < cart->childCount(); ++k) {
+    GameObject* good = cart->child(k);
+    auto* checkout = good ? good->get<DragObjectCashierMode>() : nullptr;
+    if (checkout && (!scanning || !checkout->temp)) left.push_back(good);
+  }
+  return left;
+}
+
+}  // namespace
+
+std::string CashierAutoplay::where() const {
+  // The customer as the ring names it ("Customer 3"), and how far the take-over got.
+  const CashierModeAI* ai = CashierModeAI::inScene(world_);
+  const Collisionscript* at = ai ? ai->customerAtTill() : nullptr;
+  const std::string who = at ? at->gameObject().name() + ", " : "";
+  return "till: " + who + step_ + " (" + std::to_string(number_) + " served since the take-over)";
+}
+
+void CashierAutoplay::settle() {
+  const Raised settling(settling_);
+  step_ = "with an ad or the review sheet up";
+  waitFor([&] { return !inputs_.serviceScreenUp() && !world_.isLoading(); }, kScreenTimeout,
+          "the screen gone");
+  static const char* const kClosers[][2] = {
+      {"rateusdialogue", "rateusdialogue/RateLater"},
+      {"Settingscreen", "Settingscreen/CloseSettingsButton"},
+      {"Pausescreen", "Pausescreen/resume"},
+      {"instructionsBG", "instructionsBG/CloseInstructionsBG"},
+  };
+  for (int round = 0; round < 8; ++round) {
+    bool closed = false;
+    for (const auto& closer : kClosers) {
+      GameObject* panel = world_.find(closer[0]);
+      Button* b = panel && isPanelOpen(panel) ? liveButton(world_, closer[1]) : nullptr;
+      if (!b) continue;
+      step_ = std::string("with \"") + closer[0] + "\" up";
+      ObjectRef ref(panel);
+      b->press();
+      waitFor([&] { return !isPanelOpen(ref.get()); }, kStepTimeout, "the panel closed");
+      wait(0.1);
+      closed = true;
+      break;
+    }
+    if (!closed) return;
+  }
+}
+
+void CashierAutoplay::answerGameOver(std::ostream& out) {
+  const Raised settling(settling_);  // a new shift's how-to is closed below
+  overSeen_ = true;
+  step_ = "on the game-over panel";
+  settle();
+  ObjectRef panel(controller().Reputationscreen.get());
+  ObjectRef holder(&controller().gameObject());
+  // The shift goes on through the rewarded ad where it can be watched; else a new shift.
+  // The ad is fetched when the panel opens, so give it its moment.
+  const double until = world_.time() + kAdLoadSeconds;
+  while (world_.time() < until && panelOpen(panel) &&
+         !liveButton(world_, "Reputationscreen/WatchAdButton"))
+    frame();
+  if (Button* watch = liveButton(world_, "Reputationscreen/WatchAdButton")) {
+    step_ = "on the game-over panel, the rewarded ad";
+    watch->press();
+    // The ad comes up a moment after the press; the reward closes the panel as it goes.
+    const double shown = world_.time() + kAdLoadSeconds;
+    while (world_.time() < shown && panelOpen(panel) && !inputs_.serviceScreenUp()) frame();
+    waitFor([&] { return !panelOpen(panel) || !inputs_.serviceScreenUp(); }, kScreenTimeout,
+            "the ad over");
+    wait(0.5);
+  }
+  if (panelOpen(panel)) {
+    step_ = "on the game-over panel, restart";
+    inputs_.press("Reputationscreen/Restart");
+    waitFor([&] { return !holder.get() && CashierModeAI::inScene(world_) && !world_.isLoading(); },
+            kLoadTimeout, "the shift restarted");
+    wait(1.3);  // the first visit's instructions open a second after the start
+    out << "autoplay: game over, restarted" << std::endl;
+  } else {
+    out << "autoplay: game over, continued with the rewarded ad" << std::endl;
+  }
+  overSeen_ = false;
+  settle();
+}
+
+int CashierAutoplay::takeOver(std::ostream& out) {
+  takingOver_ = true;
+  try {
+    // What interrupts a step (the game-over panel, the how-to) is answered at the top of the
+    // next round, where nothing else is under way.
+    bool overPending = false;
+    for (int overs = 0, panels = 0;;) {
+      try {
+        if (overPending) {
+          overPending = false;
+          answerGameOver(out);
+        }
+        {
+          const Raised settling(settling_);
+          wait(0.6);  // delayed calls already on their way land first
+        }
+        settle();
+        if (shiftOver()) throw GameOver{};
+        if (resumeCustomer(out)) ++number_;
+        while (number_ < kServedAfterTakeover) {
+          serve(number_ + 1, true, out);
+          ++number_;
+        }
+        break;
+      } catch (const PanelUp&) {
+        if (++panels > kPanelsUp) throw PlayerInputs::Failure{1, "panels keep opening"};
+      } catch (const GameOver&) {
+        if (++overs > kGameOvers)
+          throw PlayerInputs::Failure{1,
+                                      "the shift ended " + std::to_string(kGameOvers) + " times"};
+        overPending = true;
+      }
+    }
+  } catch (const PlayerInputs::Failure& f) {
+    out << "autoplay: stuck at " << where() << ": " << f.message << std::endl;
+    return 1;
+  } catch (const Stop&) {
+    out << "autoplay: stopped at " << where() << std::endl;
+    return 1;
+  } catch (const PanelUp&) {
+    out << "autoplay: stuck at " << where() << ": a panel opened where none was closed"
+        << std::endl;
+    return 1;
+  } catch (const GameOver&) {
+    out << "autoplay: stuck at " << where() << ": the shift ended where none was answered"
+        << std::endl;
+    return 1;
+  }
+  out << "autoplay: " << number_ << " customers served after the take-over" << std::endl;
+  return 0;
+}
+
+bool CashierAutoplay::resumeCustomer(std::ostream& out) {
+  CashierModeAI& ai = controller();
+  // A verdict under way sends the customer off by itself.
+  const bool verdict = SV::Phaseone >= 3 || isShown(ai.dollarblast) || isShown(ai.pooremoji) ||
+                       (SV::Phaseone == 2 && SV::Timecount);
+  if (verdict) {
+    step_ = "with a verdict under way";
+    waitFor([&] { return SV::Phaseone == 0 && !isShown(controller().dollarblast); }, kGoodTimeout,
+            "the next customer's turn");
+    return false;
+  }
+  if (SV::Phaseone == 0 && SV::gameplayindicatorscount == 0) return false;  // walking in
+  Collisionscript* customer = ai.customerAtTill();
+  const std::string who = customer ? customer->gameObject().name() : "?";
+  if (SV::Phaseone == 0) resumeUnload();
+  if (SV::Phaseone == 1) resumeScan();
+  typeBill(number_ + 1, who, out);
+  return true;
+}
+
+void CashierAutoplay::resumeUnload() {
+  while (SV::Phaseone == 0 && SV::gameplayindicatorscount > 0) {
+    const int left = SV::gameplayindicatorscount;
+    step_ = "at the till, " + std::to_string(left) + " goods in the cart";
+    std::vector<ObjectRef> goods;
+    waitFor(
+        [&] {
+          goods = goodsLeft(controller().customerAtTill(), false);
+          return SV::gameplayindicatorscount != left || (!goods.empty() && !SV::lerpistrue);
+        },
+        kGoodTimeout, "a good that can be dragged");
+    if (SV::gameplayindicatorscount != left) continue;
+    const ObjectRef place = left <= int(controller().counterpos.size())
+                                ? controller().counterpos[left - 1]
+                                : ObjectRef();
+    if (!place) throw PlayerInputs::Failure{1, "no counter place " + std::to_string(left)};
+    // Each good left in turn, in case one cannot be taken.
+    for (const ObjectRef& ref : goods) {
+      GameObject* good = ref.get();
+      if (!good || !place || SV::gameplayindicatorscount != left) continue;
+      inputs_.drag(*good, *place.get());
+      try {
+        waitFor([&] { return SV::gameplayindicatorscount < left || !SV::lerpistrue; }, kStepTimeout,
+                "the good on the counter");
+      } catch (const PlayerInputs::Failure&) {
+      }
+      waitFor([&] { return !SV::lerpistrue; }, kStepTimeout, "the good landed");
+    }
+    if (SV::gameplayindicatorscount == left)
+      throw PlayerInputs::Failure{1, "at the till, " + std::to_string(left) +
+                                         " goods in the cart, none reaches the counter"};
+  }
+  step_ = "at the till, the scanner view";
+  waitFor([&] { return SV::Phaseone >= 1; }, kStepTimeout, "the scanner view");
+  wait(1.5);  // the view turns to the scanner
+}
+
+void CashierAutoplay::resumeScan() {
+  while (SV::Phaseone == 1) {
+    const int scanned = SV::gameplayindicatorscount;
+    step_ = "at the scanner, " + std::to_string(scanned) + " of " +
+            std::to_string(SV::maxvariablestored) + " goods scanned";
+    std::vector<ObjectRef> goods;
+    waitFor(
+        [&] {
+          goods = goodsLeft(controller().customerAtTill(), true);
+          return SV::Phaseone != 1 || (!goods.empty() && !SV::lerpistrue);
+        },
+        kGoodTimeout, "a good that can be dragged");
+    if (SV::Phaseone != 1) break;
+    const ObjectRef glow(world_.find("Scanning Glow"));
+    if (!glow) throw PlayerInputs::Failure{2, "no shown \"Scanning Glow\""};
+    std::string tried;
+    for (const ObjectRef& ref : goods) {
+      GameObject* good = ref.get();
+      if (!good || SV::gameplayindicatorscount != scanned) continue;
+      tried += (tried.empty() ? "\"" : ", \"") + good->name() + "\"";
+      for (int attempt = 0; attempt < kTries && SV::gameplayindicatorscount == scanned; ++attempt) {
+        if (!ref || !glow) break;
+        inputs_.drag(*ref.get(), *glow.get());
+        wait(0.3);
+      }
+    }
+    if (SV::gameplayindicatorscount == scanned)
+      throw PlayerInputs::Failure{1, "none of " + tried + " reaches the scanner"};
+    waitFor([&] { return !SV::lerpistrue || SV::Phaseone != 1; }, kStepTimeout,
+            "the scanned good on the pile");
+  }
+}
+
+void CashierAutoplay::typeBill(int number, const std::string& who, std::ostream& out) {
+  step_ = "at the calculator";
+  waitFor([&] { return SV::Phaseone == 2 && world_.find("Register Calculator"); }, kGoodTimeout,
+          "the register calculator");
+  wait(0.5);
+  const float bill = SV::Totalprice;
+  const float barBefore = controller().fill();
+  inputs_.key("c");  // whatever was half typed
+  for (char c : billKeys(bill)) inputs_.key(std::string(1, c));
+  inputs_.key("=");
+  step_ = "at the calculator, the pay-out";
+  waitFor([&] { return isShown(controller().dollarblast); }, kStepTimeout, "the money burst");
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "autoplay: customer %d (%s) served, bill %s, typed %s, right, bar %.2f -> %.2f",
+                number, who.c_str(), billKeys(bill).c_str(), billKeys(bill).c_str(), barBefore,
+                controller().fill());
+  out << line << std::endl;
 }
 
 }  // namespace sm

@@ -26,9 +26,16 @@ class CashierAutoplay {
   // customer was served as meant (and, with wrong totals, the shift ended in game over),
   // 1 naming the customer and step otherwise.
   int run(std::ostream& out);
+  // From wherever the shift stands (a panel up, a customer walking in, goods partly on the
+  // counter or the pile, the calculator half typed, a verdict under way, the game-over
+  // panel): the customer at the till finished, then three more served. 0 then, 1 naming
+  // the state it could not leave.
+  int takeOver(std::ostream& out);
 
  private:
   struct Stop {};
+  struct GameOver {};
+  struct PanelUp {};
   bool frame();
   void wait(double seconds);
   void waitFor(const std::function<bool()>& done, double timeout, const std::string& what);
@@ -38,6 +45,14 @@ class CashierAutoplay {
   void unload();
   void scan();
   bool shiftOver();
+  // The take-over's steps.
+  void settle();
+  void answerGameOver(std::ostream& out);
+  bool resumeCustomer(std::ostream& out);
+  void resumeUnload();
+  void resumeScan();
+  void typeBill(int number, const std::string& who, std::ostream& out);
+  std::string where() const;
 
   GameSession& session_;
   World& world_;
@@ -46,6 +61,10 @@ class CashierAutoplay {
   int wrongEvery_;
   PlayerInputs inputs_;
   std::string step_;
+  bool takingOver_ = false;  // the game-over panel is answered, not the end; ads stop the clock
+  bool overSeen_ = false;    // the game-over panel is up and being answered
+  bool settling_ = false;    // panels are being closed: one opening is no interruption
+  int number_ = 0;           // customers served since the take-over began
 };
 
 }  // namespace sm

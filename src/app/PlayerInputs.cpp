@@ -103,6 +103,25 @@ bool PlayerInputs::dismissServiceScreens() {
   return false;
 }
 
+bool PlayerInputs::serviceScreenUp() const {
+  return world_.find("AdScreen") || world_.find("ReviewSheet");
+}
+
+void PlayerInputs::tap(vec2 screen) {
+  world_.input().pushPointer({PointerEvent::Kind::Down, screen});
+  frame();
+  world_.input().pushPointer({PointerEvent::Kind::Up, screen});
+  frame();
+}
+
+void PlayerInputs::letGo() {
+  world_.input().stick = vec2(0.0f);
+  if (world_.input().pointerHeld()) {
+    world_.input().pushPointer({PointerEvent::Kind::Up, world_.input().pointerPosition()});
+    frame();
+  }
+}
+
 void PlayerInputs::drag(const std::string& fromName, const std::string& toName) {
   GameObject* from = world_.find(fromName);
   if (!from) throw Failure{2, "no shown object \"" + fromName + "\""};

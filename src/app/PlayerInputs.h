@@ -35,6 +35,12 @@ class PlayerInputs {
   // Closes a full-screen ad once it may be closed, and turns down the review sheet, as a
   // player in a hurry does; true when it pressed something.
   bool dismissServiceScreens();
+  // A full-screen ad or the review sheet is up over the game.
+  bool serviceScreenUp() const;
+  // A finger down and up again at a point of the screen, over a few frames.
+  void tap(vec2 screen);
+  // Whoever played before lets go: a held finger lifted where it is, the stick centred.
+  void letGo();
 
   // Longer than any aisle of the store.
   static constexpr double kWalkTimeout = 60.0;

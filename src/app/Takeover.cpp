@@ -5,13 +5,14 @@
 #include "app/App.h"
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "state/GameConstants.h"
 
 namespace sm {
 
 int runTakeover(GameSession& session, const AppOptions& options, std::function<bool()> frame,
                 std::ostream& out) {
-  // First cut: the scene's own autoplay, as from its start.
-  return runAutoplay(session, options, std::move(frame), out);
+  Autoplay autoplay(session, static_cast<float>(options.frameSeconds), std::move(frame));
+  return autoplay.takeOver(options.scene == kCashierScene, out);
 }
 
 }  // namespace sm
