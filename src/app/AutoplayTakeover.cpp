@@ -135,10 +135,18 @@ bool Autoplay::leaveMenu(bool till) {
     if (GameObject* lock = world_.find("WatchAdLock")) {
       step_ = "the till's lock";
       ObjectRef lockRef(lock);
-      // The button takes a press once its ad has loaded.
-      waitFor([&] { return !isShown(lockRef) || liveButton(world_, "WatchAdLock/WatchAdButton"); },
-              kStepTimeout, "the till's ad ready");
+      // The button takes a press once its ad has loaded. With no ad to be had (no network,
+      // the service refused) the till stays shut for this visit, as it would for a player,
+      // who plays the store instead.
+      const double until = world_.time() + kStepTimeout;
+      while (isShown(lockRef) && !liveButton(world_, "WatchAdLock/WatchAdButton") &&
+             world_.time() < until)
+        frame();
       Button* watch = liveButton(world_, "WatchAdLock/WatchAdButton");
+      if (isShown(lockRef) && !watch) {
+        tillOutOfReach_ = true;
+        return goTo("StoreButton");
+      }
       if (!watch) return goTo("CashierButton");
       watch->press();
       waitFor([&] { return !isShown(lockRef); }, kScreenTimeout, "the till unlocked");
@@ -157,8 +165,9 @@ bool Autoplay::leaveMenu(bool till) {
   return false;  // the splash, or a load: they go on by themselves
 }
 
-int Autoplay::takeOver(bool till, std::ostream& out) {
+int Autoplay::takeOver(bool tillAsked, std::ostream& out) {
   takingOver_ = true;
+  bool till = tillAsked;
   // On the way to the till, the store's time-up is a panel like any other.
   std::optional<Raised> timeUpIsAPanel;
   if (till) timeUpIsAPanel.emplace(timeUpSeen_);
@@ -173,6 +182,12 @@ int Autoplay::takeOver(bool till, std::ostream& out) {
         if (steps == 0) inputs_.letGo();
         waitFor([&] { return !world_.isLoading(); }, kLoadTimeout, "the scene loaded");
         wait(0.3);
+      }
+      if (till && tillOutOfReach_) {
+        till = false;
+        timeUpIsAPanel.reset();
+        out << "autoplay: the till stays locked, its ad not to be had: on to the store"
+            << std::endl;
       }
       const std::string scene = world_.sceneName();
       MainScript* main = storeScript(world_);
@@ -381,7 +396,7 @@ void Autoplay::offered(GameObject& spot, const std::string& offer) {
     world_.input().stick = groundToStick(world_, away);
     wait(1.0);
     world_.input().stick = vec2(0.0f);
-    inputs_.walk(*at);
+    inputs_.walk(*at, PlayerInputs::kWalkTimeout, seen);
   }
   shown(offer, kStepTimeout);
 }
@@ -434,7 +449,7 @@ void Autoplay::resumeAtm() {
     step_ = "ATM: walk to it";
     const ObjectRef atm(world_.find("ATM/atmcol1"));
     if (!atm) throw PlayerInputs::Failure{2, "no ATM"};
-    inputs_.walk(*atm.get());
+    inputs_.walk(*atm.get(), PlayerInputs::kWalkTimeout, [&] { return panelOpen(pinScreen); });
     if (!atm) throw PlayerInputs::Failure{2, "the ATM is gone"};
     offered(*atm.get(), "ATMScreen");
     waitFor([&] { return panelOpen(pinScreen); }, kStepTimeout, "the PIN screen");

@@ -163,7 +163,8 @@ void PlayerInputs::walk(const std::string& name, double timeoutSeconds) {
   walk(*target, timeoutSeconds);
 }
 
-void PlayerInputs::walk(GameObject& target, double timeoutSeconds) {
+void PlayerInputs::walk(GameObject& target, double timeoutSeconds,
+                        const std::function<bool()>& reached) {
   const std::string name = target.name();
   ObjectRef targetRef(&target);
   GameObject* player = world_.findWithTag("Player");
@@ -180,7 +181,7 @@ void PlayerInputs::walk(GameObject& target, double timeoutSeconds) {
     GameObject* p = playerRef.get();
     // Reached: touching it, or the touch already took it away (a marker hides itself).
     if (!t || !t->activeInHierarchy() || !p) break;
-    if (world_.physics().touching(*p, *t)) break;
+    if (world_.physics().touching(*p, *t) || (reached && reached())) break;
     if (world_.time() >= until) {
       world_.input().stick = vec2(0.0f);
       throw Failure{

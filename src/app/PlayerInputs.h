@@ -31,7 +31,10 @@ class PlayerInputs {
   void drag(const std::string& from, const std::string& to);
   void drag(GameObject& from, GameObject& to);
   void walk(const std::string& name, double timeoutSeconds = kWalkTimeout);
-  void walk(GameObject& target, double timeoutSeconds = kWalkTimeout);
+  // Ends early once `reached` holds (what the touch offers is up: a neighbour of the
+  // target may offer it first, and then the player can no longer walk).
+  void walk(GameObject& target, double timeoutSeconds = kWalkTimeout,
+            const std::function<bool()>& reached = {});
   // Closes a full-screen ad once it may be closed, and turns down the review sheet, as a
   // player in a hurry does; true when it pressed something.
   bool dismissServiceScreens();

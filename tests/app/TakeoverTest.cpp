@@ -43,9 +43,6 @@ struct Case {
   std::function<void(sm::World&, sm::PlayerInputs&)> odd;
   bool till = false;   // the end is three customers served, not the level completed
   int wrongEvery = 0;  // the till's autoplay leading up to the state types wrong totals
-  // A fault of the game's own, being mended elsewhere, that leaves this state stuck: until
-  // then the take-over must at least name it.
-  const char* stuckUntilFixed = nullptr;
   const char* said = nullptr;  // a line the take-over must have written
   const char* ads = "ok";      // the ad stand-in's mode
 };
@@ -56,12 +53,8 @@ struct Ended {
   bool completed = false;  // the store's completion panel is up
 };
 
-// The end reached, or, for a state stuck on a known fault, the stuck state named.
+// The end reached, and the line the case asks for written.
 void expectEnd(const Case& c, const Ended& e, const char* end, bool reached) {
-  if (c.stuckUntilFixed && e.status == 1) {
-    EXPECT_NE(e.lines.find(c.stuckUntilFixed), std::string::npos) << e.lines;
-    return;
-  }
   EXPECT_EQ(e.status, 0) << e.lines;
   EXPECT_TRUE(reached) << end << "\n" << e.lines;
   if (c.said) {
@@ -198,7 +191,7 @@ TEST(Takeover, CompletesTheStoreLevelFromWhereverItStands) {
        }},
       {"time nearly out with no ads to be had", kStoreScene, 3,
        [](sm::World&) { return SV::gameplayindicatorscount == 1; },
-       [](sm::World& w, sm::PlayerInputs&) { store(w)->targetTime = 2.0f; }, false, 0, nullptr,
+       [](sm::World& w, sm::PlayerInputs&) { store(w)->targetTime = 2.0f; }, false, 0,
        "time up at level 3, restarted", "fail-init"},
       {"level 1 a wrong PIN typed", kStoreScene, 1,
        [](sm::World& w) { return shown(w, "ATMScreen"); },
@@ -304,8 +297,7 @@ TEST(Takeover, ServesThreeMoreCustomersAtTheTill) {
       {"a good scanned, the rest on the counter", kCashierScene, 1,
        [](sm::World&) { return SV::Phaseone == 1 && SV::gameplayindicatorscount == 1; }, nullptr,
        true},
-      // A tapped good glides to the pile with the next scan and cannot be scanned from there:
-      // stuck until that fault of the till's scanning is mended.
+      // A tapped good glides to the pile with the next scan and must still be scannable there.
       {"a tapped good on the pile", kCashierScene, 1,
        [](sm::World&) {
          return SV::Phaseone == 1 && SV::gameplayindicatorscount == 0 && !SV::lerpistrue;
@@ -323,7 +315,7 @@ TEST(Takeover, ServesThreeMoreCustomersAtTheTill) {
          if (glow) in.drag(*cart->child(1), *glow);
          waitSeconds(in, 4.0);
        },
-       true, 0, "reaches the scanner"},
+       true},
       {"the calculator half typed", kCashierScene, 1, atRegister,
        [](sm::World&, sm::PlayerInputs& in) {
          waitSeconds(in, 0.6);
@@ -339,9 +331,8 @@ TEST(Takeover, ServesThreeMoreCustomersAtTheTill) {
          in.press("SettingButton");
        },
        true},
-      // A second verdict on one customer (keys still live after the right total) pays the
-      // bill twice and sends the next customer through: stuck until the till judges one
-      // verdict per customer.
+      // A second verdict on one customer (keys still live after the right total) is shown,
+      // not judged: one payment, and the next customer comes in as usual.
       {"a second verdict on the same customer", kCashierScene, 1, atRegister,
        [](sm::World&, sm::PlayerInputs& in) {
          waitSeconds(in, 0.6);
@@ -351,10 +342,9 @@ TEST(Takeover, ServesThreeMoreCustomersAtTheTill) {
          waitSeconds(in, 2.5);
          in.key("%");
        },
-       true, 0, "till: Customer"},
-      // Restart pressed while the pause's ad is up: the press is refused but its reload runs
-      // when the ad closes, without the ring put back, so the new shift sends no customer:
-      // stuck until Back and presses during an ad do nothing.
+       true},
+      // Restart pressed while the pause's ad is up does nothing at all (neither the ring put
+      // back nor the reload), so the shift goes on under the pause panel.
       {"restart pressed under the pause's ad", kCashierScene, 1,
        [](sm::World&) { return SV::cashiermodesuccesscount == 1 && SV::Phaseone == 0; },
        [](sm::World&, sm::PlayerInputs& in) {
@@ -362,7 +352,7 @@ TEST(Takeover, ServesThreeMoreCustomersAtTheTill) {
          for (int i = 0; i < 300 && !in.serviceScreenUp(); ++i) in.frame();
          in.press("Pausescreen/Restart");
        },
-       true, 0, "a customer at the till not seen"},
+       true},
       {"a right verdict under way", kCashierScene, 1,
        [](sm::World&) { return SV::Phaseone == 2 && SV::Timecount; }, nullptr, true},
       {"the game-over panel after wrong totals", kCashierScene, 1,
@@ -420,7 +410,7 @@ TEST(Takeover, GoesFromAMenuIntoALevel) {
          // Not an input: it stands for the levels played before.
          w.prefs().setInt(kUnlockedLevels, 5);
        },
-       false, 0, nullptr, "level 5 completed"},
+       false, 0, "level 5 completed"},
       {"home from the till, for the till", kCashierScene, 1, nullptr,
        [](sm::World& w, sm::PlayerInputs& in) {
          waitSeconds(in, 1.5);
@@ -555,12 +545,9 @@ TEST(Takeover, AfterAFumbleAtAnyMomentOfAShift) {
            },
            true};
     const Ended e = playCase(c);
-    // A good the autoplayer had pressed when it stopped, not yet scanned, goes to the pile
-    // with the next scan and cannot be scanned from there: a known fault of the till's
-    // scanning, named as such until it is mended.
-    const bool knownFault =
-        e.status == 1 && e.lines.find("reaches the scanner") != std::string::npos;
-    EXPECT_TRUE((e.status == 0 && servedThree(e)) || knownFault)
+    // A good the autoplayer had pressed when it stopped goes to the pile with the next scan,
+    // and is scanned from there.
+    EXPECT_TRUE(e.status == 0 && servedThree(e))
         << stop << " s in, fumble " << k % std::size(fumbles) << ":\n"
         << e.lines;
   }
