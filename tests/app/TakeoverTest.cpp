@@ -41,8 +41,8 @@ struct Case {
   int level;
   std::function<bool(sm::World&)> until;
   std::function<void(sm::World&, sm::PlayerInputs&)> odd;
-  bool till = false;   // the end is three customers served, not the level completed
-  int wrongEvery = 0;  // the till's autoplay leading up to the state types wrong totals
+  bool till = false;           // the end is three customers served, not the level completed
+  int wrongEvery = 0;          // the till's autoplay leading up to the state types wrong totals
   const char* said = nullptr;  // a line the take-over must have written
   const char* ads = "ok";      // the ad stand-in's mode
 };
