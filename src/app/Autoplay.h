@@ -92,9 +92,9 @@ class Autoplay {
   PlayerInputs inputs_;
   std::string step_;
   bool tillOutOfReach_ = false;  // the till's lock has no ad to lift it: the store instead
-  bool takingOver_ = false;  // the time-up panel is answered, not a failure; ads stop the clock
-  bool timeUpSeen_ = false;  // the time-up panel is up and being answered
-  bool settling_ = false;    // panels are being closed: one opening is no interruption
+  bool takingOver_ = false;      // the time-up panel is answered, not a failure; ads stop the clock
+  bool timeUpSeen_ = false;      // the time-up panel is up and being answered
+  bool settling_ = false;        // panels are being closed: one opening is no interruption
 };
 
 struct AppOptions;
