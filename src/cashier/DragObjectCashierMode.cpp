@@ -1,5 +1,7 @@
 #include "cashier/DragObjectCashierMode.h"
 
+#include <utility>
+
 #include "cashier/CashierModeAI.h"
 #include "cashier/Collisionscript.h"
 #include "platform/World.h"
@@ -48,13 +50,14 @@ void DragObjectCashierMode::OnMouseDown() {
     world().log().line("resetting poos");
     gameObject().setPosition(temppos);
   }
+  held_ = true;
   namee = gameObject().name();
   world().log().line(namee);
   cashier();
 }
 
 void DragObjectCashierMode::OnMouseDrag() {
-  if (SV::lerpistrue || SV::nowdrag) return;
+  if (!held_ || SV::lerpistrue || SV::nowdrag) return;
   vec3 to;
   if (!grip_.target(world(), &to)) return;
   gameObject().setPosition(to);
@@ -62,7 +65,8 @@ void DragObjectCashierMode::OnMouseDrag() {
 }
 
 void DragObjectCashierMode::OnMouseUp() {
-  if (SV::Phaseone == 0 && SV::gameplayindicatorscount >= 1) SV::lerpistrue = true;
+  const bool held = std::exchange(held_, false);
+  if (held && SV::Phaseone == 0 && SV::gameplayindicatorscount >= 1) SV::lerpistrue = true;
   if (atMainCamera(world(), gameObject().position())) {
     world().log().line("resetting poos");
     gameObject().setPosition(temppos);

@@ -46,4 +46,7 @@ class DragObjectCashierMode : public sm::Component {
   ItemGrip grip_;  // the press's offset (mOffset) and screen depth (mZCoord)
   sm::vec3 temppos{0.0f};
   bool reportedTarget_ = false;  // a missing glide target is logged once, not every frame
+  // The finger on this good was taken at its press. One pressed while another glided was
+  // refused: its release must not lock the goods for a glide nobody will make.
+  bool held_ = false;
 };

@@ -153,6 +153,26 @@ TEST(TillCheckout, PressesWaitForTheGlideAndAPressedGoodFollowsTheNextScan) {
   EXPECT_TRUE(sm::samePosition(goods[2]->position(), orangeOnCounter));
 }
 
+// A finger put on a good while another glided was refused; lifted after the glide had
+// landed, it used to lock every good for a glide no good would make.
+TEST(TillCheckout, APressRefusedDuringAGlideLocksNothingWhenLetGoAfterIt) {
+  TillWorld w;
+  w.arrive();
+  const std::vector<GameObject*> goods = w.cartGoods();
+  w.tap(goods[1]);
+  w.seconds(kFrame);
+  ASSERT_TRUE(SV::lerpistrue);
+  w.checkout(goods[0])->OnMouseDown();  // refused: the fish glides
+  for (int i = 0; i < 120 && SV::gameplayindicatorscount == 3; ++i) w.seconds(kFrame);
+  ASSERT_EQ(SV::gameplayindicatorscount, 2);
+  w.checkout(goods[0])->OnMouseDrag();
+  w.checkout(goods[0])->OnMouseUp();
+  w.seconds(0.5);
+  EXPECT_FALSE(SV::lerpistrue);
+  w.unloadOne(goods[0]);
+  EXPECT_EQ(SV::gameplayindicatorscount, 1);
+}
+
 TEST(TillCheckout, TheSameGoodShowsItsScanPictureForEveryCustomer) {
   TillWorld w(kOneGood);
   GameObject* picture = w.world->findAny("Fish Scan Image");
