@@ -79,8 +79,10 @@ bool Autoplay::frame() {
   // Taking over, a panel that opens by itself (the shopping objective after the cart, the
   // rate prompt with the completion) is closed and the level taken up again from there.
   if (takingOver_ && !settling_ && !timeUpSeen_)
-    if (MainScript* main = mainScript(world_); main && (isPanelOpen(main->Objectivescreen.get()) ||
-                                                        isPanelOpen(main->rateusdialogue.get())))
+    if (MainScript* main = mainScript(world_);
+        main &&
+        (isPanelOpen(main->Objectivescreen.get()) || isPanelOpen(main->rateusdialogue.get()) ||
+         isPanelOpen(main->Pausescreen.get()) || isPanelOpen(main->Settingscreen.get())))
       throw PanelUp{};
   return true;
 }

@@ -105,8 +105,9 @@ bool Autoplay::closeTopPanel() {
     step_ = std::string("close \"") + closer[0] + "\"";
     ObjectRef ref(panel);
     b->press();
+    // A closing panel still takes the taps on it until its pop has shrunk it away.
     waitFor([&] { return !isPanelOpen(ref.get()); }, kStepTimeout, "the panel closed");
-    wait(0.1);
+    wait(0.3);
     return true;
   }
   return false;

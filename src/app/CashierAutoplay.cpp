@@ -44,9 +44,13 @@ bool CashierAutoplay::frame() {
   if (takingOver_) {
     CashierModeAI* ai = CashierModeAI::inScene(world_);
     if (!overSeen_ && ai && shiftOver()) throw GameOver{};
-    // The first visit's how-to opens a second into the shift and holds it: closed, the
-    // customer in hand is taken up again from where it stands.
-    if (!settling_ && ai && isPanelOpen(ai->instructionsBG.get())) throw PanelUp{};
+    // A panel that holds the shift and opens by itself (the first visit's how-to a second
+    // in, the pause panel popping up once the ad its button asked for has closed): closed,
+    // the customer in hand is taken up again from where it stands.
+    if (!settling_ && ai &&
+        (isPanelOpen(ai->instructionsBG.get()) || isPanelOpen(ai->Pausescreen.get()) ||
+         isPanelOpen(ai->Settingscreen.get())))
+      throw PanelUp{};
     return true;
   }
   if (shiftOver()) throw Stop{};
@@ -287,8 +291,9 @@ void CashierAutoplay::settle() {
       step_ = std::string("with \"") + closer[0] + "\" up";
       ObjectRef ref(panel);
       b->press();
+      // A closing panel still takes the taps on it until its pop has shrunk it away.
       waitFor([&] { return !isPanelOpen(ref.get()); }, kStepTimeout, "the panel closed");
-      wait(0.1);
+      wait(0.3);
       closed = true;
       break;
     }
