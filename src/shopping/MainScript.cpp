@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "audio/SoundSwitches.h"
 #include "platform/Scenery.h"
@@ -247,4 +248,6 @@ void MainScript::ContinueAfterTimeUp() {
   StaticVariables::Timecount = false;
   sm::popClose(timesupscreen.get());
   showJoystick(true);
+  // Nothing is left to do in the level that would bring the completion again.
+  if (std::exchange(completionOwed_, false)) Invoke("SuccessScreen", 1.0f);
 }

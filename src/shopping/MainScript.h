@@ -156,5 +156,8 @@ class MainScript : public sm::Component {
   [[maybe_unused]] int adcount = 0;
   bool pastLastLevel_ = false;  // no level to play: no countdown, no time-up
   bool briefing_ = true;        // the objective panel of the level's start holds the clock
+  // The level was done (the ATM closed with the cash) but its completion fell due behind the
+  // time-up panel: it is made once the player continues.
+  bool completionOwed_ = false;
   CountdownWarning warning_;
 };

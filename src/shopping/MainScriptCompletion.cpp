@@ -44,6 +44,7 @@ void MainScript::SuccessScreen() {
   // that has run out completes only once the player has continued.
   if (sm::isPanelOpen(timesupscreen.get())) {
     world().log().line("MainScript: the time is up; the level does not complete");
+    completionOwed_ = true;
     return;
   }
   CharacterCollisions* handler = _charactercollision.get();

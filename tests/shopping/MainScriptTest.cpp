@@ -198,8 +198,9 @@ TEST(MainScript, ClosingAPanelOverTheBriefingKeepsTheClockHeld) {
 }
 
 // The ATM closed with under a second left: the completion falls due after the time-up panel
-// opened, and pays nothing until the player continues.
-TEST(MainScript, ALevelThatTimedOutDoesNotComplete) {
+// opened, and pays nothing until the player continues; then it comes, as nothing else in the
+// level would bring it.
+TEST(MainScript, ALevelThatTimedOutCompletesOnlyOnceContinued) {
   StoreLevel s(1);
   s.seconds(0.5);
   MainScript& m = controller(s);
@@ -212,6 +213,10 @@ TEST(MainScript, ALevelThatTimedOutDoesNotComplete) {
   EXPECT_FALSE(s.shown("successcreen"));
   EXPECT_EQ(s.session.save().getInt(kToatlEarning), 0);
   EXPECT_TRUE(s.session.log().contains("the time is up; the level does not complete"));
+  m.ContinueAfterTimeUp();
+  s.seconds(1.5);
+  EXPECT_TRUE(s.shown("successcreen"));
+  EXPECT_GT(s.session.save().getInt(kToatlEarning), 0);
 }
 
 }  // namespace
