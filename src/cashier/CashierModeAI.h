@@ -65,6 +65,8 @@ class CashierModeAI : public sm::Component, public CheckoutReactions {
   sm::Routine lerpscreen();
   sm::Routine Fadincollectmoneycamera();
 
+  void OnDestroy();
+
   void PauseButton();
   void resume();
   void SettingButton();
@@ -128,4 +130,7 @@ class CashierModeAI : public sm::Component, public CheckoutReactions {
   sm::Ref<Collisionscript> awaitingVerdict_;  // at the till, its total not judged yet
   sm::Ref<Manager> judgedOn_;                 // the calculator of the last verdict
   bool gameOver_ = false;                     // the shift ends once: one game-over panel, one ad
+  // Left by Restart or Home: what happens during the load behind the loading screen (a
+  // customer still walking reaches the till) must not carry into the next shift.
+  bool shiftEnded_ = false;
 };

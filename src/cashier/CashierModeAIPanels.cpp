@@ -62,12 +62,18 @@ static void endShift() {
 void CashierModeAI::Restart() {
   click();
   endShift();
+  shiftEnded_ = true;
 }
 
 void CashierModeAI::HomeButton() {
   click();
   endShift();
+  shiftEnded_ = true;
   if (AudioManager* audio = _audio.get()) world().destroy(&audio->gameObject());
+}
+
+void CashierModeAI::OnDestroy() {
+  if (shiftEnded_) endShift();
 }
 
 void CashierModeAI::RateNow() {

@@ -275,9 +275,14 @@ TEST(CashierServe, LeavingTheShiftSendsACustomerOnTheNextVisit) {
   struct Case {
     const char* op;  // null: the shift left without either button
     bool sends;
+    // A customer still walking reaches the till while the scene loads behind the loading
+    // screen, after the button has put the ring back.
+    bool arrivesDuringLoad = false;
   };
-  for (const Case& k : {Case{nullptr, false}, Case{"Restart", true}, Case{"HomeButton", true}}) {
-    SCOPED_TRACE(k.op ? k.op : "no button");
+  for (const Case& k : {Case{nullptr, false}, Case{"Restart", true}, Case{"HomeButton", true},
+                        Case{"Restart", true, true}, Case{"HomeButton", true, true}}) {
+    SCOPED_TRACE(std::string(k.op ? k.op : "no button") +
+                 (k.arrivesDuringLoad ? ", an arrival during the load" : ""));
     TillWorld w(kOneGood);
     w.serve();
     w.arrive();  // the second customer is at the till
@@ -292,6 +297,11 @@ TEST(CashierServe, LeavingTheShiftSendsACustomerOnTheNextVisit) {
       EXPECT_EQ(SV::cahsiercounter, 0);
       EXPECT_EQ(SV::pricelist, 0);
     }
+    if (k.arrivesDuringLoad) {
+      SV::cahsiermoving = true;
+      SV::gameplayindicatorscount = 1;
+    }
+    w.ai->OnDestroy();  // the scene goes
     // The next visit's controller starts with the ring as this one left it.
     for (int i = 0; i < Collisionscript::kQueueLength; ++i) w.customer(i).setActive(false);
     w.ai->Start();
