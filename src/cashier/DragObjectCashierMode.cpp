@@ -143,6 +143,10 @@ void DragObjectCashierMode::OnTriggerEnter(GameObject& other) {
   if (SV::Phaseone != 1) return;
   // A good that slips out of the glow and back in within one scan is billed once.
   if (IsInvoking("falsedrag")) return;
+  // Only a good the player drags is scanned: one gliding to the pile with the last scan (a
+  // good tapped and let go short of the scanner) may pass through the glow, and counting it
+  // took the count past the customer's goods, where the scanning never ended.
+  if (SV::lerpistrue) return;
   lightScanner(world(), other);
   quickfalsedrag();
   countUp(SV::gameplayindicatorscount);

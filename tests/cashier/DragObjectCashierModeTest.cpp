@@ -173,6 +173,30 @@ TEST(TillCheckout, APressRefusedDuringAGlideLocksNothingWhenLetGoAfterIt) {
   EXPECT_EQ(SV::gameplayindicatorscount, 1);
 }
 
+// A good tapped short of the scanner glides to the pile with the next scan, and may pass
+// through the glow on its way: counted there, the count went past the customer's goods and
+// the calculator never came.
+TEST(TillCheckout, AGoodGlidingToThePileThroughTheGlowIsNotScanned) {
+  TillWorld w;
+  w.arrive();
+  const std::vector<GameObject*> goods = w.cartGoods();
+  for (GameObject* good : goods) w.unloadOne(good);
+  ASSERT_EQ(SV::Phaseone, 1);
+  w.tap(goods[1]);  // let go short of the scanner
+  w.scan(goods[0]);
+  w.seconds(2.3);  // the scan picture gone, both glide to the pile
+  ASSERT_TRUE(SV::lerpistrue);
+  w.checkout(goods[1])->OnTriggerEnter(*w.glow);
+  EXPECT_EQ(SV::gameplayindicatorscount, 1);
+  w.seconds(1.0);
+  w.scan(goods[2]);
+  w.seconds(3.2);
+  w.scan(goods[1]);  // from the pile, as the player drags it
+  w.seconds(3.2);
+  EXPECT_EQ(SV::gameplayindicatorscount, 3);
+  EXPECT_EQ(SV::Phaseone, 2);
+}
+
 TEST(TillCheckout, TheSameGoodShowsItsScanPictureForEveryCustomer) {
   TillWorld w(kOneGood);
   GameObject* picture = w.world->findAny("Fish Scan Image");
