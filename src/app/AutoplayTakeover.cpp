@@ -26,13 +26,11 @@ namespace sm {
 namespace {
 using SV = StaticVariables;
 
-// Longer than any ad the stand-in plays, and than the review sheet is left up.
-constexpr double kScreenTimeout = 90.0;
+constexpr double kScreenTimeout = PlayerInputs::kScreenTimeout;
 // A load behind the loading screen, or the splash, with room to spare.
 constexpr double kLoadTimeout = 15.0;
 constexpr double kStepTimeout = 10.0;
-constexpr double kAdLoadSeconds = 5.0;  // a rewarded ad still loading after this is not coming
-constexpr double kGoodTimeout = 30.0;   // a good that does not move on in this long is stuck
+constexpr double kGoodTimeout = 30.0;  // a good that does not move on in this long is stuck
 // Scene changes on the way from a menu into a level, and answers to the time-up panel,
 // before the take-over gives up on the game ever getting anywhere.
 constexpr int kMenuSteps = 12;
@@ -52,13 +50,6 @@ CharacterCollisions* playerHandler(World& world) {
 
 bool panelOpen(const ObjectRef& panel) {
   return isPanelOpen(panel.get());
-}
-
-// The shown button at `name` that takes a press, or null.
-Button* liveButton(World& world, const std::string& name) {
-  GameObject* o = world.find(name);
-  Button* b = o ? o->get<Button>() : nullptr;
-  return b && b->interactable ? b : nullptr;
 }
 
 }  // namespace
@@ -282,22 +273,9 @@ std::string Autoplay::answerTimeUp() {
   MainScript* main = storeScript(world_);
   ObjectRef panel(main ? main->timesupscreen.get() : nullptr);
   ObjectRef holder(main ? &main->gameObject() : nullptr);
-  // More time through the rewarded ad where it can be watched; else the level again. The
-  // ad is fetched when the panel opens, so give it its moment.
-  const double until = world_.time() + kAdLoadSeconds;
-  while (world_.time() < until && panelOpen(panel) &&
-         !liveButton(world_, "timesupscreen/WatchAdButton"))
-    frame();
-  if (Button* watch = liveButton(world_, "timesupscreen/WatchAdButton")) {
-    step_ = "time up: the rewarded ad";
-    watch->press();
-    // The ad comes up a moment after the press; the reward closes the panel as it goes.
-    const double shown = world_.time() + kAdLoadSeconds;
-    while (world_.time() < shown && panelOpen(panel) && !inputs_.serviceScreenUp()) frame();
-    waitFor([&] { return !panelOpen(panel) || !inputs_.serviceScreenUp(); }, kScreenTimeout,
-            "the ad over");
-    wait(0.5);
-  }
+  // More time through the rewarded ad where it can be watched; else the level again.
+  step_ = "time up: the rewarded ad";
+  if (inputs_.watchPanelAd(panel, "timesupscreen/WatchAdButton")) wait(0.5);
   if (panelOpen(panel)) {
     step_ = "time up: restart";
     inputs_.press(shown("timesupscreen/Restart", kStepTimeout));

@@ -229,23 +229,15 @@ void CashierAutoplay::scan() {
 namespace sm {
 
 namespace {
-// Longer than any ad the stand-in plays, and than the review sheet is left up.
-constexpr double kScreenTimeout = 90.0;
+constexpr double kScreenTimeout = PlayerInputs::kScreenTimeout;
 constexpr double kLoadTimeout = 15.0;
 constexpr double kGoodTimeout = 30.0;  // a good that does not move on in this long is stuck
 constexpr int kServedAfterTakeover = 3;
-constexpr double kAdLoadSeconds = 5.0;  // a rewarded ad still loading after this is not coming
 constexpr int kGameOvers = 4;
 constexpr int kPanelsUp = 8;
 
 bool panelOpen(const ObjectRef& panel) {
   return isPanelOpen(panel.get());
-}
-
-Button* liveButton(World& world, const std::string& name) {
-  GameObject* o = world.find(name);
-  Button* b = o ? o->get<Button>() : nullptr;
-  return b && b->interactable ? b : nullptr;
 }
 
 // The goods still in the customer's cart, or (scanning) not yet scanned: each carries the
@@ -309,21 +301,8 @@ void CashierAutoplay::answerGameOver(std::ostream& out) {
   ObjectRef panel(controller().Reputationscreen.get());
   ObjectRef holder(&controller().gameObject());
   // The shift goes on through the rewarded ad where it can be watched; else a new shift.
-  // The ad is fetched when the panel opens, so give it its moment.
-  const double until = world_.time() + kAdLoadSeconds;
-  while (world_.time() < until && panelOpen(panel) &&
-         !liveButton(world_, "Reputationscreen/WatchAdButton"))
-    frame();
-  if (Button* watch = liveButton(world_, "Reputationscreen/WatchAdButton")) {
-    step_ = "on the game-over panel, the rewarded ad";
-    watch->press();
-    // The ad comes up a moment after the press; the reward closes the panel as it goes.
-    const double shown = world_.time() + kAdLoadSeconds;
-    while (world_.time() < shown && panelOpen(panel) && !inputs_.serviceScreenUp()) frame();
-    waitFor([&] { return !panelOpen(panel) || !inputs_.serviceScreenUp(); }, kScreenTimeout,
-            "the ad over");
-    wait(0.5);
-  }
+  step_ = "on the game-over panel, the rewarded ad";
+  if (inputs_.watchPanelAd(panel, "Reputationscreen/WatchAdButton")) wait(0.5);
   if (panelOpen(panel)) {
     step_ = "on the game-over panel, restart";
     inputs_.press("Reputationscreen/Restart");

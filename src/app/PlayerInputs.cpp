@@ -9,6 +9,7 @@
 #include "platform/Physics.h"
 #include "platform/Pointer.h"
 #include "platform/Steering.h"
+#include "platform/Tweens.h"
 #include "platform/Ui.h"
 
 namespace sm {
@@ -45,6 +46,12 @@ bool touchPoint(World& world, Camera& cam, GameObject& o, vec3* screen) {
 bool isShown(const ObjectRef& ref) {
   const GameObject* o = ref.get();
   return o && o->activeInHierarchy();
+}
+
+Button* liveButton(World& world, const std::string& name) {
+  GameObject* o = world.find(name);
+  Button* b = o ? o->get<Button>() : nullptr;
+  return b && b->interactable ? b : nullptr;
 }
 
 vec3 aimPoint(const GameObject& o) {
@@ -120,6 +127,24 @@ void PlayerInputs::letGo() {
     world_.input().pushPointer({PointerEvent::Kind::Up, world_.input().pointerPosition()});
     frame();
   }
+}
+
+bool PlayerInputs::watchPanelAd(const ObjectRef& panel, const std::string& button) {
+  const double until = world_.time() + kAdLoadSeconds;
+  while (world_.time() < until && isPanelOpen(panel.get()) && !liveButton(world_, button)) frame();
+  Button* watch = liveButton(world_, button);
+  if (!watch) return false;
+  watch->press();
+  // The ad comes up a moment after the press; the reward closes the panel as it goes.
+  const double shown = world_.time() + kAdLoadSeconds;
+  while (world_.time() < shown && isPanelOpen(panel.get()) && !serviceScreenUp()) frame();
+  const double over = world_.time() + kScreenTimeout;
+  while (isPanelOpen(panel.get()) && serviceScreenUp()) {
+    if (world_.time() >= over)
+      throw Failure{1, "the ad over not seen in " + std::to_string(int(kScreenTimeout)) + " s"};
+    frame();
+  }
+  return true;
 }
 
 void PlayerInputs::drag(const std::string& fromName, const std::string& toName) {

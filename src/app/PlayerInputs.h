@@ -11,6 +11,8 @@
 
 namespace sm {
 
+class Button;
+
 class PlayerInputs {
  public:
   // A step that could not be played: status 1 when the game did not let it happen (a goal
@@ -38,6 +40,10 @@ class PlayerInputs {
   // Closes a full-screen ad once it may be closed, and turns down the review sheet, as a
   // player in a hurry does; true when it pressed something.
   bool dismissServiceScreens();
+  // On a panel that offers a rewarded ad (the time-up, the game over): waits for the ad to
+  // load, as it is fetched when the panel opens, watches it and waits until it is over.
+  // True when it was watched; false when none came within kAdLoadSeconds.
+  bool watchPanelAd(const ObjectRef& panel, const std::string& button);
   // A full-screen ad or the review sheet is up over the game.
   bool serviceScreenUp() const;
   // A finger down and up again at a point of the screen, over a few frames.
@@ -47,6 +53,10 @@ class PlayerInputs {
 
   // Longer than any aisle of the store.
   static constexpr double kWalkTimeout = 60.0;
+  // Longer than any ad the stand-in plays, and than the review sheet is left up.
+  static constexpr double kScreenTimeout = 90.0;
+  // A rewarded ad still loading after this is not coming.
+  static constexpr double kAdLoadSeconds = 5.0;
 
  private:
   World& world_;
@@ -55,6 +65,8 @@ class PlayerInputs {
 
 // Whether the object still exists and is shown, as the player would see it.
 bool isShown(const ObjectRef& ref);
+// The shown button at `name` that takes a press, or null.
+Button* liveButton(World& world, const std::string& name);
 
 // Where an object is aimed at: the middle of its box collider when it has one (a good's
 // pivot is at its foot), else its position.
