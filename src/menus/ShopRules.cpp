@@ -132,8 +132,12 @@ void payFor(sm::World& world, const ShopStock& stock, int k, const ShopScreen& s
     sm::popOpen(screen.insufficientcash);
     return;
   }
-  if (price > 0) addMoney(prefs, -price);
+  {
+    // Money taken without the item would be a purchase lost to a kill between the two.
+    sm::SaveStore::Batch purchase(prefs);
+    if (price > 0) addMoney(prefs, -price);
+    prefs.setInt(key, 1);
+  }
   showOwned(screen);
-  prefs.setInt(key, 1);
   if (playsUnlockCue(k) && audio) audio->Characterunlockedsound();
 }

@@ -458,14 +458,33 @@ bool SaveStore::setInt(std::string_view key, int value) {
   }
   if (path_.empty()) return true;  // in memory only
   pending_.insert_or_assign(std::string(key), value);
+  if (batches_ > 0) return true;
   return writeOrKeep(kWriteWaitMs,
                      "could not save \"" + std::string(key) + "\" = " + std::to_string(value));
 }
 
 bool SaveStore::flush(int waitMs) {
   if (pending_.empty()) return true;
+  if (batches_ > 0) return false;
   return writeOrKeep(waitMs, "could not save " + std::to_string(pending_.size()) + " change" +
                                  (pending_.size() == 1 ? "" : "s"));
+}
+
+SaveStore::Batch::Batch(SaveStore& store) : store_(&store) {
+  ++store_->batches_;
+}
+
+SaveStore::Batch::~Batch() {
+  commit();
+}
+
+bool SaveStore::Batch::commit() {
+  if (!open_) return true;
+  open_ = false;
+  if (--store_->batches_ > 0 || store_->path_.empty() || store_->pending_.empty()) return true;
+  const size_t n = store_->pending_.size();
+  return store_->writeOrKeep(
+      kWriteWaitMs, "could not save " + std::to_string(n) + " change" + (n == 1 ? "" : "s"));
 }
 
 // One line when saving stops working and one when it works again: a write a frame while

@@ -1,6 +1,8 @@
 // Saved progress: integers under text keys, kept in one SQLite file (WAL).
 // Reads come from memory; every write is committed before it returns, so a kill at any
-// moment loses nothing written before it. A write that cannot be committed (another process
+// moment loses nothing written before it. The writes of one game event (a purchase's price
+// and ownership, a completion's money, stars and unlock) go in one Batch: one transaction,
+// so a kill leaves the save before the event or after it, never between. A write that cannot be committed (another process
 // holds the lock, the disk is full) is kept pending and tried again with the next write and
 // at flush(), so nothing is dropped and no frame waits long on the lock. A file that is not a
 // readable store is never replaced in place: it is moved aside under a name that says so and
@@ -44,7 +46,26 @@ class SaveStore {
 
   int getInt(std::string_view key) const;  // 0 for a key never written
   bool hasKey(std::string_view key) const;
-  // Stores and commits at once, with whatever earlier writes are still pending. A failed
+  // The writes of one event, committed together when the outermost open batch ends (they
+  // are in memory, and read back, at once). Batches nest; an inner one's end commits
+  // nothing. A batch that cannot be committed stays pending whole and is tried again whole,
+  // like a single failed write. While one is open, flush() does not commit half of it.
+  class Batch {
+   public:
+    explicit Batch(SaveStore& store);
+    ~Batch();  // commits, unless commit() has
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // Ends the batch now. False when the outermost one's writes were kept pending.
+    bool commit();
+
+   private:
+    SaveStore* store_;
+    bool open_ = true;
+  };
+
+  // Stores and commits at once (inside a batch: when it ends), with whatever earlier
+  // writes are still pending. A failed
   // write keeps the value in memory and pending and returns false; the first failure of a
   // run of them logs one line saying progress is not being saved, and the first success
   // after says it is again. A save file removed (or replaced) since it was opened is made
@@ -71,7 +92,8 @@ class SaveStore {
   LogFn log_;
   std::map<std::string, int, std::less<>> values_;
   std::map<std::string, int, std::less<>> pending_;  // in values_, not yet committed
-  bool failing_ = false;                             // the log has said progress is not being saved
+  bool failing_ = false;  // the log has said progress is not being saved
+  int batches_ = 0;       // batches open: their writes wait for the outermost one's end
   unsigned long long fileDev_ = 0, fileIno_ = 0;     // the file the connection has open
 };
 

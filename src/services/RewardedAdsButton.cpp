@@ -103,6 +103,8 @@ void RewardedAdsButton::onShowComplete(const std::string& unit, sm::AdCompletion
 }
 
 void RewardedAdsButton::grantReward() {
+  // One saved transaction, with a completion the continued level owed included.
+  sm::SaveStore::Batch reward(world().prefs());
   const std::string& scene = world().sceneName();
   if (scene == kModeScene)
     if (GameObject* lock = world().find(ModeSelection::kLockName)) lock->setActive(false);

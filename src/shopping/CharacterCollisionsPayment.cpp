@@ -123,23 +123,16 @@ void CharacterCollisions::Callmainscriptsuccessfunc() {
   requestFullScreenAd(world());
   sm::SaveStore& prefs = world().prefs();
   const int before = prefs.getInt(kToatlEarning);
-  const int money = addMoney(prefs, kCompletionReward);
+  const int stars = starsFor(m->TotalTime, m->a);
+  const int completed = StaticVariables::LevelCounter;
+  const int money = saveCompletion(prefs, log, kCompletionReward, stars);
   if (sm::Text* t = m->successscreenearningtext.get()) t->text = moneyText(money);
   if (AudioManager* audio = m->_audio.get())
     if (sm::AudioSource* win = audio->winsound.get()) win->Play();
   StaticVariables::Timecount = true;
 
-  const int stars = starsFor(m->TotalTime, m->a);
-  if (stars > 0) {
-    if (stars < 3) showStars(stars);
-    for (int k = 1; k <= kStarsPerLevel; ++k)
-      if (auto key = levelStarKey(StaticVariables::LevelCounter, k))
-        prefs.setInt(*key, k <= stars ? 1 : 0);
-    if (stars == 3) showStars(stars);
-  }
+  if (stars > 0) showStars(stars);
   if (GameObject* panel = m->successcreen.get())
     if (auto* show = panel->get<CompletionShow>()) show->play(before, money, stars);
-  const int completed = StaticVariables::LevelCounter;
-  applyLevelCounterRule(prefs, log);
   if (completed >= kLevelCount) m->offerLevelSelection();
 }

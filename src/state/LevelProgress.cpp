@@ -23,6 +23,17 @@ void applyLevelCounterRule(sm::SaveStore& prefs, sm::Log& log) {
   StaticVariables::LevelCounter = saturatingAdd(StaticVariables::LevelCounter, 1);
 }
 
+int saveCompletion(sm::SaveStore& prefs, sm::Log& log, int reward, int stars) {
+  sm::SaveStore::Batch completion(prefs);
+  const int money = addMoney(prefs, reward);
+  if (stars > 0)
+    for (int k = 1; k <= kStarsPerLevel; ++k)
+      if (auto key = levelStarKey(StaticVariables::LevelCounter, k))
+        prefs.setInt(*key, k <= stars ? 1 : 0);
+  applyLevelCounterRule(prefs, log);
+  return money;
+}
+
 int addMoney(sm::SaveStore& prefs, int delta) {
   const int money = saturatingAdd(prefs.getInt(kToatlEarning), delta);
   prefs.setInt(kToatlEarning, money);

@@ -453,6 +453,94 @@ TEST_F(SaveStoreTest, CommitHookFollowsEveryCommittedWriteOnly) {
   SaveStore::setCommitHook(nullptr);
 }
 
+// What another connection finds in the file: the values as they are on disk.
+std::map<std::string, int, std::less<>> onDisk(const fs::path& p) {
+  std::map<std::string, int, std::less<>> rows;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM progress", -1, &stmt, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  while (sqlite3_step(stmt) == SQLITE_ROW)
+    rows.emplace(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                 sqlite3_column_int(stmt, 1));
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return rows;
+}
+
+// A purchase's price and ownership: read back at once, on disk together at the end of the
+// outermost batch and not before, in one commit; flush() does not split an open batch.
+TEST_F(SaveStoreTest, ABatchReachesTheFileWholeInOneCommitAtItsEnd) {
+  int commits = 0;
+  auto store = open();
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->setInt("coins", 5000));
+  SaveStore::setCommitHook([&] { ++commits; });
+  const std::map<std::string, int, std::less<>> before = {{"coins", 5000}};
+  {
+    SaveStore::Batch purchase(*store);
+    EXPECT_TRUE(store->setInt("coins", 4000));
+    {
+      SaveStore::Batch inner(*store);
+      EXPECT_TRUE(store->setInt("Cart1", 1));
+      EXPECT_TRUE(inner.commit());
+    }
+    EXPECT_EQ(store->getInt("coins"), 4000);
+    EXPECT_EQ(store->getInt("Cart1"), 1);
+    EXPECT_FALSE(store->flush(0));
+    EXPECT_EQ(onDisk(path_), before) << "the inner batch's end or a flush committed half";
+    EXPECT_EQ(commits, 0);
+  }
+  EXPECT_EQ(commits, 1);
+  EXPECT_EQ(store->unsaved(), 0u);
+  const std::map<std::string, int, std::less<>> after = {{"coins", 4000}, {"Cart1", 1}};
+  EXPECT_EQ(onDisk(path_), after);
+  {
+    SaveStore::Batch nothing(*store);
+  }
+  EXPECT_EQ(commits, 1) << "an empty batch commits nothing";
+  SaveStore::setCommitHook(nullptr);
+
+  auto memory = SaveStore::openInMemory();
+  {
+    SaveStore::Batch b(*memory);
+    memory->setInt("coins", 3);
+    EXPECT_TRUE(b.commit());
+  }
+  EXPECT_EQ(memory->getInt("coins"), 3);
+}
+
+// A batch the lock refuses stays pending whole, says how many values it could not save, and
+// goes in one commit with the next write; nothing of it is on disk meanwhile.
+TEST_F(SaveStoreTest, ARefusedBatchStaysPendingWholeAndGoesWhole) {
+  auto store = open();
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->setInt("coins", 5000));
+  const std::map<std::string, int, std::less<>> before = {{"coins", 5000}};
+  {
+    ExclusiveHolder other(path_, "BEGIN IMMEDIATE;");
+    SaveStore::Batch purchase(*store);
+    store->setInt("coins", 4000);
+    store->setInt("Cart1", 1);
+    EXPECT_FALSE(purchase.commit());
+    EXPECT_EQ(store->unsaved(), 2u);
+    EXPECT_TRUE(store->failing());
+    EXPECT_EQ(onDisk(path_), before);
+  }
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("could not save 2 changes"), std::string::npos) << log_[0];
+  int commits = 0;
+  SaveStore::setCommitHook([&] { ++commits; });
+  EXPECT_TRUE(store->setInt("Soundactive", 1));
+  SaveStore::setCommitHook(nullptr);
+  EXPECT_EQ(commits, 1);
+  const std::map<std::string, int, std::less<>> after = {
+      {"Cart1", 1}, {"Soundactive", 1}, {"coins", 4000}};
+  EXPECT_EQ(onDisk(path_), after);
+}
+
 TEST_F(SaveStoreTest, AFullDiskKeepsWritesPending) {
   {
     auto store = open();
