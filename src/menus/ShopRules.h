@@ -72,8 +72,8 @@ void tryToBuy(sm::World& world, const ShopStock& stock, int k, const ShopScreen&
               AudioManager* audio);
 
 // The payment (the shops' UnlockButtonFunction): takes the price and records the item as
-// owned in one saved transaction, and shows its select button. It checks again on its own, since content may bind
-// it straight to a button: an owned item is never charged twice, and an item the money
-// does not reach opens the not-enough-money dialog and charges nothing.
+// owned in one saved transaction, and shows its select button. It checks again on its own,
+// since content may bind it straight to a button: an owned item is never charged twice, and
+// an item the money does not reach opens the not-enough-money dialog and charges nothing.
 void payFor(sm::World& world, const ShopStock& stock, int k, const ShopScreen& screen,
             AudioManager* audio);

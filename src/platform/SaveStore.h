@@ -2,11 +2,11 @@
 // Reads come from memory; every write is committed before it returns, so a kill at any
 // moment loses nothing written before it. The writes of one game event (a purchase's price
 // and ownership, a completion's money, stars and unlock) go in one Batch: one transaction,
-// so a kill leaves the save before the event or after it, never between. A write that cannot be committed (another process
-// holds the lock, the disk is full) is kept pending and tried again with the next write and
-// at flush(), so nothing is dropped and no frame waits long on the lock. A file that is not a
-// readable store is never replaced in place: it is moved aside under a name that says so and
-// a fresh store starts with whatever rows of it were well-formed.
+// so a kill leaves the save before the event or after it, never between. A write that
+// cannot be committed (another process holds the lock, the disk is full) is kept pending and
+// tried again with the next write and at flush(), so nothing is dropped and no frame waits long on
+// the lock. A file that is not a readable store is never replaced in place: it is moved aside under
+// a name that says so and a fresh store starts with whatever rows of it were well-formed.
 #pragma once
 
 #include <filesystem>
@@ -92,9 +92,9 @@ class SaveStore {
   LogFn log_;
   std::map<std::string, int, std::less<>> values_;
   std::map<std::string, int, std::less<>> pending_;  // in values_, not yet committed
-  bool failing_ = false;  // the log has said progress is not being saved
-  int batches_ = 0;       // batches open: their writes wait for the outermost one's end
-  unsigned long long fileDev_ = 0, fileIno_ = 0;     // the file the connection has open
+  bool failing_ = false;                             // the log has said progress is not being saved
+  int batches_ = 0;  // batches open: their writes wait for the outermost one's end
+  unsigned long long fileDev_ = 0, fileIno_ = 0;  // the file the connection has open
 };
 
 // "$XDG_DATA_HOME/supermarket/progress.db", falling back to "~/.local/share/supermarket/...".

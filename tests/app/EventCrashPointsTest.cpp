@@ -89,7 +89,11 @@ void step(GameSession& s, double seconds) {
 }
 
 const Event kEvents[] = {
-    {"a purchase of cart 2", "Cart Selection", 1, {{std::string(kToatlEarning), 5000}}, {},
+    {"a purchase of cart 2",
+     "Cart Selection",
+     1,
+     {{std::string(kToatlEarning), 5000}},
+     {},
      [](GameSession& s) { payFor(s.world(), kCartStock, 2, ShopScreen{}, nullptr); }},
     {"a completion of level 2 in three stars",
      "Customer Mode",

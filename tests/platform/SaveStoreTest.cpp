@@ -497,9 +497,7 @@ TEST_F(SaveStoreTest, ABatchReachesTheFileWholeInOneCommitAtItsEnd) {
   EXPECT_EQ(store->unsaved(), 0u);
   const std::map<std::string, int, std::less<>> after = {{"coins", 4000}, {"Cart1", 1}};
   EXPECT_EQ(onDisk(path_), after);
-  {
-    SaveStore::Batch nothing(*store);
-  }
+  { SaveStore::Batch nothing(*store); }
   EXPECT_EQ(commits, 1) << "an empty batch commits nothing";
   SaveStore::setCommitHook(nullptr);
 

@@ -83,11 +83,25 @@ int shimUnfetch(sqlite3_file* f, sqlite3_int64 off, void* p) {
   return real(f)->pMethods->xUnfetch(real(f), off, p);
 }
 
-constexpr sqlite3_io_methods kMethods = {
-    3,           shimClose,     shimRead,         shimWrite,       shimTruncate,
-    shimSync,    shimFileSize,  shimLock,         shimUnlock,      shimCheckReservedLock,
-    shimFileControl, shimSectorSize, shimDeviceCharacteristics, shimShmMap, shimShmLock,
-    shimShmBarrier, shimShmUnmap, shimFetch, shimUnfetch};
+constexpr sqlite3_io_methods kMethods = {3,
+                                         shimClose,
+                                         shimRead,
+                                         shimWrite,
+                                         shimTruncate,
+                                         shimSync,
+                                         shimFileSize,
+                                         shimLock,
+                                         shimUnlock,
+                                         shimCheckReservedLock,
+                                         shimFileControl,
+                                         shimSectorSize,
+                                         shimDeviceCharacteristics,
+                                         shimShmMap,
+                                         shimShmLock,
+                                         shimShmBarrier,
+                                         shimShmUnmap,
+                                         shimFetch,
+                                         shimUnfetch};
 
 int shimOpen(sqlite3_vfs* v, const char* name, sqlite3_file* f, int flags, int* outFlags) {
   CrashVfs* c = owner(v);
