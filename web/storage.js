@@ -160,7 +160,14 @@ Module.smSaves = {
 
   // One transaction: the generation checked, the files put, the ones gone deleted, the
   // generation counted up. done(null), or done(why) with nothing written.
-  copy(done) {
+  copy(reply) {
+    let replied = false;
+    const done = (e) => {
+      if (!replied) {
+        replied = true;
+        reply(e);
+      }
+    };
     let files;
     try {
       files = this.files();
@@ -170,13 +177,20 @@ Module.smSaves = {
     }
     this.open().then((db) => {
       let why = null;
+      let wrote = false;
       const next = this.generation + 1;
       const tx = db.transaction([this.table], "readwrite");
-      const store = tx.objectStore(this.table);
       const stop = (e) => {
         why = e;
         try { tx.abort(); } catch (_) { /* already ended */ }
       };
+      tx.oncomplete = () => {
+        if (!wrote) return done(why || new Error("the copy ended without writing"));
+        this.generation = next;
+        done(null);
+      };
+      tx.onabort = () => done(why || tx.error || new Error("the copy was aborted"));
+      const store = tx.objectStore(this.table);
       const got = store.get("generation");
       got.onsuccess = () => {
         if ((got.result | 0) !== this.generation) return stop("newer");
@@ -187,16 +201,12 @@ Module.smSaves = {
               if (key !== "generation" && !files.has(key)) store.delete(key);
             files.forEach((entry, p) => store.put(entry, p));
             store.put(next, "generation");
+            wrote = true;
           } catch (e) {
             stop(e);
           }
         };
       };
-      tx.oncomplete = () => {
-        this.generation = next;
-        done(null);
-      };
-      tx.onabort = () => done(why || tx.error || new Error("the copy was aborted"));
     }).catch((e) => done(e));
   },
 

@@ -31,16 +31,20 @@ EM_JS(int, saveRefusal, (), {
 // Writes are refused only once the store has opened (its first commit): a store that cannot
 // open would end the game, where one whose writes fail plays on with the notice.
 bool storeOpened = false;
-std::string mainDb;        // the save file the store opened, for the checkpoint
+std::string mainDb;  // the save file the store opened, for the checkpoint
 bool checkpointing = false;
 
 int refusedCode() {
   if (!storeOpened) return SQLITE_OK;
   switch (saveRefusal()) {
-    case 0: return SQLITE_OK;
-    case 2: return SQLITE_FULL;
-    case 3: return SQLITE_IOERR_WRITE;
-    default: return SQLITE_READONLY;
+    case 0:
+      return SQLITE_OK;
+    case 2:
+      return SQLITE_FULL;
+    case 3:
+      return SQLITE_IOERR_WRITE;
+    default:
+      return SQLITE_READONLY;
   }
 }
 
@@ -120,10 +124,25 @@ int shimUnfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
 }
 
 const sqlite3_io_methods shimMethods = {
-    3,         shimClose,        shimRead,        shimWrite,       shimTruncate,
-    shimSync,  shimFileSize,     shimLock,        shimUnlock,      shimCheckReservedLock,
-    shimFileControl, shimSectorSize, shimDeviceCharacteristics, shimShmMap, shimShmLock,
-    shimShmBarrier, shimShmUnmap, shimFetch,      shimUnfetch,
+    3,
+    shimClose,
+    shimRead,
+    shimWrite,
+    shimTruncate,
+    shimSync,
+    shimFileSize,
+    shimLock,
+    shimUnlock,
+    shimCheckReservedLock,
+    shimFileControl,
+    shimSectorSize,
+    shimDeviceCharacteristics,
+    shimShmMap,
+    shimShmLock,
+    shimShmBarrier,
+    shimShmUnmap,
+    shimFetch,
+    shimUnfetch,
 };
 
 int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
