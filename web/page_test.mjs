@@ -289,6 +289,37 @@ const saves = [
       throw new Error(`page says "${says}":\n${lines.slice(-4).join("\n")}`);
     await findsProgress(kept, threeLevels);
   }],
+  ["a save stored by earlier builds (one record a file, no generation) is read and kept", async () => {
+    if (!nativeBinary) throw new Error("no native binary given to make the save with");
+    const work = newProfile();
+    const db = path.join(work, "progress.db");
+    const scriptFile = path.join(work, "prefs.txt");
+    fs.writeFileSync(scriptFile, "pref UnlockedLevels 7\npref Level6Star3 1\n");
+    execFileSync(nativeBinary, ["--headless", "--save", db, "--fresh-save", "--ads", "fail-init",
+      "--script", scriptFile], { env: { ...process.env, SDL_VIDEODRIVER: "offscreen", ALSOFT_DRIVERS: "null" }, stdio: "ignore" });
+    const profile = newProfile();
+    const context = await chromium.launchPersistentContext(profile, { executablePath, headless: true, args: flags, ...desktop });
+    const page = context.pages()[0] || (await context.newPage());
+    await page.goto(base + "no-game-here"); // the site's origin, without the game
+    await page.evaluate((bytes) => new Promise((resolve, reject) => {
+      const req = indexedDB.open("/save", 21);
+      req.onupgradeneeded = () => req.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp", { unique: false });
+      req.onerror = () => reject(req.error);
+      req.onsuccess = () => {
+        const tx = req.result.transaction(["FILE_DATA"], "readwrite");
+        const store = tx.objectStore("FILE_DATA");
+        const now = new Date();
+        store.put({ timestamp: now, mode: 16877 }, "/save/supermarket");
+        store.put({ timestamp: now, mode: 33188, contents: new Uint8Array(bytes) }, "/save/supermarket/progress.db");
+        tx.oncomplete = () => { req.result.close(); resolve(); };
+        tx.onabort = () => reject(tx.error);
+      };
+    }), Array.from(fs.readFileSync(db)));
+    await context.close();
+    const script = "expect pref UnlockedLevels 7\nexpect pref Level6Star3 1\n";
+    await findsProgress(profile, script); // read, and copied back in this build's layout
+    await findsProgress(profile, script);
+  }],
 ];
 
 // The walking frame of the README's pictures, drawn by WebGL2 in the page and by the native
