@@ -215,9 +215,17 @@ const banner = (page) => page.evaluate(() => {
   const b = document.getElementById("saves");
   return b && b.style.display !== "none" ? b.textContent : "";
 });
+// A save the player makes in the store scene: the music switched in the settings panel.
+async function toggleMusic(page) {
+  const was = await ask(page, "sm_web_pref", "Musicactive");
+  await tap(page, "OkObjectiveButton");
+  await tap(page, "SettingButton");
+  await tap(page, was ? "Settingscreen/MusicOffButton" : "Settingscreen/MusicOnButton");
+  return was;
+}
 const kept = newProfile();
 const saves = [
-  ["a second tab says the game is open elsewhere and never writes; the first tab's progress is kept", async () => {
+  ["a second tab says the game is open elsewhere and never writes while the first is open; the first tab's progress is kept", async () => {
     const a = await openPage(kept, desktop, headlessArgs("1-3"));
     await until("the first tab to start", () => a.page.evaluate(() => !!(window.Module && Module.calledRun)), 30);
     const b = await openTab(a.context, await a.context.newPage(), ["--headless"], writeAndTold);
@@ -231,6 +239,23 @@ const saves = [
       throw new Error(`second tab: exit ${bStatus}, refused "${bRefused}", page says "${says}":\n${b.lines.slice(-4).join("\n")}`);
     if (aStatus !== 0) throw new Error(`first tab: exit ${aStatus}:\n${a.lines.slice(-4).join("\n")}`);
     await findsProgress(kept, threeLevels);
+  }],
+  ["a second tab takes the save over once the first is closed, and what it saves then is kept", async () => {
+    const profile = newProfile();
+    const first = await openPage(profile, phone, ["--headless"], "wait 1\n");
+    await finished(first.page, 60); // ended, but the tab is open and holds the save
+    const second = await openTab(first.context, await first.context.newPage(), storeArgs(3));
+    await storeStarted(second.page);
+    const before = await second.page.evaluate(() => Module.smSaves.refused);
+    await first.page.close();
+    await until("the second tab to hold the save", () => second.page.evaluate(() => Module.smSaves.refused === ""));
+    const was = await toggleMusic(second.page);
+    await until("the switch to be stored", async () => (await ask(second.page, "sm_web_pref", "Musicactive")) !== was);
+    await second.page.evaluate(() => Module.smSaves.idle());
+    const says = await banner(second.page);
+    await first.context.close();
+    if (before !== "elsewhere" || says) throw new Error(`the second tab was "${before}" at first, the page still says "${says}"`);
+    await findsProgress(profile, `expect pref Musicactive ${was ? 0 : 1}\n`);
   }],
   ["without Web Locks, a tab that read an older store never writes over a newer one", async () => {
     const profile = newProfile();
@@ -277,10 +302,7 @@ const saves = [
     // The store's first copy (as it opens) is refused; the player's next save meets the notice.
     const { context, page, lines } = await openPage(kept, phone, storeArgs(3), undefined, full);
     await storeStarted(page);
-    const was = await ask(page, "sm_web_pref", "Musicactive");
-    await tap(page, "OkObjectiveButton");
-    await tap(page, "SettingButton");
-    await tap(page, was ? "Settingscreen/MusicOffButton" : "Settingscreen/MusicOnButton");
+    await toggleMusic(page);
     await until("the notice in the game", async () => (await inspect(page, "Save Notice Strip")).shown)
       .catch((e) => { throw new Error(e.message + ":\n" + lines.slice(-6).join("\n")); });
     const says = await banner(page);

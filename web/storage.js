@@ -25,6 +25,8 @@ Module.smSaves = {
   database: "/save", // the name and layout earlier builds used, so their saves are read
   table: "FILE_DATA",
   retryMs: 10000,
+  lock: "supermarket-save",
+  started: null, // settles once the stored files are read (or could not be)
 
   request() {
     if (!this.mounted || this.refused) return;
@@ -215,12 +217,28 @@ Module.smSaves = {
   hold() {
     if (typeof navigator === "undefined" || !navigator.locks) return Promise.resolve(true);
     return new Promise((resolve) => {
-      navigator.locks.request("supermarket-save", { ifAvailable: true }, (lock) => {
+      navigator.locks.request(this.lock, { ifAvailable: true }, (lock) => {
         resolve(!!lock);
+        if (!lock) this.holdLater();
         // Held until the page goes.
         return lock ? new Promise(() => {}) : undefined;
       }).catch(() => resolve(true));
     });
+  },
+
+  // A tab that started second takes the save over once the other has gone. Its first copy
+  // checks that nothing was stored since it read; if something was, it stops for good.
+  holdLater() {
+    navigator.locks.request(this.lock, () => {
+      this.started.then(() => {
+        if (this.refused !== "elsewhere") return;
+        this.refused = "";
+        err("the game's other tab has closed: progress made in this one is saved from now on");
+        if (Module.onSaveRefused) Module.onSaveRefused("");
+        this.request();
+      });
+      return new Promise(() => {});
+    }).catch(() => {});
   },
 };
 
@@ -232,7 +250,7 @@ Module.preRun.push(function () {
   ENV.XDG_DATA_HOME = saves.dir;
   saves.mounted = true;
   addRunDependency("saved progress");
-  saves.hold()
+  saves.started = saves.hold()
     .then((held) => {
       if (!held) saves.refuse("elsewhere");
       return saves.read().catch((e) => {
