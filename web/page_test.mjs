@@ -293,23 +293,35 @@ const saves = [
     // Level 1 played on an empty store: had it been written, UnlockedLevels would be 2.
     await findsProgress(kept, threeLevels);
   }],
-  ["storage over its quota reaches the player's notice in the game and on the page", async () => {
+  ["storage over its quota reaches the player's notice; once it has room, what was kept is saved", async () => {
     const full = () => {
-      IDBObjectStore.prototype.put = function () {
-        throw new DOMException("injected by the test", "QuotaExceededError");
+      window.smStorageFull = true;
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...a) {
+        if (window.smStorageFull) throw new DOMException("injected by the test", "QuotaExceededError");
+        return put.apply(this, a);
       };
     };
     // The store's first copy (as it opens) is refused; the player's next save meets the notice.
     const { context, page, lines } = await openPage(kept, phone, storeArgs(3), undefined, full);
     await storeStarted(page);
-    await toggleMusic(page);
+    const music = await toggleMusic(page);
     await until("the notice in the game", async () => (await inspect(page, "Save Notice Strip")).shown)
       .catch((e) => { throw new Error(e.message + ":\n" + lines.slice(-6).join("\n")); });
     const says = await banner(page);
-    await context.close();
     if (!told(lines) || !/refuses to store more/.test(says))
       throw new Error(`page says "${says}":\n${lines.slice(-4).join("\n")}`);
-    await findsProgress(kept, threeLevels);
+    // Room again: the copy tried again goes through, and the next save carries the music too.
+    await page.evaluate(() => { window.smStorageFull = false; });
+    await until("the storage to be taken up again", () => page.evaluate(() => Module.smSaves.refused === ""), 15);
+    const sound = await ask(page, "sm_web_pref", "Soundactive");
+    await tap(page, sound ? "Settingscreen/SoundOffButton" : "Settingscreen/SoundOnButton");
+    await until("the sound switch to be stored", async () => (await ask(page, "sm_web_pref", "Soundactive")) !== sound);
+    await page.evaluate(() => Module.smSaves.idle());
+    const after = await banner(page);
+    await context.close();
+    if (after) throw new Error(`the page still says "${after}"`);
+    await findsProgress(kept, threeLevels + `expect pref Musicactive ${music ? 0 : 1}\nexpect pref Soundactive ${sound ? 0 : 1}\n`);
   }],
   ["a save stored by earlier builds (one record a file, no generation) is read and kept", async () => {
     if (!nativeBinary) throw new Error("no native binary given to make the save with");
