@@ -6,7 +6,7 @@
 //
 // What is stored is never replaced by something older:
 // - one tab holds the save (a Web Lock held for the page's life); another tab plays on but
-//   never writes, and says so;
+//   never writes, and says so, until the holder has gone: it then takes the save over;
 // - the store carries a generation, counted up by each copy. A copy checks, in the same
 //   transaction that writes it, that the store is still at the generation this tab read or
 //   last wrote; if not, someone else wrote since, and this tab stops writing;
