@@ -20,10 +20,10 @@ EM_JS(void, queueSaveCopy, (), {
 // 0 while the page keeps saves; else why not: 1 it must not write (another tab has the save,
 // the stored one could not be read or is newer), 2 the browser's storage is full, 3 it failed.
 EM_JS(int, saveRefusal, (), {
-  var why = Module.smSaves ? Module.smSaves.refused : '';
+  var why = Module.smSaves ? Module.smSaves.refused : "";
   if (!why) return 0;
-  if (why == 'quota') return 2;
-  if (why == 'error') return 3;
+  if (why == "quota") return 2;
+  if (why == "error") return 3;
   return 1;
 });
 // clang-format on
