@@ -43,10 +43,15 @@ const phone = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile:
 const desktop = { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 };
 
 let base = "";
-async function openPage(profile, shape, args, script) {
+// `init`, when given, runs in the page before its own scripts (to break the browser's storage).
+async function openPage(profile, shape, args, script, init) {
   const context = await chromium.launchPersistentContext(profile, { executablePath, headless: true,
     args: flags, ...shape });
-  const page = context.pages()[0] || (await context.newPage());
+  if (init) await context.addInitScript(init);
+  return openTab(context, context.pages()[0] || (await context.newPage()), args, script);
+}
+// Another tab of the same profile: openTab(context, await context.newPage(), ...).
+async function openTab(context, page, args, script) {
   const lines = [];
   page.on("console", (m) => lines.push(m.text()));
   page.on("pageerror", (e) => lines.push("page error: " + e.message));
@@ -180,12 +185,174 @@ const touch = [
     await until("the switch to be stored", async () => (await ask(page, "sm_web_pref", "Musicactive")) !== was);
     // Closed as soon as the copy into the browser's storage is done: a few milliseconds.
     await page.evaluate(() => Module.smSaves.idle());
+    // Each commit is checkpointed, so a copy carries the store's few KB, never a grown WAL.
+    const wal = await page.evaluate(() => FS.stat("/save/supermarket/progress.db-wal").size);
+    if (wal !== 0) throw new Error(`the -wal holds ${wal} bytes after the commit`);
     await context.close();
     ({ context, page } = await openPage(profile, phone, storeArgs(3)));
     await storeStarted(page);
     const now = await ask(page, "sm_web_pref", "Musicactive");
     await context.close();
     if (now === was) throw new Error(`Musicactive is ${now} again after the tab was closed`);
+  }],
+];
+
+// Saved progress when the browser's storage misbehaves, or two tabs share it. Each checks
+// what the next visit of the profile finds: the progress is never wiped by a tab that did
+// not make it.
+const headlessArgs = (levels) => ["--headless", "--autoplay", "--levels", levels, "--ads", "fail-init"];
+const threeLevels = "expect pref UnlockedLevels 4\nexpect pref Level1Star3 1\nexpect pref Level3Star3 1\n";
+// A write the game makes, and what the player is told about it.
+const writeAndTold = "wait 1\npref Level1Star3 0\nwait 1\nexpect log the player is told that progress is not being saved\n";
+const told = (lines) => lines.some((l) => l.includes("the player is told that progress is not being saved"));
+async function findsProgress(profile, script) {
+  const { context, page, lines } = await openPage(profile, desktop, ["--headless"], script);
+  const status = await finished(page, 60);
+  await context.close();
+  if (status !== 0) throw new Error(`the next visit: exit ${status}:\n${lines.slice(-4).join("\n")}`);
+}
+const banner = (page) => page.evaluate(() => {
+  const b = document.getElementById("saves");
+  return b && b.style.display !== "none" ? b.textContent : "";
+});
+// A save the player makes in the store scene: the music switched in the settings panel.
+async function toggleMusic(page) {
+  const was = await ask(page, "sm_web_pref", "Musicactive");
+  await tap(page, "OkObjectiveButton");
+  await tap(page, "SettingButton");
+  await tap(page, was ? "Settingscreen/MusicOffButton" : "Settingscreen/MusicOnButton");
+  return was;
+}
+const kept = newProfile();
+const saves = [
+  ["a second tab says the game is open elsewhere and never writes while the first is open; the first tab's progress is kept", async () => {
+    const a = await openPage(kept, desktop, headlessArgs("1-3"));
+    await until("the first tab to start", () => a.page.evaluate(() => !!(window.Module && Module.calledRun)), 30);
+    const b = await openTab(a.context, await a.context.newPage(), ["--headless"], writeAndTold);
+    const bStatus = await finished(b.page, 60);
+    const says = await banner(b.page);
+    const bRefused = await b.page.evaluate(() => Module.smSaves.refused);
+    const aStatus = await finished(a.page, 300);
+    await b.page.close({ runBeforeUnload: true });
+    await a.context.close();
+    if (bRefused !== "elsewhere" || !/open in another tab/.test(says) || bStatus === 1 || !told(b.lines))
+      throw new Error(`second tab: exit ${bStatus}, refused "${bRefused}", page says "${says}":\n${b.lines.slice(-4).join("\n")}`);
+    if (aStatus !== 0) throw new Error(`first tab: exit ${aStatus}:\n${a.lines.slice(-4).join("\n")}`);
+    await findsProgress(kept, threeLevels);
+  }],
+  ["a second tab takes the save over once the first is closed, and what it saves then is kept", async () => {
+    const profile = newProfile();
+    const first = await openPage(profile, phone, ["--headless"], "wait 1\n");
+    await finished(first.page, 60); // ended, but the tab is open and holds the save
+    const second = await openTab(first.context, await first.context.newPage(), storeArgs(3));
+    await storeStarted(second.page);
+    const before = await second.page.evaluate(() => Module.smSaves.refused);
+    await first.page.close();
+    await until("the second tab to hold the save", () => second.page.evaluate(() => Module.smSaves.refused === ""));
+    const was = await toggleMusic(second.page);
+    await until("the switch to be stored", async () => (await ask(second.page, "sm_web_pref", "Musicactive")) !== was);
+    await second.page.evaluate(() => Module.smSaves.idle());
+    const says = await banner(second.page);
+    await first.context.close();
+    if (before !== "elsewhere" || says) throw new Error(`the second tab was "${before}" at first, the page still says "${says}"`);
+    await findsProgress(profile, `expect pref Musicactive ${was ? 0 : 1}\n`);
+  }],
+  ["without Web Locks, a tab that read an older store never writes over a newer one", async () => {
+    const profile = newProfile();
+    const noLocks = () => Object.defineProperty(Navigator.prototype, "locks", { get: () => undefined });
+    const stale = await openPage(profile, desktop, ["--headless"], "wait 600\n", noLocks);
+    await until("the stale tab to start", () => stale.page.evaluate(() => !!(window.Module && Module.calledRun)), 30);
+    const player = await openTab(stale.context, await stale.context.newPage(), headlessArgs("1-3"));
+    const status = await finished(player.page, 300);
+    await player.page.close();
+    // What hiding the tab does: the stale tab's whole folder asked to be copied.
+    const refused = await stale.page.evaluate(async () => {
+      Module.smSaves.request();
+      await Module.smSaves.idle();
+      return Module.smSaves.refused;
+    });
+    await stale.context.close();
+    if (status !== 0) throw new Error(`the playing tab: exit ${status}:\n${player.lines.slice(-4).join("\n")}`);
+    if (refused !== "newer") throw new Error(`the stale tab's copy: refused "${refused}"`);
+    await findsProgress(profile, threeLevels);
+  }],
+  ["a failed read at start plays without saving, tells the player and keeps the stored progress", async () => {
+    const failOpen = () => {
+      IDBFactory.prototype.open = function () {
+        const req = { error: new DOMException("injected by the test", "UnknownError") };
+        setTimeout(() => req.onerror && req.onerror({ target: req }), 0);
+        return req;
+      };
+    };
+    const { context, page, lines } = await openPage(kept, desktop, headlessArgs("1-1"), undefined, failOpen);
+    const status = await finished(page, 120);
+    const says = await banner(page);
+    await context.close();
+    if (!told(lines) || !/could not be read/.test(says) || status === 0)
+      throw new Error(`exit ${status}, page says "${says}":\n${lines.slice(-4).join("\n")}`);
+    // Level 1 played on an empty store: had it been written, UnlockedLevels would be 2.
+    await findsProgress(kept, threeLevels);
+  }],
+  ["storage over its quota reaches the player's notice; once it has room, what was kept is saved", async () => {
+    const full = () => {
+      window.smStorageFull = true;
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...a) {
+        if (window.smStorageFull) throw new DOMException("injected by the test", "QuotaExceededError");
+        return put.apply(this, a);
+      };
+    };
+    // The store's first copy (as it opens) is refused; the player's next save meets the notice.
+    const { context, page, lines } = await openPage(kept, phone, storeArgs(3), undefined, full);
+    await storeStarted(page);
+    const music = await toggleMusic(page);
+    await until("the notice in the game", async () => (await inspect(page, "Save Notice Strip")).shown)
+      .catch((e) => { throw new Error(e.message + ":\n" + lines.slice(-6).join("\n")); });
+    const says = await banner(page);
+    if (!told(lines) || !/refuses to store more/.test(says))
+      throw new Error(`page says "${says}":\n${lines.slice(-4).join("\n")}`);
+    // Room again: the copy tried again goes through, and the next save carries the music too.
+    await page.evaluate(() => { window.smStorageFull = false; });
+    await until("the storage to be taken up again", () => page.evaluate(() => Module.smSaves.refused === ""), 15);
+    const sound = await ask(page, "sm_web_pref", "Soundactive");
+    await tap(page, sound ? "Settingscreen/SoundOffButton" : "Settingscreen/SoundOnButton");
+    await until("the sound switch to be stored", async () => (await ask(page, "sm_web_pref", "Soundactive")) !== sound);
+    await page.evaluate(() => Module.smSaves.idle());
+    const after = await banner(page);
+    await context.close();
+    if (after) throw new Error(`the page still says "${after}"`);
+    await findsProgress(kept, threeLevels + `expect pref Musicactive ${music ? 0 : 1}\nexpect pref Soundactive ${sound ? 0 : 1}\n`);
+  }],
+  ["a save stored by earlier builds (one record a file, no generation) is read and kept", async () => {
+    if (!nativeBinary) throw new Error("no native binary given to make the save with");
+    const work = newProfile();
+    const db = path.join(work, "progress.db");
+    const scriptFile = path.join(work, "prefs.txt");
+    fs.writeFileSync(scriptFile, "pref UnlockedLevels 7\npref Level6Star3 1\n");
+    execFileSync(nativeBinary, ["--headless", "--save", db, "--fresh-save", "--ads", "fail-init",
+      "--script", scriptFile], { env: { ...process.env, SDL_VIDEODRIVER: "offscreen", ALSOFT_DRIVERS: "null" }, stdio: "ignore" });
+    const profile = newProfile();
+    const context = await chromium.launchPersistentContext(profile, { executablePath, headless: true, args: flags, ...desktop });
+    const page = context.pages()[0] || (await context.newPage());
+    await page.goto(base + "no-game-here"); // the site's origin, without the game
+    await page.evaluate((bytes) => new Promise((resolve, reject) => {
+      const req = indexedDB.open("/save", 21);
+      req.onupgradeneeded = () => req.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp", { unique: false });
+      req.onerror = () => reject(req.error);
+      req.onsuccess = () => {
+        const tx = req.result.transaction(["FILE_DATA"], "readwrite");
+        const store = tx.objectStore("FILE_DATA");
+        const now = new Date();
+        store.put({ timestamp: now, mode: 16877 }, "/save/supermarket");
+        store.put({ timestamp: now, mode: 33188, contents: new Uint8Array(bytes) }, "/save/supermarket/progress.db");
+        tx.oncomplete = () => { req.result.close(); resolve(); };
+        tx.onabort = () => reject(tx.error);
+      };
+    }), Array.from(fs.readFileSync(db)));
+    await context.close();
+    const script = "expect pref UnlockedLevels 7\nexpect pref Level6Star3 1\n";
+    await findsProgress(profile, script); // read, and copied back in this build's layout
+    await findsProgress(profile, script);
   }],
 ];
 
@@ -243,7 +410,7 @@ const server = await serve(site, 0);
 base = `http://127.0.0.1:${server.address().port}/`;
 let passed = 0, failed = 0;
 const only = process.env.SM_PAGE_TESTS ? new RegExp(process.env.SM_PAGE_TESTS) : null;
-for (const [table, cases] of [["headless", headless], ["touch", touch], ["picture", picture]]) {
+for (const [table, cases] of [["headless", headless], ["touch", touch], ["saves", saves], ["picture", picture]]) {
   for (const [name, run] of cases) {
     if (only && !only.test(name)) continue;
     const start = Date.now();
