@@ -175,6 +175,11 @@ TEST_F(CommandLine, ScriptStatusesNameTheLine) {
   EXPECT_EQ(ok.status, 0) << ok.output;
   EXPECT_NE(ok.output.find("\"scene\":\"Customer Mode\""), std::string::npos) << ok.output;
 
+  // As an editor saves it: a byte-order mark before the first line.
+  Outcome marked =
+      run(game("--level 2 --script -"), "\xEF\xBB\xBFwait 0.1\nexpect static LevelCounter 2\n");
+  EXPECT_EQ(marked.status, 0) << marked.output;
+
   Outcome failed =
       run(game("--level 2 --script -"), "wait 0.1\n# a comment\nexpect text TimeText 01:00\n");
   EXPECT_EQ(failed.status, 1);
