@@ -30,7 +30,9 @@ constexpr float kStandReach = 0.5f;
 constexpr float kFlush = 0.05f;        // boxes whose top is this close to the floor are flat
 constexpr float kMaxClimb = 0.4f;      // height difference between walkable neighbours
 constexpr float kSnapDistance = 5.0f;  // how far off the surface a path may start or end
-constexpr size_t kMaxCells = 4u << 20;
+// Cells of the fallback grid, coarser on an enormous floor: each query's search takes some
+// 9 bytes a cell.
+constexpr size_t kMaxCells = 1u << 20;
 
 // A box seen from above: a rectangle on the ground plane (x, z) and its height range.
 struct Footprint {
