@@ -5,6 +5,7 @@
 #include "platform/backend/Renderer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Scenery.h"
+#include "platform/Ui.h"
 #include "platform/World.h"
 #include "platform/backend/Window.h"
 #include "support/DrawInChild.h"
@@ -216,6 +218,43 @@ void farAndHugeThingsDraw() {
 
 TEST(RendererShadows, FarAndHugeThingsDrawWithinBounds) {
   test::drawInChild(&farAndHugeThingsDraw);
+}
+
+// A text of 5 MB, as a game could set one: drawn up to kLongestText, said once, in a frame
+// that takes little memory (all of it laid out took 2.6 GB).
+void aHugeTextIsDrawnCut() {
+  Stage stage;
+  if (!stage.open()) _exit(test::kNoOffscreenGl);
+  GameObject& canvas = stage.world.createObject("Canvas");
+  canvas.add<Canvas>();
+  GameObject& note = stage.world.createObject("Note", &canvas);
+  auto* rt = note.add<RectTransform>();
+  rt->size = vec2(400, 100);
+  auto* text = note.add<Text>();
+  text->minFontSize = 8;
+  // Two-byte characters, so the cut falls inside one unless it keeps them whole.
+  for (int i = 0; i < (5 << 20) / 4; ++i) text->text += i % 2 ? "\xc3\xa9 " : "ab";
+  text->text += "\xc3\xa9";
+  struct rusage before, after;
+  getrusage(RUSAGE_SELF, &before);
+  stage.draw(2);
+  getrusage(RUSAGE_SELF, &after);
+  int told = 0;
+  for (const std::string& line : stage.log.lines())
+    told += line.find("\"Canvas/Note\": a text of") != std::string::npos;
+  if (told != 1) {
+    std::fprintf(stderr, "told %d times of the cut text\n", told);
+    _exit(1);
+  }
+  if (after.ru_maxrss - before.ru_maxrss > 400 * 1024) {
+    std::fprintf(stderr, "the frame took %ld kB more\n", after.ru_maxrss - before.ru_maxrss);
+    _exit(1);
+  }
+  _exit(glGetError() == GL_NO_ERROR ? 0 : 1);
+}
+
+TEST(RendererText, AHugeTextIsDrawnCutShort) {
+  test::drawInChild(&aHugeTextIsDrawnCut);
 }
 
 // What stands still is kept from frame to frame: a change to a still thing shows in the very
