@@ -272,7 +272,8 @@ int stepFixed(GameSession& session, const AppOptions& options) {
   World& world = session.world();
   const float dt = static_cast<float>(options.frameSeconds);
   if (options.monkey) {
-    ScenarioRunner runner(session, dt, options.seconds);
+    // Its own length is bounded by --monkey; its last inputs may play a little past it.
+    ScenarioRunner runner(session, dt, options.seconds, kLongestRun + kTakeoverSeconds);
     Invariants invariants(session);
     runner.checkEveryFrame(&invariants);
     Monkey monkey(session, runner, options.seed);
