@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -990,15 +991,16 @@ vec3 CharacterController::Move(vec3 delta) {
   const vec3 end = start.center + delta;
   if (!finite(delta) || !std::isfinite(glm::length(delta)) ||
       glm::any(glm::greaterThan(glm::abs(end), vec3(kFarthestCollider)))) {
-    if (!refusedMove_)
-      world().log().line("\"" + self.path() + "\": a move of " + std::to_string(delta.x) + ", " +
-                         std::to_string(delta.y) + ", " + std::to_string(delta.z) +
+    if (!refusalTold_) {
+      char move[96];
+      std::snprintf(move, sizeof move, "%g, %g, %g", delta.x, delta.y, delta.z);
+      world().log().line("\"" + self.path() + "\": a move of " + move +
                          " m is refused; characters stay within " +
                          std::to_string(int(kFarthestCollider)) + " m of the origin");
-    refusedMove_ = true;
+    }
+    refusalTold_ = true;  // once: a push held every frame would fill the log
     return vec3(0.0f);
   }
-  refusedMove_ = false;
   const float climb = std::max(stepOffset, 0.0f);
 
   // Solid colliders the whole move could reach, stepping up included; not the character's.
