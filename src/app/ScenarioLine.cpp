@@ -110,22 +110,20 @@ size_t characterCount(std::string_view word) {
 }  // namespace
 
 std::string clipLongWords(std::string_view text) {
-  constexpr size_t kLongestWord = 64, kKept = 40;
+  constexpr size_t kLongestWord = 64, kKept = 40;  // bytes
   std::string out;
   size_t i = 0;
   while (i < text.size()) {
     size_t end = text.find_first_of(" \t\n", i);
     if (end == std::string_view::npos) end = text.size();
     std::string_view word = text.substr(i, end - i);
-    const size_t characters = characterCount(word);
-    if (characters > kLongestWord) {
-      // Kept up to a character's first byte: half a character makes the message itself
-      // text that is not UTF-8.
-      size_t kept = 0;
-      for (size_t n = 0; kept < word.size(); ++kept)
-        if (!continuationByte(word[kept]) && n++ == kKept) break;
-      out +=
-          std::string(word.substr(0, kept)) + "... (" + std::to_string(characters) + " characters)";
+    if (word.size() > kLongestWord) {
+      // Cut before a character's first byte: half a character makes the message itself text
+      // that is not UTF-8. The length said is the reader's, in characters.
+      size_t kept = kKept;
+      while (kept > 0 && continuationByte(word[kept])) --kept;
+      out += std::string(word.substr(0, kept)) + "... (" + std::to_string(characterCount(word)) +
+             " characters)";
     } else {
       out += word;
     }

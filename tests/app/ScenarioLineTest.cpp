@@ -45,12 +45,12 @@ TEST(ScenarioLine, ClippedWordsKeepWholeCharacters) {
   std::string mixed;
   for (int i = 0; i < 30; ++i) mixed += "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x9b\x92";  // a, é, €, cart
   std::string twoByte;
-  for (int i = 0; i < 64; ++i) twoByte += "\xc3\xa9";
+  for (int i = 0; i < 32; ++i) twoByte += "\xc3\xa9";
   const Case cases[] = {
       {std::string(300, '9'), "... (300 characters)"},
       {mixed, "... (120 characters)"},
-      {twoByte + "\xc3\xa9", "... (65 characters)"},
-      {twoByte, nullptr},  // 128 bytes but 64 characters: short enough
+      {"a" + twoByte + twoByte, "... (65 characters)"},  // the 40th byte ends no character
+      {twoByte, nullptr},                                // 64 bytes: short enough
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word.substr(0, 12));
@@ -58,7 +58,7 @@ TEST(ScenarioLine, ClippedWordsKeepWholeCharacters) {
     EXPECT_EQ(sm::firstNonUtf8(out), std::nullopt) << out;
     if (c.says) {
       EXPECT_NE(out.find(c.says), std::string::npos) << out;
-      EXPECT_LT(out.size(), 200u) << out;  // 40 characters of up to 4 bytes kept
+      EXPECT_LT(out.size(), 80u) << out;
     } else {
       EXPECT_EQ(out, "bad " + c.word + " here");
     }
