@@ -99,19 +99,23 @@ void Renderer::Impl::bakeShadows() {
   // lying in a cart, held over the scanner) is drawn over the view as before; one with
   // nothing of anything else close under it (a hanging sign and what is on its face) is
   // of nothing in contact, and not drawn at all.
-  // Tops wider than kMostCellsEach cells (a floor a few kilometres across) are looked at
-  // for every shadow instead, as large colliders are: cell by cell they would fill memory.
-  constexpr int64_t kMostCellsEach = 4096;
+  // Tops wider than kMostCellsEach cells (a floor a few kilometres across), and any past
+  // kMostCellsAll in all, are looked at for every shadow instead, as large colliders are:
+  // cell by cell they would fill memory.
+  constexpr int64_t kMostCellsEach = 4096, kMostCellsAll = 1 << 18;
   std::unordered_map<int64_t, std::vector<const Receiver*>> grid;
   std::vector<const Receiver*> large;
+  int64_t gridded = 0;
   for (const Receiver& r : receivers) {
     if (!finiteVec(r.lo) || !finiteVec(r.hi)) continue;
     const int64_t x0 = cellOf(r.lo.x), x1 = cellOf(r.hi.x), z0 = cellOf(r.lo.y),
                   z1 = cellOf(r.hi.y);
-    if ((x1 - x0 + 1) * (z1 - z0 + 1) > kMostCellsEach) {
+    const int64_t cells = (x1 - x0 + 1) * (z1 - z0 + 1);
+    if (cells > kMostCellsEach || gridded + cells > kMostCellsAll) {
       large.push_back(&r);
       continue;
     }
+    gridded += cells;
     for (int64_t x = x0; x <= x1; ++x)
       for (int64_t z = z0; z <= z1; ++z) grid[cellKey(x, z)].push_back(&r);
   }
