@@ -120,8 +120,9 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
                "purchase or completion is applied twice, money stays at zero or above, one "
                "sound controller and ads object live, and no scene load is asked while held");
   double fps = 60;
-  // Motion and timers are right from 15 frames a second up; below it the autoplay's walks
-  // overshoot their marks (at 1, 2, 4 and 6 a level stalled), so the range starts there.
+  // Motion and timers are right from 15 frames a second up; below it the autoplay stalls
+  // (at 1, 2, 4 and 6 a walk never reached its mark or the next level never came), so the
+  // range starts there.
   cli.add_option("--fps", fps, "Frames a second when stepped headless, 15 to 1000")
       ->check(kFinite)
       ->check(CLI::Range(15.0, 1000.0));

@@ -72,7 +72,7 @@ TEST_F(CommandLine, BadValuesAreNamedAndStopTheStart) {
       // Every range check lets "nan" through, and "inf" or a year would run for ever.
       {"--headless --fps nan", "--fps"},
       {"--headless --fps inf", "--fps"},
-      // Below 15 frames a second the autoplay's walks overshoot their marks.
+      // Below 15 frames a second the autoplay stalls.
       {"--headless --fps 14.9", "--fps"},
       {"--headless --fps 1", "--fps"},
       {"--headless --seconds nan", "--seconds"},
