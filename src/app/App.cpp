@@ -120,9 +120,12 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
                "purchase or completion is applied twice, money stays at zero or above, one "
                "sound controller and ads object live, and no scene load is asked while held");
   double fps = 60;
-  cli.add_option("--fps", fps, "Frames a second when stepped headless")
+  // Motion and timers are right from 15 frames a second up; below it the autoplay stalls
+  // (at 1, 2, 4 and 6 a walk never reached its mark or the next level never came), so the
+  // range starts there.
+  cli.add_option("--fps", fps, "Frames a second when stepped headless, 15 to 1000")
       ->check(kFinite)
-      ->check(CLI::Range(1.0, 1000.0));
+      ->check(CLI::Range(15.0, 1000.0));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -270,7 +273,8 @@ int stepFixed(GameSession& session, const AppOptions& options) {
   World& world = session.world();
   const float dt = static_cast<float>(options.frameSeconds);
   if (options.monkey) {
-    ScenarioRunner runner(session, dt, options.seconds);
+    // Its own length is bounded by --monkey; its last inputs may play a little past it.
+    ScenarioRunner runner(session, dt, options.seconds, kLongestRun + kTakeoverSeconds);
     Invariants invariants(session);
     runner.checkEveryFrame(&invariants);
     Monkey monkey(session, runner, options.seed);

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <exception>
 #include <istream>
 
 #include "platform/JsonText.h"
@@ -15,7 +16,15 @@ bool readScriptLine(std::istream& in, std::string& line, size_t& budget, bool* o
   std::streambuf* buf = in.rdbuf();
   bool any = false;
   for (;;) {
-    const int c = buf->sbumpc();
+    int c;
+    // The buffer is read directly for speed, and a file's buffer throws on a read error
+    // (EIO, a file truncated under it) where the stream would only set its state.
+    try {
+      c = buf->sbumpc();
+    } catch (const std::exception&) {
+      in.setstate(std::ios::badbit);
+      return false;
+    }
     if (c == std::char_traits<char>::eof()) {
       in.setstate(std::ios::eofbit);
       return any;
@@ -85,19 +94,39 @@ bool numbersFitFloats(const nlohmann::json& v) {
   return true;
 }
 
+namespace {
+
+bool continuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Characters, not bytes: every byte but a UTF-8 continuation starts one.
+size_t characterCount(std::string_view word) {
+  size_t n = 0;
+  for (char c : word) n += !continuationByte(c);
+  return n;
+}
+
+}  // namespace
+
 std::string clipLongWords(std::string_view text) {
-  constexpr size_t kLongestWord = 64, kKept = 40;
+  constexpr size_t kLongestWord = 64, kKept = 40;  // bytes
   std::string out;
   size_t i = 0;
   while (i < text.size()) {
     size_t end = text.find_first_of(" \t\n", i);
     if (end == std::string_view::npos) end = text.size();
     std::string_view word = text.substr(i, end - i);
-    if (word.size() > kLongestWord)
-      out += std::string(word.substr(0, kKept)) + "... (" + std::to_string(word.size()) +
+    if (word.size() > kLongestWord) {
+      // Cut before a character's first byte: half a character makes the message itself text
+      // that is not UTF-8. The length said is the reader's, in characters.
+      size_t kept = kKept;
+      while (kept > 0 && continuationByte(word[kept])) --kept;
+      out += std::string(word.substr(0, kept)) + "... (" + std::to_string(characterCount(word)) +
              " characters)";
-    else
+    } else {
       out += word;
+    }
     if (end < text.size()) out += text[end];
     i = end + 1;
   }

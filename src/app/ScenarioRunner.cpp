@@ -91,12 +91,13 @@ bool isBoundKey(const std::string& name) {
 }
 
 ScenarioRunner::ScenarioRunner(GameSession& session, float frameSeconds,
-                               std::optional<double> maxSeconds)
+                               std::optional<double> maxSeconds, double longestPlay)
     : session_(session),
       world_(session.world()),
       dt_(frameSeconds),
       maxSeconds_(maxSeconds),
       startTime_(session.world().time()),
+      longestPlay_(longestPlay),
       inputs_(world_, [this] { return frame(); }) {}
 
 std::vector<std::string> ScenarioRunner::split(const std::string& line) {
@@ -113,14 +114,28 @@ bool ScenarioRunner::frame() {
     timeUp_ = true;
     return false;
   }
+  if (pastLongestPlay(dt_)) throw Stop{2, playedTooLong()};
+  played_ += dt_;
   world_.step(dt_);
   if (invariants_)
     if (std::optional<std::string> broken = invariants_->check()) throw Stop{1, *broken};
   return true;
 }
 
+// Whole frames land within half a frame of what the waits asked for, either side.
+bool ScenarioRunner::pastLongestPlay(double more) const {
+  return played_ + more > longestPlay_ + dt_ * 0.5;
+}
+
+std::string ScenarioRunner::playedTooLong() const {
+  return "the script plays more than " + std::to_string(static_cast<long long>(longestPlay_)) +
+         " s of game time";
+}
+
 void ScenarioRunner::advance(double seconds) {
   const long long frames = carry_.frames(seconds, dt_);
+  // Refused before the first frame, not a day of frames later.
+  if (pastLongestPlay(double(frames) * dt_)) throw Stop{2, playedTooLong()};
   for (long long i = 0; i < frames; ++i)
     if (!frame()) return;
 }
@@ -181,6 +196,8 @@ int ScenarioRunner::run(std::istream& script, const std::string& scriptName, std
   bool over = false;
   while (readScriptLine(script, line, budget, &over)) {
     ++number;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
     if (std::optional<size_t> bad = cleanScriptLine(line)) {
       std::cerr << scriptName << ":" << number << ": byte " << *bad + 1
                 << " is not UTF-8 text; a script is UTF-8\n";

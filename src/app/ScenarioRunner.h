@@ -10,7 +10,8 @@
 // Names with spaces are written in double quotes; a NAME that ends a line may go without.
 // `#` starts a comment. Exit status: 0 when the script ran through, 1 when an `expect`
 // failed, 2 for a bad line (unknown command, missing object, a word too many, a number that
-// is not finite or out of its range, a script longer than `kLongestScript`).
+// is not finite or out of its range, a script longer than `kLongestScript`
+// or playing longer than `kLongestScriptPlay`).
 #pragma once
 
 #include <iosfwd>
@@ -40,10 +41,15 @@ bool isBoundKey(const std::string& name);
 
 inline constexpr size_t kLongestScript = 1 << 20;     // bytes
 inline constexpr double kLongestWait = 24 * 60 * 60;  // seconds a `wait` or `joystick` may take
+// Game seconds a whole script may play: a megabyte of day-long waits would run for centuries.
+inline constexpr double kLongestScriptPlay = 24 * 60 * 60;
 
 class ScenarioRunner {
  public:
-  ScenarioRunner(GameSession& session, float frameSeconds, std::optional<double> maxSeconds);
+  // A script playing more than `longestPlay` game seconds is stopped with status 2.
+  ScenarioRunner(GameSession& session, float frameSeconds, std::optional<double> maxSeconds,
+                 double longestPlay = kLongestScriptPlay);
+  // A first line starting with a byte-order mark is read without it, as editors write one.
   int run(std::istream& script, const std::string& scriptName, std::ostream& out);
   // One line, as run() plays it; nothing to go on with, else the status to stop with (0 once
   // --seconds is reached). A message for a failure goes to standard error, after `where`.
@@ -100,7 +106,9 @@ class ScenarioRunner {
   void execute(const std::vector<std::string>& words, const std::string& rawArgs,
                std::ostream& out);
   void advance(double seconds);
-  bool frame();  // false once --seconds is reached
+  bool frame();                             // false once --seconds is reached
+  bool pastLongestPlay(double more) const;  // `more` seconds would take it past longestPlay_
+  std::string playedTooLong() const;
   GameObject& object(const std::string& name, bool shownOnly);
   Component& component(GameObject& o, const std::string& cls);
   Json inspect(GameObject& o);
@@ -111,6 +119,8 @@ class ScenarioRunner {
   float dt_;
   std::optional<double> maxSeconds_;
   double startTime_;
+  double longestPlay_;
+  double played_ = 0;  // game seconds the frames stepped so far add up to
   bool timeUp_ = false;
   FrameCarry carry_;
   Invariants* invariants_ = nullptr;

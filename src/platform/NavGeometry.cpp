@@ -1,6 +1,8 @@
 #include "platform/NavGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/Physics.h"
 #include "platform/World.h"
@@ -60,27 +62,68 @@ void addBox(NavGeometry& g, const BoxCollider& box) {
   }
 }
 
+// Whether the boxes' ground span fits NavAgent::kMostColumns; counted in doubles, before a
+// builder counts it in ints. Else the error names the box reaching farthest from the middle
+// of them all: the far one, or the floor too big.
+bool spanFits(const std::vector<std::pair<const GameObject*, std::pair<vec3, vec3>>>& boxes,
+              std::string* error) {
+  vec3 lo(1e30f), hi(-1e30f);
+  std::vector<float> xs, zs;
+  for (const auto& [o, b] : boxes) {
+    lo = glm::min(lo, b.first);
+    hi = glm::max(hi, b.second);
+    xs.push_back(0.5f * (b.first.x + b.second.x));
+    zs.push_back(0.5f * (b.first.z + b.second.z));
+  }
+  const double across = double(hi.x) - lo.x, deep = double(hi.z) - lo.z;
+  const double cell = NavAgent::kCellSize;
+  const double columns = (across / cell) * (deep / cell);
+  if (std::isfinite(columns) && columns <= NavAgent::kMostColumns) return true;
+  std::nth_element(xs.begin(), xs.begin() + xs.size() / 2, xs.end());
+  std::nth_element(zs.begin(), zs.begin() + zs.size() / 2, zs.end());
+  const vec2 middle(xs[xs.size() / 2], zs[zs.size() / 2]);
+  const GameObject* farthest = nullptr;
+  double reach = -1;
+  for (const auto& [o, b] : boxes) {
+    const double r = std::max({double(middle.x) - b.first.x, double(b.second.x) - middle.x,
+                               double(middle.y) - b.first.z, double(b.second.z) - middle.y});
+    if (!(r <= reach)) {  // NaN reaches farthest
+      reach = r;
+      farthest = o;
+    }
+  }
+  const double side = std::sqrt(NavAgent::kMostColumns) * cell;
+  auto metres = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return std::string(text);
+  };
+  *error = "navigation mesh: the static colliders span " + metres(across) + " by " + metres(deep) +
+           " m, more than the " + std::to_string(int(side)) + " m square a mesh is built over; \"" +
+           farthest->path() + "\" reaches farthest";
+  return false;
+}
+
 }  // namespace
 
 bool collectNavGeometry(World& world, NavGeometry* out, std::string* error) {
   NavGeometry& g = *out;
   bool anyGround = false;
+  std::vector<std::pair<const GameObject*, std::pair<vec3, vec3>>> boxes;
   for (BoxCollider* box : world.all<BoxCollider>()) {
     const GameObject& o = box->gameObject();
     if (!box->enabled() || box->isTrigger || !o.activeInHierarchy() || movesWithBody(o)) continue;
     bool ground = o.tag() == "Walkable";
     anyGround = anyGround || ground;
     addBox(g, *box);
-    if (ground)
-      g.grounds.push_back(worldBounds(*box));
-    else
-      g.obstacles.push_back(worldBounds(*box));
+    boxes.push_back({&o, worldBounds(*box)});
+    (ground ? g.grounds : g.obstacles).push_back(boxes.back().second);
   }
   if (!anyGround) {
     *error = "no shown floor tagged \"Walkable\" to build a navigation mesh on";
     return false;
   }
-  return true;
+  return spanFits(boxes, error);
 }
 
 vec3 onNavGround(const NavGeometry& g, vec3 p) {

@@ -21,6 +21,9 @@ struct NavAgent {
   static constexpr float kHeight = 1.8f;
   static constexpr float kRadius = 0.3f;
   static constexpr float kClimb = 0.3f;
+  // Voxel columns a mesh may be built over: a build costs some 60 bytes and 0.4 us a column,
+  // so this is 60 MB at most, a 153 m square; a store is a few dozen metres across.
+  static constexpr double kMostColumns = 1 << 20;
 };
 
 struct NavGeometry {
@@ -36,7 +39,8 @@ struct NavGeometry {
 bool movesWithBody(const GameObject& object);
 
 // The scene's enabled, shown, static, solid box colliders. False with `error` set when no
-// floor tagged "Walkable" is among them.
+// floor tagged "Walkable" is among them, or when they span more than NavAgent::kMostColumns
+// (the error names the collider reaching farthest out).
 bool collectNavGeometry(World& world, NavGeometry* out, std::string* error);
 
 // `p` put back on the floor it lies over when within a few voxels above it: a mesh floats

@@ -30,7 +30,9 @@ constexpr float kStandReach = 0.5f;
 constexpr float kFlush = 0.05f;        // boxes whose top is this close to the floor are flat
 constexpr float kMaxClimb = 0.4f;      // height difference between walkable neighbours
 constexpr float kSnapDistance = 5.0f;  // how far off the surface a path may start or end
-constexpr size_t kMaxCells = 4u << 20;
+// Cells of the fallback grid, coarser on an enormous floor: each query's search takes some
+// 9 bytes a cell.
+constexpr size_t kMaxCells = 1u << 20;
 
 // A box seen from above: a rectangle on the ground plane (x, z) and its height range.
 struct Footprint {
@@ -240,7 +242,9 @@ bool WalkableBoxSurface::nearestPoint(vec3 point, float maxDistance, vec3* out) 
 
 bool WalkableBoxSurface::visible(vec3 a, vec3 b) const {
   vec2 d(b.x - a.x, b.z - a.z);
-  int samples = std::max(1, static_cast<int>(std::ceil(glm::length(d) / (cell_ * 0.25f))));
+  // Clamped as a float: two points far off the grid (a NaN or a far caller) make no int.
+  const float steps = std::ceil(glm::length(d) / (cell_ * 0.25f));
+  int samples = steps >= 1.0f ? static_cast<int>(std::min(steps, 4.0f * float(w_ + h_))) : 1;
   float last = 0.0f;
   for (int s = 0; s <= samples; ++s) {
     float t = static_cast<float>(s) / samples;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -20,6 +21,19 @@ SM_REGISTER(SphereCollider) {
 }
 
 namespace {
+
+// A count from a float, clamped while still a float: a cast of 1e19 or NaN to int is
+// undefined, and the clamp after it too late. NaN counts as the fewest.
+int wholeSteps(float v, int fewest, int most) {
+  if (!(v > float(fewest))) return fewest;
+  if (v >= float(most)) return most;
+  return static_cast<int>(v);
+}
+
+bool finite(vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 std::string reachProblem(vec3 p, const char* what) {
   for (int i = 0; i < 3; ++i)
     if (!std::isfinite(p[i]) || std::fabs(p[i]) > kFarthestCollider)
@@ -495,8 +509,7 @@ const std::vector<Entry>& Physics::Colliders::gather(World& world) {
 
 bool Physics::Colliders::cellRange(vec3 lo, vec3 hi, int* x0, int* z0, int* x1, int* z1) const {
   auto cell = [&](float v, float from, int count) {
-    float c = std::floor((v - from) / kCell);
-    return int(std::clamp(c, 0.0f, float(count - 1)));
+    return wholeSteps(std::floor((v - from) / kCell), 0, count - 1);
   };
   if (!(lo.x <= hi.x && lo.z <= hi.z)) return false;  // NaN too
   *x0 = cell(lo.x, gridLo.x, columns);
@@ -532,8 +545,8 @@ void Physics::Colliders::buildGrid() {
     return;
   }
   gridLo = lo;
-  columns = std::clamp(int(std::ceil((hi.x - lo.x) / kCell)) + 1, 1, 4096);
-  rows = std::clamp(int(std::ceil((hi.y - lo.y) / kCell)) + 1, 1, 4096);
+  columns = wholeSteps(std::ceil((hi.x - lo.x) / kCell) + 1, 1, 4096);
+  rows = wholeSteps(std::ceil((hi.y - lo.y) / kCell) + 1, 1, 4096);
   cellStart.assign(size_t(columns) * rows + 1, 0);
   auto each = [&](uint32_t i, auto fn) {
     int x0, z0, x1, z1;
@@ -709,6 +722,12 @@ void Physics::step(float dt) {
     if (rb->useGravity) rb->velocity.y += kGravity * dt;
     if (rb->drag > 0.0f) rb->velocity /= 1.0f + rb->drag * dt;
     vec3 move = rb->velocity * dt;
+    if (!finite(move) || !std::isfinite(glm::length(move))) {
+      // A velocity that overflows the step would take the body and all it carries to NaN.
+      world_.log().line("\"" + o.path() + "\": a body's step is not finite; it is stopped");
+      rb->velocity = vec3(0.0f);
+      continue;
+    }
 
     std::vector<Entry*> carried, own;  // moved with the body / colliding for it
     float smallest = kInf;
@@ -730,7 +749,7 @@ void Physics::step(float dt) {
     float len = glm::length(move);
     int steps = 1;
     if (!own.empty() && smallest > 1e-4f && len > smallest)
-      steps = std::min(16, static_cast<int>(std::ceil(len / smallest)));
+      steps = wholeSteps(std::ceil(len / smallest), 1, 16);
     for (int s = 0; s < steps; ++s) {
       shift(move / static_cast<float>(steps));
       for (int pass = 0; pass < kResolvePasses; ++pass) {
@@ -887,7 +906,7 @@ bool slide(Shape& capsule, vec3 delta, const std::vector<Shape>& solids) {
   // the push-out always points back the way it came, however thin the wall.
   float len = glm::length(delta);
   float maxStep = std::max(capsule.radius * 0.5f, 1e-3f);
-  int steps = std::clamp(static_cast<int>(std::ceil(len / maxStep)), 1, 256);
+  int steps = wholeSteps(std::ceil(len / maxStep), 1, 256);
   vec3 step = delta / static_cast<float>(steps);
   bool grounded = false;
   for (int s = 0; s < steps; ++s) {
@@ -967,6 +986,21 @@ vec3 CharacterController::Move(vec3 delta) {
   if (!isActiveAndEnabled()) return vec3(0.0f);
   GameObject& self = gameObject();
   const Shape start = shapeOf(*this);
+  // Past colliders' reach the contact sums lose their precision and then overflow to NaN,
+  // which no later move undoes.
+  const vec3 end = start.center + delta;
+  if (!finite(delta) || !std::isfinite(glm::length(delta)) ||
+      glm::any(glm::greaterThan(glm::abs(end), vec3(kFarthestCollider)))) {
+    if (!refusalTold_) {
+      char move[96];
+      std::snprintf(move, sizeof move, "%g, %g, %g", delta.x, delta.y, delta.z);
+      world().log().line("\"" + self.path() + "\": a move of " + move +
+                         " m is refused; characters stay within " +
+                         std::to_string(int(kFarthestCollider)) + " m of the origin");
+    }
+    refusalTold_ = true;  // once: a push held every frame would fill the log
+    return vec3(0.0f);
+  }
   const float climb = std::max(stepOffset, 0.0f);
 
   // Solid colliders the whole move could reach, stepping up included; not the character's.

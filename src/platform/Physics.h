@@ -61,6 +61,7 @@ class CharacterController : public Component {
   float stepOffset = 0.3f;
   bool useGravity = true;
   // Moves by `delta` (world units), sliding along solid colliders. Returns the actual move.
+  // A move not finite, or ending beyond kFarthestCollider, is refused (the first logged).
   vec3 Move(vec3 delta);
   bool isGrounded() const { return grounded_; }
   void FixedUpdate();  // gravity
@@ -68,6 +69,7 @@ class CharacterController : public Component {
  private:
   bool grounded_ = false;
   float fallSpeed_ = 0.0f;
+  bool refusalTold_ = false;  // a move was refused, and the log told
 };
 
 struct RaycastHit {

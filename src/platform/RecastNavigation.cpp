@@ -26,7 +26,6 @@ constexpr float kCellHeight = NavAgent::kCellHeight;
 constexpr float kAgentHeight = NavAgent::kHeight;
 constexpr float kAgentRadius = NavAgent::kRadius;
 constexpr float kAgentClimb = NavAgent::kClimb;
-constexpr size_t kMostNavCells = size_t(16) << 20;  // 600 m square at this cell size
 constexpr int kMaxPathPolys = 256;
 constexpr unsigned short kWalkFlag = 1;
 
@@ -94,16 +93,7 @@ class RecastSurface : public NavSurface {
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(g.verts.data(), nv, cfg.bmin, cfg.bmax);
     cfg.bmax[1] += kAgentHeight;
-    // Counted in doubles before Recast does it in ints: a far collider would make a grid of
-    // more cells than memory holds, or overflow the count.
-    const double across = (double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs;
-    const double deep = (double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs;
-    if (!std::isfinite(across * deep) || across * deep > double(kMostNavCells)) {
-      *error = "navigation mesh: the static colliders span " + std::to_string(across * cfg.cs) +
-               " by " + std::to_string(deep * cfg.cs) + " m, more than a grid of " +
-               std::to_string(kMostNavCells) + " cells holds";
-      return false;
-    }
+    // The span was bounded by collectNavGeometry, before Recast counts it in ints.
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     rcContext ctx(false);

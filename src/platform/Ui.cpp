@@ -20,6 +20,12 @@ SM_REGISTER(Text) {
   SM_FIELDS(c, text, fontSize, color, align, bold, minFontSize);
 }
 
+std::string Text::CheckContent() {
+  if (text.size() <= kLongestText) return {};
+  return "field \"text\": " + std::to_string(text.size()) + " bytes, more than the " +
+         std::to_string(kLongestText) + " a text is drawn up to";
+}
+
 SM_REGISTER(Image) {
   SM_FIELDS(c, sprite, color, fillAmount, raycastTarget, cornerRadius);
 }

@@ -55,9 +55,15 @@ struct EnumNames<TextAlign> {
   static constexpr std::array names{"Left", "Center", "Right"};
 };
 
+// Bytes of a Text that are drawn: a glyph costs a few hundred bytes to lay out and draw, and
+// no screen shows more (a 5 MB text took 2.6 GB).
+inline constexpr size_t kLongestText = 16 << 10;
+
 class Text : public Component {
   SM_COMPONENT(Text)
  public:
+  // Refuses a text longer than kLongestText. One made longer while playing is drawn up to it.
+  std::string CheckContent();
   std::string text;
   float fontSize = 32.0f;  // canvas pixels
   vec4 color{1.0f};

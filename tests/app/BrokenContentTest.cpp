@@ -148,6 +148,15 @@ TEST_F(BrokenContent, EachBreakExitsTwoNamingFileObjectAndField) {
        },
        {"room.json: object \"Far Wall\": component BoxCollider: a corner (center, size) reaches",
         "colliders stay within 10000 m"}},
+      // Laid out and drawn whole, a text of megabytes would take gigabytes.
+      {"a text longer than any screen shows",
+       [](const fs::path& d) {
+         write(d / "room.json", sceneWith(R"({"name": "Note", "components": [{"class": "Text", )"
+                                          R"("text": ")" +
+                                          std::string(20000, 'a') + "\"}]}"));
+         write(d / "scenes.json", indexWith("room.json"));
+       },
+       {"room.json: object \"Note\": component Text: field \"text\": 20000 bytes"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

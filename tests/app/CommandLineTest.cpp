@@ -72,6 +72,9 @@ TEST_F(CommandLine, BadValuesAreNamedAndStopTheStart) {
       // Every range check lets "nan" through, and "inf" or a year would run for ever.
       {"--headless --fps nan", "--fps"},
       {"--headless --fps inf", "--fps"},
+      // Below 15 frames a second the autoplay stalls.
+      {"--headless --fps 14.9", "--fps"},
+      {"--headless --fps 1", "--fps"},
       {"--headless --seconds nan", "--seconds"},
       {"--headless --seconds inf", "--seconds"},
       {"--headless --seconds 1e9", "--seconds"},
@@ -174,6 +177,11 @@ TEST_F(CommandLine, ScriptStatusesNameTheLine) {
   Outcome ok = run(game("--level 2 --script -"), "wait 0.1\nexpect static LevelCounter 2\ndump\n");
   EXPECT_EQ(ok.status, 0) << ok.output;
   EXPECT_NE(ok.output.find("\"scene\":\"Customer Mode\""), std::string::npos) << ok.output;
+
+  // As an editor saves it: a byte-order mark before the first line.
+  Outcome marked =
+      run(game("--level 2 --script -"), "\xEF\xBB\xBFwait 0.1\nexpect static LevelCounter 2\n");
+  EXPECT_EQ(marked.status, 0) << marked.output;
 
   Outcome failed =
       run(game("--level 2 --script -"), "wait 0.1\n# a comment\nexpect text TimeText 01:00\n");

@@ -380,5 +380,61 @@ TEST_F(PhysicsTest, OverlapsSolidIgnoresTriggersAndTheGivenTree) {
   EXPECT_FALSE(p.overlapsSolid(vec3(0, 1, 1.2f), 0.2f, &shelf)) << "its child is ignored too";
 }
 
+// Moves that would overflow the contact sums: a speed of 1e20 times a frame, NaN, infinity,
+// and an end past colliders' reach. Each is refused, the player stays where it was and a
+// normal move afterwards still walks.
+TEST_F(PhysicsTest, MovesThatCannotEndFiniteAreRefused) {
+  floor();
+  CharacterController& cc = player(vec3(0));
+  run(10);
+  const vec3 start = cc.gameObject().position();
+  const float nan = std::nanf("");
+  const vec3 cases[] = {
+      vec3(1e20f * kFrame, 0, 0),
+      vec3(1e20f, 1e20f, 1e20f),
+      vec3(nan, 0, 0),
+      vec3(0, 0, INFINITY),
+      vec3(0, -INFINITY, 0),
+      vec3(kFarthestCollider + 1, 0, 0),
+      vec3(0, 0, -2 * kFarthestCollider),
+  };
+  for (vec3 delta : cases) {
+    SCOPED_TRACE(std::to_string(delta.x) + " " + std::to_string(delta.y) + " " +
+                 std::to_string(delta.z));
+    EXPECT_EQ(cc.Move(delta), vec3(0.0f));
+    EXPECT_EQ(cc.gameObject().position(), start);
+  }
+  run(5);  // gravity's own moves go on
+  EXPECT_EQ(cc.gameObject().position(), start);
+  EXPECT_NEAR(cc.Move(vec3(1, 0, 0)).x, 1.0f, 1e-3f);
+  EXPECT_TRUE(log.contains("is refused"));
+}
+
+TEST_F(PhysicsTest, ABodyWhoseStepOverflowsIsStoppedNotNaN) {
+  floor();
+  GameObject& crate = box("Crate", vec3(0, 2, 0), vec3(1));
+  auto* rb = crate.add<Rigidbody>();
+  rb->velocity = vec3(1e38f, 0, 1e38f);
+  run(3);
+  const vec3 p = crate.position();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  EXPECT_EQ(p.x, 0.0f);
+  run(100);
+  EXPECT_NEAR(crate.position().y, 0.5f, 0.05f);  // it fell and rests on the floor
+}
+
+#ifdef SM_SANITIZED
+// The sanitizer build is where casts like the ones above are caught; gcc needs asking.
+TEST(SanitizerBuild, CatchesAFloatCastPastAnInt) {
+  volatile float huge = 1e20f;
+  EXPECT_DEATH(
+      {
+        volatile int n = static_cast<int>(huge);
+        (void)n;
+      },
+      "outside the range of representable values");
+}
+#endif
+
 }  // namespace
 }  // namespace sm

@@ -60,6 +60,42 @@ TEST(RecastNavigation, ASceneWithoutFloorSaysSoAndFallsBack) {
   EXPECT_TRUE(w.log.contains("using the walkable boxes"));
 }
 
+// A mesh is built over a bounded span, as its memory grows with the square of it: a floor
+// near the bound is built, one too big or a box far out is refused by name, and the scene
+// falls back to its walkable boxes.
+TEST(RecastNavigation, ASpanTooBigForMemoryIsRefusedByName) {
+  struct Case {
+    float floor;           // metres square
+    float crateAt;         // a crate this far out along x and z; 0: none
+    const char* farthest;  // nullptr: built
+  };
+  const Case cases[] = {
+      {140, 0, nullptr},
+      {590, 0, "Floor"},
+      {20, 400, "Far Crate"},
+      {20, 1e30f, "Far Crate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.floor) + " m, crate at " + std::to_string(c.crateAt));
+    sm::test::TestWorld w;
+    solidBox(*w, "Floor", {0, -0.5f, 0}, {c.floor, 1, c.floor}, "Walkable");
+    solidBox(*w, "Shelf", {0, 1, 0}, {8, 2, 1});
+    if (c.crateAt) solidBox(*w, "Far Crate", {c.crateAt, 0.5f, c.crateAt}, {1, 1, 1});
+    std::string error;
+    auto nav = sm::makeRecastSurface(*w, &error);
+    if (!c.farthest) {
+      EXPECT_NE(nav, nullptr) << error;
+      continue;
+    }
+    EXPECT_EQ(nav, nullptr);
+    EXPECT_NE(error.find("153 m square"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string("\"") + c.farthest + "\" reaches farthest"), std::string::npos)
+        << error;
+    vec3 p;
+    EXPECT_TRUE(w->navigation().nearestPoint({3, 0, 3}, 1.0f, &p));  // the fallback
+  }
+}
+
 TEST(RecastNavigation, TheStoreIsWalkableFromTheEntranceToTheCheckout) {
   sm::test::StoreLevel s(2);
   s.seconds(0.1);

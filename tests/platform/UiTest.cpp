@@ -319,5 +319,14 @@ TEST_F(UiTest, JoystickAddsTheDeviceStickAndStaysInTheUnitCircle) {
   EXPECT_EQ(stick->value(), vec2(0)) << "hidden, it reports nothing, not even the device stick";
 }
 
+TEST_F(UiTest, ATextLongerThanIsDrawnIsRefusedAsContent) {
+  GameObject& o = element("Note", nullptr, vec2(0.5f), vec2(0.5f), vec2(0), vec2(200, 40));
+  auto* text = o.add<Text>();
+  text->text = std::string(kLongestText, 'a');
+  EXPECT_EQ(text->CheckContent(), "");
+  text->text += "a";
+  EXPECT_NE(text->CheckContent().find("16385 bytes"), std::string::npos) << text->CheckContent();
+}
+
 }  // namespace
 }  // namespace sm

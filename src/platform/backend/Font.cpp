@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ContentFiles.h"
 #include "platform/Pictures.h"
@@ -78,9 +79,22 @@ bool linesFit(const std::vector<TextLine>& lines, float pixels, vec2 box) {
 float fittedSize(const std::function<std::vector<TextLine>(float)>& linesAt, float size,
                  float minSize, vec2 box) {
   if (!(minSize > 0.0f) || minSize >= size) return size;
-  for (float px = size; px > minSize; px -= 1.0f)
+  if (std::isinf(size)) return minSize;
+  // Counted in whole steps: a float size stepped by 1 stops moving past 2^24, and a size of
+  // thousands would lay the text out thousands of times. Past kMostFitSteps, the largest
+  // whole size that fits is bisected for, between minSize and the last that did not.
+  constexpr int kMostFitSteps = 256;
+  float px = size;
+  for (int step = 0; step < kMostFitSteps && px > minSize; ++step, px -= 1.0f)
     if (linesFit(linesAt(px), px, box)) return px;
-  return minSize;
+  if (!(px > minSize)) return minSize;
+  float fits = minSize, fitsNot = px;
+  while (fitsNot - fits > 1.0f) {
+    const float mid = std::floor(fits + (fitsNot - fits) * 0.5f);
+    if (!(mid > fits && mid < fitsNot)) break;  // no whole size between them
+    (linesFit(linesAt(mid), mid, box) ? fits : fitsNot) = mid;
+  }
+  return fits;
 }
 
 const Glyph* Face::glyph(uint32_t codepoint) const {

@@ -93,7 +93,8 @@ std::vector<TextLine> breakLines(const std::vector<uint32_t>& cps,
 bool linesFit(const std::vector<TextLine>& lines, float pixels, vec2 box);
 // The size a text is drawn at in a box: `size`, or for a text that shrinks to fit
 // (`minSize` above 0) the largest whole size from `size` down to `minSize` at which
-// `linesAt(px)` fits the box, `minSize` when none does.
+// `linesAt(px)` fits the box, `minSize` when none does. Past 256 sizes down it bisects, as
+// fitting is monotone in the size.
 float fittedSize(const std::function<std::vector<TextLine>(float)>& linesAt, float size,
                  float minSize, vec2 box);
 

@@ -9,6 +9,14 @@ namespace sm::render {
 
 namespace {
 
+// A cell index from a float, bounded while still a float: a corner projected from just
+// beside the eye lands at 1e30, whose cast to int is undefined. NaN counts as `lo`.
+int bounded(float v, int lo, int hi) {
+  if (!(v > float(lo))) return lo;
+  if (v >= float(hi)) return hi;
+  return static_cast<int>(v);
+}
+
 constexpr int kW = OcclusionBuffer::kWidth, kH = OcclusionBuffer::kHeight;
 // Half the extent of each unit mesh along x, y and z. The round ones of four sides are drawn
 // a little wider than the circle (see girthOf in RendererMeshes), so they are given more.
@@ -106,7 +114,7 @@ void fill(float* depth, const vec2* p, int n, const Plane* planes) {
     lo = glm::min(lo, p[k]);
     hi = glm::max(hi, p[k]);
   }
-  const int row0 = std::max(0, int(std::ceil(lo.y))), row1 = std::min(kH, int(std::floor(hi.y)));
+  const int row0 = bounded(std::ceil(lo.y), 0, kH), row1 = bounded(std::floor(hi.y), 0, kH);
   if (row1 <= row0) return;
   // Along each row of cell corners, the span of x inside every edge by the margin: inside
   // where ex * (y - y0) - ey * (x - x0) >= margin, a bound on x that moves along y.
@@ -151,7 +159,7 @@ void fill(float* depth, const vec2* p, int n, const Plane* planes) {
   for (int j = row0; j < row1; ++j) {
     float l = std::max(from[size_t(j)], from[size_t(j) + 1]);
     float h = std::min(to[size_t(j)], to[size_t(j) + 1]);
-    int i0 = std::max(0, int(std::ceil(l))), i1 = std::min(kW, int(std::floor(h)));
+    int i0 = bounded(std::ceil(l), 0, kW), i1 = bounded(std::floor(h), 0, kW);
     if (i1 <= i0) continue;
     float* row = depth + size_t(j) * kW;
     float da = a.d0 + a.dy * (float(j) + ay) + a.dx * (float(i0) + ax);
@@ -270,8 +278,8 @@ bool OcclusionBuffer::hidden(MeshShape shape, const glm::mat4& model) const {
   lo -= vec3(kEdgeMargin, kEdgeMargin, 0.0f);
   hi += vec3(kEdgeMargin, kEdgeMargin, 0.0f);
   if (hi.x < 0.0f || hi.y < 0.0f || lo.x >= kW || lo.y >= kH) return false;
-  const int i0 = std::max(0, int(std::floor(lo.x))), i1 = std::min(kW - 1, int(std::floor(hi.x)));
-  const int j0 = std::max(0, int(std::floor(lo.y))), j1 = std::min(kH - 1, int(std::floor(hi.y)));
+  const int i0 = bounded(std::floor(lo.x), 0, kW - 1), i1 = bounded(std::floor(hi.x), 0, kW - 1);
+  const int j0 = bounded(std::floor(lo.y), 0, kH - 1), j1 = bounded(std::floor(hi.y), 0, kH - 1);
   const float nearest = lo.z - kDepthMargin;
   for (int j = j0; j <= j1; ++j) {
     const float* row = &depth_[size_t(j) * kW];

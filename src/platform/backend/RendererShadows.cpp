@@ -15,7 +15,20 @@ namespace sm {
 
 using namespace render;
 
+namespace {
+
+template <int N>
+bool finiteVec(const glm::vec<N, float>& v) {
+  for (int i = 0; i < N; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 void Renderer::Impl::cast(const Blob& blob, bool still, uint64_t key, const GameObject* caster) {
+  // A shadow of something at infinity (a pose gone NaN) falls nowhere, and has no cell.
+  if (!finiteVec(blob.place) || !finiteVec(blob.shape)) return;
   if (!still) {
     blobs.push_back(blob);
     return;
@@ -50,6 +63,19 @@ bool Renderer::Impl::boxShadow(const glm::mat4& m, Blob* blob) {
 
 namespace {
 
+// The 1 m cell of a coordinate, as a whole number: a float stepped by 1 stops advancing past
+// 2^24 m. Far enough out, every place is in the outermost cell.
+int64_t cellOf(float v) {
+  constexpr float kOutermost = float(1 << 30);
+  const float c = std::floor(v);
+  if (!(c > -kOutermost)) return -int64_t(1 << 30);  // NaN too
+  return int64_t(std::min(c, kOutermost));
+}
+
+int64_t cellKey(int64_t x, int64_t z) {
+  return (x << 32) ^ int64_t(uint32_t(int32_t(z)));
+}
+
 // Whether one holds the other, or is it: a sign's face is not what the sign stands on.
 bool kin(const GameObject* a, const GameObject* b) {
   for (const GameObject* p = a; p; p = p->parent())
@@ -73,20 +99,32 @@ void Renderer::Impl::bakeShadows() {
   // lying in a cart, held over the scanner) is drawn over the view as before; one with
   // nothing of anything else close under it (a hanging sign and what is on its face) is
   // of nothing in contact, and not drawn at all.
+  // Tops wider than kMostCellsEach cells (a floor a few kilometres across), and any past
+  // kMostCellsAll in all, are looked at for every shadow instead, as large colliders are:
+  // cell by cell they would fill memory.
+  constexpr int64_t kMostCellsEach = 4096, kMostCellsAll = 1 << 18;
   std::unordered_map<int64_t, std::vector<const Receiver*>> grid;
-  auto cell = [](float x, float z) {
-    return (int64_t(std::floor(x)) << 32) ^ int64_t(uint32_t(int32_t(std::floor(z))));
-  };
-  for (const Receiver& r : receivers)
-    for (float x = std::floor(r.lo.x); x <= r.hi.x; x += 1.0f)
-      for (float z = std::floor(r.lo.y); z <= r.hi.y; z += 1.0f) grid[cell(x, z)].push_back(&r);
+  std::vector<const Receiver*> large;
+  int64_t gridded = 0;
+  for (const Receiver& r : receivers) {
+    if (!finiteVec(r.lo) || !finiteVec(r.hi)) continue;
+    const int64_t x0 = cellOf(r.lo.x), x1 = cellOf(r.hi.x), z0 = cellOf(r.lo.y),
+                  z1 = cellOf(r.hi.y);
+    const int64_t cells = (x1 - x0 + 1) * (z1 - z0 + 1);
+    if (cells > kMostCellsEach || gridded + cells > kMostCellsAll) {
+      large.push_back(&r);
+      continue;
+    }
+    gridded += cells;
+    for (int64_t x = x0; x <= x1; ++x)
+      for (int64_t z = z0; z <= z1; ++z) grid[cellKey(x, z)].push_back(&r);
+  }
   std::vector<const Blob*> order;
   for (size_t i = 0; i < stillBlobs.size(); ++i) {
     const Blob& b = stillBlobs[i];
     bool under = false, near = false;
-    auto found = grid.find(cell(b.place.x, b.place.z));
-    if (found != grid.end())
-      for (const Receiver* r : found->second) {
+    auto look = [&](const std::vector<const Receiver*>& tops) {
+      for (const Receiver* r : tops) {
         if (r->top > b.place.y - 0.002f || r->top < b.place.y - kRestingGap ||
             b.place.x < r->lo.x || b.place.x > r->hi.x || b.place.z < r->lo.y ||
             b.place.z > r->hi.y)
@@ -94,6 +132,10 @@ void Renderer::Impl::bakeShadows() {
         under = under || r->top >= b.place.y - 0.025f;
         near = near || !kin(r->owner, stillCasters[i]);
       }
+    };
+    auto found = grid.find(cellKey(cellOf(b.place.x), cellOf(b.place.z)));
+    if (found != grid.end()) look(found->second);
+    look(large);
     if (under)
       order.push_back(&b);
     else if (near)
@@ -111,6 +153,28 @@ void Renderer::Impl::bakeShadows() {
     while (j < order.size() && order[j]->place.y <= order[i]->place.y + 0.004f) ++j;
     // Shadows sit just above what they fall on; below a top, they were hidden by it.
     ShadowLayer layer{order[i]->place.y - 0.025f, order[j - 1]->place.y - 0.002f, {}, {}};
+    // One layer covers the ground round the middle of its shadows, a store or so across:
+    // one thing far out would spread its texels over all the ground between.
+    constexpr float kWidestLayer = 4.0f * kShadowSide * kShadowTexel;  // metres
+    std::vector<float> xs, zs;
+    for (size_t k = i; k < j; ++k) {
+      xs.push_back(order[k]->place.x);
+      zs.push_back(order[k]->place.z);
+    }
+    std::nth_element(xs.begin(), xs.begin() + xs.size() / 2, xs.end());
+    std::nth_element(zs.begin(), zs.begin() + zs.size() / 2, zs.end());
+    const vec2 middle(xs[xs.size() / 2], zs[zs.size() / 2]);
+    const size_t kept =
+        size_t(std::stable_partition(order.begin() + i, order.begin() + j,
+                                     [&](const Blob* b) {
+                                       return glm::all(glm::lessThanEqual(
+                                           glm::abs(vec2(b->place.x, b->place.z) - middle),
+                                           vec2(0.5f * kWidestLayer)));
+                                     }) -
+               order.begin());
+    for (size_t k = kept; k < j; ++k) unbakedStill.push_back(*order[k]);
+    const size_t end = j;
+    j = kept;
     vec2 blo(1e9f), bhi(-1e9f), rlo(1e9f), rhi(-1e9f);
     for (size_t k = i; k < j; ++k) {
       const Blob& b = *order[k];
@@ -119,7 +183,7 @@ void Renderer::Impl::bakeShadows() {
       bhi = glm::max(bhi, vec2(b.place.x, b.place.z) + r);
     }
     for (const Receiver& r : receivers)
-      if (r.top >= layer.lo && r.top <= layer.hi) {
+      if (r.top >= layer.lo && r.top <= layer.hi && finiteVec(r.lo) && finiteVec(r.hi)) {
         rlo = glm::min(rlo, r.lo);
         rhi = glm::max(rhi, r.hi);
       }
@@ -132,7 +196,7 @@ void Renderer::Impl::bakeShadows() {
     } else {
       for (size_t k = i; k < j; ++k) unbakedStill.push_back(*order[k]);
     }
-    i = j;
+    i = end;
   }
   // The most shadows first, as many heights as there are layers.
   std::stable_sort(clusters.begin(), clusters.end(),

@@ -244,13 +244,23 @@ void UiPass::drawImage(const World& world, const GameObject& o, const Image& img
 
 void UiPass::drawText(const GameObject& o, const Text& t, Place place, const Tint& tint) {
   if (t.text.empty()) return;
+  std::string_view shown = t.text;
+  if (shown.size() > kLongestText) {
+    // Cut at a character's first byte, and said once for each object.
+    size_t cut = kLongestText;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+    shown = shown.substr(0, cut);
+    if (cutTexts_.insert(o.path()).second)
+      o.world().log().line("\"" + o.path() + "\": a text of " + std::to_string(t.text.size()) +
+                           " bytes is drawn up to its first " + std::to_string(kLongestText));
+  }
   UiRect r = screenRect(o);
   vec2 mn = place.apply(r.min), mx = place.apply(r.max);
   const float k = objectScale(o, r) * place.scale;
   float px = t.fontSize * k;
   if (t.minFontSize > 0.0f) {
     const vec2 box = mx - mn;
-    px = fittedSize([&](float p) { return font_.lines(t.text, t.bold, p, box.x); }, px,
+    px = fittedSize([&](float p) { return font_.lines(shown, t.bold, p, box.x); }, px,
                     t.minFontSize * k, box);
   }
   if (px < 1.0f) return;
@@ -258,8 +268,8 @@ void UiPass::drawText(const GameObject& o, const Text& t, Place place, const Tin
   glyphs_.clear();
   vec2 inkMin, inkMax;
   int align = t.align == TextAlign::Left ? 0 : t.align == TextAlign::Right ? 2 : 1;
-  font_.layout(t.text, t.bold, px, mn.x, mx.x - mn.x, (mn.y + mx.y) * 0.5f, align, &glyphs_,
-               &inkMin, &inkMax);
+  font_.layout(shown, t.bold, px, mn.x, mx.x - mn.x, (mn.y + mx.y) * 0.5f, align, &glyphs_, &inkMin,
+               &inkMax);
   bool light = luminance(vec3(t.color)) > 0.55f;
   if (tint.overScene && light) {
     // Over the 3D view, light text sits on a translucent pill to read against any shelf.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Math.h"
@@ -72,6 +73,7 @@ class UiPass {
   GLint uScreen_ = -1, uFont_ = -1, uPictures_ = -1;
   std::vector<Vertex> vertices_;
   std::vector<PlacedGlyph> glyphs_;
+  std::unordered_set<std::string> cutTexts_;  // paths of texts drawn cut short, told once
   size_t vboCapacity_ = 0, iboQuads_ = 0;
   int drawCalls_ = 0;
   const GameObject* pressed_ = nullptr;  // the button the pointer holds down

@@ -94,5 +94,35 @@ TEST(Font, DamagedBakedFilesAreRefusedNamingTheFile) {
   }
 }
 
+// A text that shrinks to fit, from sizes a float cannot step down by one (1e8) or that are
+// no number at all: the fit ends, at a size that fits or at the smallest.
+TEST(Font, FittingEndsFromAnySize) {
+  struct Case {
+    float size, fitsBelow, want;  // want 0: any size that fits
+  };
+  const Case cases[] = {
+      {40, 30, 30},        // stepped down by whole sizes
+      {1e8f, 30, 30},      // halved past the 256th step, then stepped
+      {INFINITY, 30, 10},  // the smallest
+      {3e38f, 1e30f, 0},   // a halving that fits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    int tries = 0;
+    auto linesAt = [&](float px) {
+      ++tries;
+      // One line as wide as the size: it fits a box when the size is at most fitsBelow.
+      return std::vector<TextLine>{{0, 1, px > c.fitsBelow ? 1e9f : 1.0f}};
+    };
+    const float got = fittedSize(linesAt, c.size, 10, vec2(100, 1e38f));
+    EXPECT_LE(got, c.fitsBelow);
+    EXPECT_GE(got, 10.0f);
+    EXPECT_LT(tries, 2000);
+    if (c.want > 0) {
+      EXPECT_EQ(got, c.want);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sm

@@ -54,6 +54,10 @@ TEST(OcclusionBuffer, HidesOnlyWhatIsWhollyBehindAWall) {
       {"a cylinder's top over it", MeshShape::Cylinder, place({0, 5.6f, 15}, {0.5f, 1, 0.5f}),
        false},
       {"cut by the near plane", MeshShape::Box, place({0, 2, 0.05f}, vec3(0.3f)), false},
+      // Its corners land far past any int on the screen: still seen either side of the wall.
+      {"behind and wider than any screen", MeshShape::Box, place({0, 2, 15}, {1e12f, 1, 1}), false},
+      {"behind and higher than any screen", MeshShape::Box, place({0, 2, 15}, {1, 1e12f, 1}),
+       false},
   };
   for (const Case& c : cases) EXPECT_EQ(buffer.hidden(c.shape, c.model), c.hidden) << c.what;
 }

@@ -5,6 +5,7 @@
 #include "platform/backend/Renderer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Scenery.h"
+#include "platform/Ui.h"
 #include "platform/World.h"
 #include "platform/backend/Window.h"
 #include "support/DrawInChild.h"
@@ -173,6 +175,86 @@ void stillShadowsNeedSomethingUnder() {
 
 TEST(RendererShadows, AStillThingsShadowIsDrawnOnlyOverSomethingCloseUnderIt) {
   test::drawInChild(&stillShadowsNeedSomethingUnder);
+}
+
+// Far and huge still things, as a scene may hold: a box standing 1e8 m out (a float counted
+// cell by cell stops advancing there), a floor scaled 30000 times and a box 5 km wide. Each
+// is drawn without filling memory, and the home box's shadow is baked as before.
+void farAndHugeThingsDraw() {
+  Stage stage;
+  if (!stage.open()) _exit(test::kNoOffscreenGl);
+  stage.box->setActive(false);
+  stage.draw(1);
+  const int bare = stage.floorAt(kBeside);
+  stage.box->setActive(true);
+  struct Case {
+    const char* what;
+    vec3 at, scale;
+    MeshShape shape;
+  };
+  const Case cases[] = {
+      {"a box at 1e8 m", vec3(1e8f, 0.25f, 0), vec3(0.5f), MeshShape::Box},
+      {"a floor under it", vec3(1e8f, -0.05f, 0), vec3(20, 0.1f, 20), MeshShape::Box},
+      {"a plane scaled 30000", vec3(0, -0.5f, 0), vec3(30000, 1, 30000), MeshShape::Plane},
+      {"a box 5 km wide", vec3(0, -1.0f, 0), vec3(5000, 0.2f, 5000), MeshShape::Box},
+      {"a box at infinity", vec3(INFINITY, 0.25f, 0), vec3(0.5f), MeshShape::Box},
+  };
+  for (const Case& c : cases) {
+    GameObject& o = stage.world.createObject(c.what);
+    o.setPosition(c.at);
+    o.setLocalScale(c.scale);
+    MeshRenderer* mr = o.add<MeshRenderer>();
+    mr->shape = c.shape;
+    mr->color = vec4(0.5f, 0.5f, 0.5f, 1);
+  }
+  stage.draw(30);
+  const int baked = stage.floorAt(kBeside);
+  if (baked > bare - 8) {
+    std::fprintf(stderr, "baked shadow %d against bare floor %d\n", baked, bare);
+    _exit(1);
+  }
+  _exit(glGetError() == GL_NO_ERROR ? 0 : 1);
+}
+
+TEST(RendererShadows, FarAndHugeThingsDrawWithinBounds) {
+  test::drawInChild(&farAndHugeThingsDraw);
+}
+
+// A text of 5 MB, as a game could set one: drawn up to kLongestText, said once, in a frame
+// that takes little memory (all of it laid out took 2.6 GB).
+void aHugeTextIsDrawnCut() {
+  Stage stage;
+  if (!stage.open()) _exit(test::kNoOffscreenGl);
+  GameObject& canvas = stage.world.createObject("Canvas");
+  canvas.add<Canvas>();
+  GameObject& note = stage.world.createObject("Note", &canvas);
+  auto* rt = note.add<RectTransform>();
+  rt->size = vec2(400, 100);
+  auto* text = note.add<Text>();
+  text->minFontSize = 8;
+  // Two-byte characters, so the cut falls inside one unless it keeps them whole.
+  for (int i = 0; i < (5 << 20) / 4; ++i) text->text += i % 2 ? "\xc3\xa9 " : "ab";
+  text->text += "\xc3\xa9";
+  struct rusage before, after;
+  getrusage(RUSAGE_SELF, &before);
+  stage.draw(2);
+  getrusage(RUSAGE_SELF, &after);
+  int told = 0;
+  for (const std::string& line : stage.log.lines())
+    told += line.find("\"Canvas/Note\": a text of") != std::string::npos;
+  if (told != 1) {
+    std::fprintf(stderr, "told %d times of the cut text\n", told);
+    _exit(1);
+  }
+  if (after.ru_maxrss - before.ru_maxrss > 400 * 1024) {
+    std::fprintf(stderr, "the frame took %ld kB more\n", after.ru_maxrss - before.ru_maxrss);
+    _exit(1);
+  }
+  _exit(glGetError() == GL_NO_ERROR ? 0 : 1);
+}
+
+TEST(RendererText, AHugeTextIsDrawnCutShort) {
+  test::drawInChild(&aHugeTextIsDrawnCut);
 }
 
 // What stands still is kept from frame to frame: a change to a still thing shows in the very
