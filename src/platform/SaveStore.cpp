@@ -337,6 +337,29 @@ Attempt openFile(const fs::path& path, Opened* out) {
   return {};
 }
 
+// Reads a save that cannot be opened the usual way for want of room: WAL's shared index
+// needs a file of its own, while a connection that keeps the file to itself holds that
+// index in memory. Only reads, and leaves the -wal as it found it.
+Attempt readWithoutRoom(const fs::path& path, Opened* out) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  Attempt a;
+  if (rc != SQLITE_OK) {
+    a = classify(db, rc);
+  } else {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    a = exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN");
+    if (a.verdict == Verdict::kOk) {
+      bool fresh = false;
+      a = readExisting(db, &fresh, out);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+  }
+  sqlite3_close_v2(db);
+  return a;
+}
+
 void closeOpened(Opened* o, bool keepWal) {
   sqlite3_finalize(o->upsert);
   o->upsert = nullptr;
@@ -682,9 +705,16 @@ bool openPath(const fs::path& path, const std::function<void(const std::string&)
     }
     say(told + " and started a fresh store" + carried);
   } else if (a.verdict == Verdict::kFailed) {
-    const bool playable = opened->readAll && writeTrouble(a.rc);
+    bool playable = opened->readAll && writeTrouble(a.rc);
     std::map<std::string, int, std::less<>> values = std::move(opened->values);
     closeOpened(opened, /*keepWal=*/false);
+    if (!playable && writeTrouble(a.rc)) {
+      values.clear();
+      opened->dropped.clear();
+      playable = readWithoutRoom(path, opened).verdict == Verdict::kOk;
+      values = std::move(opened->values);
+      opened->values.clear();
+    }
     if (playable) {
       opened->values = std::move(values);
       opened->readAll = true;
