@@ -226,6 +226,9 @@ void salvageRows(sqlite3* db, std::map<std::string, int, std::less<>>* values,
       "SELECT key, value FROM progress INDEXED BY sqlite_autoindex_progress_1 "
       "ORDER BY key DESC",
   };
+  // A file cut short still has its first pages; SQLite refuses such a file as a whole
+  // unless told that its schema is not to be trusted.
+  sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
   std::set<std::string> said(dropped->begin(), dropped->end());
   for (const char* sql : kScans) {
     Stmt stmt;
