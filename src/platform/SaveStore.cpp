@@ -604,6 +604,10 @@ std::string walDamage(const std::string& wal) {
 // keeps a copy of it for whoever wants to look.
 void checkWal(const fs::path& path, const std::function<void(const std::string&)>& say) {
   const fs::path walPath = withSuffix(path, "-wal");
+  // Far beyond anything the checkpoints let it reach: not read into memory whole.
+  constexpr std::uintmax_t kLargestChecked = 64u << 20;
+  std::error_code ec;
+  if (fs::file_size(walPath, ec) > kLargestChecked || ec) return;
   std::ifstream in(walPath, std::ios::binary);
   if (!in) return;
   const std::string wal(std::istreambuf_iterator<char>(in), {});
@@ -682,9 +686,11 @@ bool openPath(const fs::path& path, const std::function<void(const std::string&)
       // Nothing was moved: the bad file stays as it is, to be repaired once there is room,
       // and the game may play on the rows it had.
       *reason = "it could not be read (" + a.reason + ") and " + why;
-      opened->values = *kept;
-      opened->readAll = true;
-      opened->rc = rc;
+      if (writeTrouble(rc)) {
+        opened->values = *kept;
+        opened->readAll = true;
+        opened->rc = rc;
+      }
       return false;
     }
     fs::path moved;
