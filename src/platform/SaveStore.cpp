@@ -229,6 +229,23 @@ void salvageRows(sqlite3* db, std::map<std::string, int, std::less<>>* values,
   // A file cut short still has its first pages; SQLite refuses such a file as a whole
   // unless told that its schema is not to be trusted.
   sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+  // Only our own plain table is scanned: a damaged file may name a view or a virtual table
+  // "progress", whose reading could run without end.
+  std::string type;
+  if (queryOne(db,
+               "SELECT type || ':' || substr(sql, 1, 12) FROM sqlite_master "
+               "WHERE name = 'progress'",
+               &type)
+              .verdict != Verdict::kOk ||
+      sqlite3_stricmp(type.c_str(), "table:CREATE TABLE") != 0 ||
+      checkColumns(db).verdict != Verdict::kOk)
+    return;
+  // However the pages point at each other, the scans end: a bound far above any save.
+  static constexpr int kStepsPerCheck = 1000;
+  long budget = 200'000;
+  sqlite3_progress_handler(
+      db, kStepsPerCheck, [](void* left) { return --*static_cast<long*>(left) < 0 ? 1 : 0; },
+      &budget);
   std::set<std::string> said(dropped->begin(), dropped->end());
   for (const char* sql : kScans) {
     Stmt stmt;
@@ -238,6 +255,7 @@ void salvageRows(sqlite3* db, std::map<std::string, int, std::less<>>* values,
     for (std::string& b : bad)
       if (said.insert(b).second) dropped->push_back(std::move(b));
   }
+  sqlite3_progress_handler(db, 0, nullptr, nullptr);
 }
 
 // Everything here only reads: a file that turns out not to be ours must leave with the bytes
