@@ -119,8 +119,11 @@ bool GameSession::start(const AppOptions& options, std::string* error) {
   // feet of the copy that plays on it would lose that copy's progress.
   if (!takeOwnership(savePath, error)) return false;
   if (options.freshSave) {
-    // Only a save file and its companions go; anything else at those names is not ours.
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    // Only a save file and its companions go; anything else at those names is not ours. A
+    // repaired store left by a repair cut short goes too, or the next open would put it in
+    // place of the fresh save.
+    static constexpr const char* kSaveFiles[] = {"", "-wal", "-shm", ".repaired", ".repairing"};
+    for (const char* suffix : kSaveFiles) {
       const std::filesystem::path p = savePath.string() + suffix;
       std::error_code ec;
       const auto type = std::filesystem::symlink_status(p, ec).type();
@@ -133,8 +136,7 @@ bool GameSession::start(const AppOptions& options, std::string* error) {
       }
     }
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"})
-      std::filesystem::remove(savePath.string() + suffix, ec);
+    for (const char* suffix : kSaveFiles) std::filesystem::remove(savePath.string() + suffix, ec);
   }
   // The game's shared fields span one run, not the process: a session started after another
   // starts from what a fresh process has, so it plays as that one would.

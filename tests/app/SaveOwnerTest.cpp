@@ -118,4 +118,25 @@ TEST_F(SaveOwner, AtTheEndAnotherProgramsLockIsWaitedOut) {
   EXPECT_EQ(reread.status, 0) << reread.output;
 }
 
+// A repair killed before its last rename leaves a whole store to be put in place at the next
+// start; a fresh save asked for is not that one.
+TEST_F(SaveOwner, AFreshSaveDoesNotBringBackARepairCutShort) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((save.string() + ".repaired").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                         "INSERT INTO progress VALUES('ToatlEarning', 900); PRAGMA user_version=1;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const fs::path in = dir / "script.txt";
+  std::ofstream(in) << "expect pref ToatlEarning 0\n";
+  const sm::test::Outcome r = sm::test::runCommand(
+      std::string(SM_BINARY) +
+      " --headless --ads fail-init --scene \"Main Menu\" --fresh-save --save " + save.string() +
+      " --script - < " + in.string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_FALSE(fs::exists(save.string() + ".repaired"));
+}
+
 }  // namespace
