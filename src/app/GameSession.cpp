@@ -51,13 +51,34 @@ bool outputsClearOfSave(const AppOptions& options, const std::filesystem::path& 
 
 }  // namespace
 
+// Two copies writing one save each write their own view of it and undo each other's
+// earnings, so the second is sent away.
+bool GameSession::takeOwnership(const std::filesystem::path& savePath, std::string* error) {
+  std::error_code ec;
+  if (savePath.has_parent_path()) std::filesystem::create_directories(savePath.parent_path(), ec);
+  std::string why;
+  switch (owner_.acquire(savePath, &why)) {
+    case SaveLock::Result::kHeld:
+      return true;
+    case SaveLock::Result::kHeldElsewhere:
+      *error = why;
+      return false;
+    case SaveLock::Result::kFailed:
+      // The store says what is wrong with the folder, if anything; a save it can open is
+      // played on, unguarded.
+      log_.line("saved progress is not guarded against a second copy of the game: " + why);
+      return true;
+  }
+  return true;
+}
+
 bool GameSession::progressLost() {
   return lostProgress;
 }
 
 GameSession::~GameSession() {
   world_.reset();  // before the store and the log it writes to
-  if (save_ && !save_->flush()) {
+  if (save_ && !save_->flush(kExitLockWaitMs)) {
     log_.line("saved progress at \"" + save_->path().string() + "\": " +
               std::to_string(save_->unsaved()) + " change(s) could not be saved and are lost");
     lostProgress = true;
@@ -94,9 +115,15 @@ bool GameSession::start(const AppOptions& options, std::string* error) {
       options.savePath.empty() ? defaultSavePath() : std::filesystem::path(options.savePath);
   if (!outputsClearOfSave(options, savePath, error)) return false;
   if (!options.logFile.empty() && !log_.openFile(options.logFile, error)) return false;
+  // Before anything touches the save: --fresh-save, or a repair of a bad file, under the
+  // feet of the copy that plays on it would lose that copy's progress.
+  if (!takeOwnership(savePath, error)) return false;
   if (options.freshSave) {
-    // Only a save file and its companions go; anything else at those names is not ours.
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    // Only a save file and its companions go; anything else at those names is not ours. A
+    // repaired store left by a repair cut short goes too, or the next open would put it in
+    // place of the fresh save.
+    static constexpr const char* kSaveFiles[] = {"", "-wal", "-shm", ".repaired", ".repairing"};
+    for (const char* suffix : kSaveFiles) {
       const std::filesystem::path p = savePath.string() + suffix;
       std::error_code ec;
       const auto type = std::filesystem::symlink_status(p, ec).type();
@@ -109,8 +136,7 @@ bool GameSession::start(const AppOptions& options, std::string* error) {
       }
     }
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"})
-      std::filesystem::remove(savePath.string() + suffix, ec);
+    for (const char* suffix : kSaveFiles) std::filesystem::remove(savePath.string() + suffix, ec);
   }
   // The game's shared fields span one run, not the process: a session started after another
   // starts from what a fresh process has, so it plays as that one would.

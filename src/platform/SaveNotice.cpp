@@ -6,11 +6,12 @@
 namespace sm {
 
 SM_REGISTER(SaveNotice) {
-  SM_FIELDS(c, strip, seconds);
+  SM_FIELDS(c, strip, mark, seconds);
 }
 
 void SaveNotice::Awake() {
   if (GameObject* s = strip.get()) s->setActive(false);
+  if (GameObject* m = mark.get()) m->setActive(false);
 }
 
 // After the frame's behaviours, so a write that fails on this frame shows on this frame.
@@ -23,6 +24,7 @@ void SaveNotice::LateUpdate() {
   failing_ = failing;
   const bool up = shownAt_ >= 0.0 && world().time() - shownAt_ < seconds;
   if (GameObject* s = strip.get(); s && s->activeSelf() != up) s->setActive(up);
+  if (GameObject* m = mark.get(); m && m->activeSelf() != failing) m->setActive(failing);
 }
 
 }  // namespace sm

@@ -1,5 +1,6 @@
 #include "platform/SaveStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -28,6 +32,13 @@ constexpr int kBusyTimeoutMs = 2000;
 constexpr int kWriteWaitMs = 4;
 // A log line names this many dropped rows at most; a file full of bad rows says how many more.
 constexpr size_t kNamedRows = 8;
+// The -wal is folded back into the file every this many pages, and one grown past this size
+// (by a reader holding a checkpoint back) is cut back to it: a save of a few pages should
+// not carry megabytes beside it (the browser copies it whole after each commit). The limit
+// is above what the checkpoints let it reach, so a -wal in steady use is not cut and grown
+// again, each growth costing a sync of the file system's own records.
+constexpr int kCheckpointPages = 64;
+constexpr int kWalSizeLimit = 512 * 1024;
 
 std::string quoted(const fs::path& p) {
   return "\"" + p.string() + "\"";
@@ -47,6 +58,8 @@ enum class Verdict {
 struct Attempt {
   Verdict verdict = Verdict::kOk;
   std::string reason;
+  int rc = SQLITE_OK;    // SQLite's answer, when it was SQLite that said no
+  bool damaged = false;  // kCorrupt because bytes are broken, not because the schema is foreign
 };
 
 struct Opened {
@@ -54,7 +67,16 @@ struct Opened {
   sqlite3_stmt* upsert = nullptr;
   std::map<std::string, int, std::less<>> values;
   std::vector<std::string> dropped;  // rows that are not ours, described
+  // The open failed at a write, after every value of the save was read into `values`: the
+  // game can play on them while the writes wait for room.
+  bool readAll = false;
+  int rc = SQLITE_OK;
 };
+
+// A full disk or an I/O error at a write: the file is fine, there is only no room for it.
+bool writeTrouble(int rc) {
+  return (rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR;
+}
 
 std::string sqliteReason(sqlite3* db, int rc) {
   std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -66,7 +88,15 @@ std::string sqliteReason(sqlite3* db, int rc) {
 // Only "this is not a database" and "this database is damaged" justify moving a file aside.
 // A lock or an I/O error says nothing about the file itself, and a save that is merely
 // busy must never be renamed out from under the copy of the game that owns it.
+Attempt classifyCode(sqlite3* db, int rc);
 Attempt classify(sqlite3* db, int rc) {
+  Attempt a = classifyCode(db, rc);
+  a.rc = rc;
+  a.damaged = (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+  return a;
+}
+
+Attempt classifyCode(sqlite3* db, int rc) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
@@ -147,6 +177,29 @@ std::string describeDropped(const std::vector<std::string>& dropped) {
   return text;
 }
 
+// Takes the row under the statement's cursor (key, value) or says why it is not one of ours.
+void takeRow(sqlite3_stmt* stmt, std::map<std::string, int, std::less<>>* values,
+             std::vector<std::string>* dropped) {
+  // A TEXT PRIMARY KEY still admits NULL and blobs; neither is a key we could have written.
+  if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
+    dropped->push_back("a row with a key that is not text");
+    return;
+  }
+  std::string key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                  static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+  if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) {
+    dropped->push_back("the value of \"" + key + "\" is not an integer");
+    return;
+  }
+  const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+  if (v < INT32_MIN || v > INT32_MAX) {
+    dropped->push_back("the value of \"" + key + "\" (" + std::to_string(v) +
+                       ") is outside 32 bits");
+    return;
+  }
+  values->emplace(std::move(key), static_cast<int>(v));
+}
+
 // A bad row spoils only itself: the well-formed rows stay in `values` for the fresh store,
 // while the file as a whole still counts as corrupt and goes aside with its bytes intact.
 Attempt loadRows(sqlite3* db, std::map<std::string, int, std::less<>>* values,
@@ -155,29 +208,54 @@ Attempt loadRows(sqlite3* db, std::map<std::string, int, std::less<>>* values,
   if (Attempt a = prepare(db, "SELECT key, value FROM progress", &stmt); a.verdict != Verdict::kOk)
     return a;
   int rc;
-  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-    // A TEXT PRIMARY KEY still admits NULL and blobs; neither is a key we could have written.
-    if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) {
-      dropped->push_back("a row with a key that is not text");
-      continue;
-    }
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)),
-                    static_cast<size_t>(sqlite3_column_bytes(stmt.get(), 0)));
-    if (sqlite3_column_type(stmt.get(), 1) != SQLITE_INTEGER) {
-      dropped->push_back("the value of \"" + key + "\" is not an integer");
-      continue;
-    }
-    const sqlite3_int64 v = sqlite3_column_int64(stmt.get(), 1);
-    if (v < INT32_MIN || v > INT32_MAX) {
-      dropped->push_back("the value of \"" + key + "\" (" + std::to_string(v) +
-                         ") is outside 32 bits");
-      continue;
-    }
-    values->emplace(std::move(key), static_cast<int>(v));
-  }
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) takeRow(stmt.get(), values, dropped);
   if (rc != SQLITE_DONE) return classify(db, rc);
   if (!dropped->empty()) return {Verdict::kCorrupt, describeDropped(*dropped)};
   return {};
+}
+
+// A damaged file still holds whatever rows its readable pages carry. A scan stops at the
+// first page it cannot read, so the table is walked from both ends and through its key
+// index from both ends: a bad page in the middle costs only the rows on it.
+void salvageRows(sqlite3* db, std::map<std::string, int, std::less<>>* values,
+                 std::vector<std::string>* dropped) {
+  static constexpr const char* kScans[] = {
+      "SELECT key, value FROM progress ORDER BY rowid",
+      "SELECT key, value FROM progress ORDER BY rowid DESC",
+      "SELECT key, value FROM progress INDEXED BY sqlite_autoindex_progress_1 ORDER BY key",
+      "SELECT key, value FROM progress INDEXED BY sqlite_autoindex_progress_1 "
+      "ORDER BY key DESC",
+  };
+  // A file cut short still has its first pages; SQLite refuses such a file as a whole
+  // unless told that its schema is not to be trusted.
+  sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+  // Only our own plain table is scanned: a damaged file may name a view or a virtual table
+  // "progress", whose reading could run without end.
+  std::string type;
+  if (queryOne(db,
+               "SELECT type || ':' || substr(sql, 1, 12) FROM sqlite_master "
+               "WHERE name = 'progress'",
+               &type)
+              .verdict != Verdict::kOk ||
+      sqlite3_stricmp(type.c_str(), "table:CREATE TABLE") != 0 ||
+      checkColumns(db).verdict != Verdict::kOk)
+    return;
+  // However the pages point at each other, the scans end: a bound far above any save.
+  static constexpr int kStepsPerCheck = 1000;
+  long budget = 200'000;
+  sqlite3_progress_handler(
+      db, kStepsPerCheck, [](void* left) { return --*static_cast<long*>(left) < 0 ? 1 : 0; },
+      &budget);
+  std::set<std::string> said(dropped->begin(), dropped->end());
+  for (const char* sql : kScans) {
+    Stmt stmt;
+    if (prepare(db, sql, &stmt).verdict != Verdict::kOk) continue;
+    std::vector<std::string> bad;
+    while (sqlite3_step(stmt.get()) == SQLITE_ROW) takeRow(stmt.get(), values, &bad);
+    for (std::string& b : bad)
+      if (said.insert(b).second) dropped->push_back(std::move(b));
+  }
+  sqlite3_progress_handler(db, 0, nullptr, nullptr);
 }
 
 // Everything here only reads: a file that turns out not to be ours must leave with the bytes
@@ -186,7 +264,11 @@ Attempt readExisting(sqlite3* db, bool* fresh, Opened* out) {
   std::string text;
   if (Attempt a = queryOne(db, "PRAGMA integrity_check(1)", &text); a.verdict != Verdict::kOk)
     return a;
-  if (text != "ok") return {Verdict::kCorrupt, "integrity check: " + text};
+  if (text != "ok") {
+    Attempt a{Verdict::kCorrupt, "integrity check: " + text};
+    a.damaged = true;
+    return a;
+  }
 
   if (Attempt a = queryOne(db, "PRAGMA user_version", &text); a.verdict != Verdict::kOk) return a;
   const long version = std::strtol(text.c_str(), nullptr, 10);
@@ -228,8 +310,11 @@ Attempt openFile(const fs::path& path, Opened* out) {
   bool fresh = false;
   if (Attempt a = exec(db, "BEGIN"); a.verdict != Verdict::kOk) return a;
   Attempt read = readExisting(db, &fresh, out);
+  if (read.verdict == Verdict::kCorrupt && read.damaged)
+    salvageRows(db, &out->values, &out->dropped);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   if (read.verdict != Verdict::kOk) return read;
+  out->readAll = true;  // from here on only writes can fail
 
   std::string mode;
   if (Attempt a = queryOne(db, "PRAGMA journal_mode=WAL", &mode); a.verdict != Verdict::kOk)
@@ -237,6 +322,11 @@ Attempt openFile(const fs::path& path, Opened* out) {
   if (sqlite3_stricmp(mode.c_str(), "wal") != 0)
     return {Verdict::kFailed, "the file cannot be switched to WAL (journal mode " + mode + ")"};
   if (Attempt a = exec(db, "PRAGMA synchronous=FULL"); a.verdict != Verdict::kOk) return a;
+  if (Attempt a = exec(db, ("PRAGMA journal_size_limit=" + std::to_string(kWalSizeLimit) +
+                            "; PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages))
+                               .c_str());
+      a.verdict != Verdict::kOk)
+    return a;
   if (fresh) {
     // One transaction, so a kill never leaves a table without its schema mark (which the
     // next start would take for somebody else's database).
@@ -251,6 +341,12 @@ Attempt openFile(const fs::path& path, Opened* out) {
       return a;
     }
   }
+  // Whatever an earlier run left in the -wal goes into the file now, and the -wal to nothing.
+  // Another program on the file (a player's own sqlite3 shell) may hold that back; it costs
+  // only size, so it is not waited for.
+  sqlite3_busy_timeout(db, 0);
+  sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   Stmt upsert;
   if (Attempt a = prepare(db,
                           "INSERT INTO progress(key, value) VALUES(?1, ?2) "
@@ -260,6 +356,29 @@ Attempt openFile(const fs::path& path, Opened* out) {
     return a;
   out->upsert = upsert.release();
   return {};
+}
+
+// Reads a save that cannot be opened the usual way for want of room: WAL's shared index
+// needs a file of its own, while a connection that keeps the file to itself holds that
+// index in memory. Only reads, and leaves the -wal as it found it.
+Attempt readWithoutRoom(const fs::path& path, Opened* out) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  Attempt a;
+  if (rc != SQLITE_OK) {
+    a = classify(db, rc);
+  } else {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    a = exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN");
+    if (a.verdict == Verdict::kOk) {
+      bool fresh = false;
+      a = readExisting(db, &fresh, out);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+  }
+  sqlite3_close_v2(db);
+  return a;
 }
 
 void closeOpened(Opened* o, bool keepWal) {
@@ -285,31 +404,53 @@ bool nameTaken(const fs::path& p) {
   return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
 }
 
-// Renames the file and its companions; on failure nothing is deleted and the reason is set.
-bool moveAside(const fs::path& path, fs::path* moved, std::string* reason) {
+std::string utcStamp() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   gmtime_r(&now, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  return stamp;
+}
 
+// A free name "<path><infix><stamp>[-n]" whose companions are free too: rename() replaces
+// silently, so an earlier file of the same second must not be hit.
+fs::path freeName(const fs::path& path, const std::string& infix) {
   static constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
-  fs::path target;
+  const std::string stamp = utcStamp();
   for (int n = 1;; ++n) {
-    target = path;
-    target += std::string(".corrupt-") + stamp;
+    fs::path target = path;
+    target += infix + stamp;
     if (n > 1) target += "-" + std::to_string(n);
-    // rename() replaces silently, so an earlier bad file of the same second must not be hit.
     bool taken = nameTaken(target);
     for (const char* c : kCompanions) taken = taken || nameTaken(withSuffix(target, c));
-    if (!taken) break;
+    if (!taken) return target;
   }
+}
 
+// The folder's entries reach the disk: a rename is only kept across a power cut once its
+// folder is synced.
+void syncFolder(const fs::path& path) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Renames the file and its companions; on failure nothing is deleted and the reason is set.
+// A main file already gone (a repair killed half-way through this) leaves its companions to
+// go on their own.
+bool moveAside(const fs::path& path, fs::path* moved, std::string* reason) {
+  static constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+  const fs::path target = freeName(path, ".corrupt-");
   std::error_code ec;
-  fs::rename(path, target, ec);
-  if (ec) {
-    *reason = "could not move it aside to " + quoted(target) + ": " + ec.message();
-    return false;
+  if (nameTaken(path)) {
+    fs::rename(path, target, ec);
+    if (ec) {
+      *reason = "could not move it aside to " + quoted(target) + ": " + ec.message();
+      return false;
+    }
   }
   for (const char* c : kCompanions) {
     const fs::path from = withSuffix(path, c);
@@ -321,8 +462,185 @@ bool moveAside(const fs::path& path, fs::path* moved, std::string* reason) {
       return false;
     }
   }
+  syncFolder(path);
   *moved = target;
   return true;
+}
+
+fs::path repairing(const fs::path& path) {
+  return withSuffix(path, ".repairing");  // being written: worth nothing until it is renamed
+}
+fs::path repaired(const fs::path& path) {
+  return withSuffix(path, ".repaired");  // whole and synced: replaces the bad file
+}
+
+// Writes `rows` as a whole store to "<path>.repaired", by way of a file that takes that name
+// only once it is complete and on disk. Returns the SQLite code of the failure, if any.
+int writeRepaired(const fs::path& path, const std::map<std::string, int, std::less<>>& rows,
+                  std::string* reason) {
+  const fs::path building = repairing(path);
+  std::error_code ec;
+  fs::remove(building, ec);
+  fs::remove(withSuffix(building, "-journal"), ec);
+  sqlite3* db = nullptr;
+  int rc =
+      sqlite3_open_v2(building.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  auto fail = [&](int code) {
+    *reason =
+        "could not write the repaired store " + quoted(building) + ": " + sqliteReason(db, code);
+    sqlite3_close_v2(db);
+    fs::remove(building, ec);
+    fs::remove(withSuffix(building, "-journal"), ec);
+    return code == SQLITE_OK ? SQLITE_ERROR : code;
+  };
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_extended_result_codes(db, 1);
+  // A rollback journal keeps the whole store in the one file that is renamed into place.
+  rc = sqlite3_exec(db,
+                    "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN IMMEDIATE;"
+                    "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                    "PRAGMA user_version=1;",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  Stmt insert;
+  if (prepare(db, "INSERT INTO progress(key, value) VALUES(?1, ?2)", &insert).verdict !=
+      Verdict::kOk)
+    return fail(sqlite3_errcode(db));
+  for (const auto& [key, value] : rows) {
+    sqlite3_bind_text(insert.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(insert.get(), 2, value);
+    rc = sqlite3_step(insert.get());
+    sqlite3_reset(insert.get());
+    if (rc != SQLITE_DONE) {
+      insert.reset();
+      return fail(rc);
+    }
+  }
+  insert.reset();
+  rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  rc = sqlite3_close(db);
+  db = nullptr;
+  if (rc != SQLITE_OK) return fail(rc);
+  fs::rename(building, repaired(path), ec);
+  if (ec) {
+    *reason = "could not name the repaired store " + quoted(repaired(path)) + ": " + ec.message();
+    fs::remove(building, ec);
+    return SQLITE_IOERR;
+  }
+  syncFolder(path);
+  return SQLITE_OK;
+}
+
+// The last two steps of a repair, also taken at the next start when a kill came between
+// them: the bad file and its companions go aside and the repaired store takes their place.
+bool putRepairedInPlace(const fs::path& path, fs::path* moved, std::string* reason) {
+  if (!moveAside(path, moved, reason)) return false;
+  std::error_code ec;
+  fs::rename(repaired(path), path, ec);
+  if (ec) {
+    *reason =
+        "could not put the repaired store " + quoted(repaired(path)) + " in place: " + ec.message();
+    return false;
+  }
+  syncFolder(path);
+  return true;
+}
+
+uint32_t bigEndian(const unsigned char* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// The -wal's running checksum over `n` bytes (a multiple of 8), its words read in the order
+// the -wal's magic number names.
+void walChecksum(const unsigned char* p, size_t n, bool bigEndianWords, uint32_t* s0,
+                 uint32_t* s1) {
+  for (size_t i = 0; i + 8 <= n; i += 8) {
+    uint32_t x0, x1;
+    if (bigEndianWords) {
+      x0 = bigEndian(p + i);
+      x1 = bigEndian(p + i + 4);
+    } else {
+      std::memcpy(&x0, p + i, 4);
+      std::memcpy(&x1, p + i + 4, 4);
+    }
+    *s0 += x0 + *s1;
+    *s1 += x1 + *s0;
+  }
+}
+
+// SQLite replays a -wal up to its first frame that does not check out and quietly drops the
+// rest, later commits included. A torn last write is the normal end of a killed commit; a
+// whole, checked commit after a bad frame means the -wal was damaged and commits are lost.
+// Says how, or returns empty.
+std::string walDamage(const std::string& wal) {
+  constexpr size_t kHeader = 32, kFrameHeader = 24;
+  if (wal.size() < kHeader) return {};
+  const auto* h = reinterpret_cast<const unsigned char*>(wal.data());
+  const uint32_t magic = bigEndian(h);
+  if (magic != 0x377f0682 && magic != 0x377f0683) return "its header is not a -wal header";
+  const bool big = (magic & 1) != 0;
+  const uint32_t pageSize = bigEndian(h + 8);
+  uint32_t s0 = 0, s1 = 0;
+  walChecksum(h, 24, big, &s0, &s1);
+  if (s0 != bigEndian(h + 24) || s1 != bigEndian(h + 28)) {
+    return wal.size() > kHeader ? "its header does not check out, so none of it is read" : "";
+  }
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+    return "its header names a page size of " + std::to_string(pageSize);
+  const size_t frame = kFrameHeader + pageSize;
+  const size_t frames = (wal.size() - kHeader) / frame;
+  auto at = [&](size_t i) { return h + kHeader + i * frame; };
+  auto ours = [&](const unsigned char* f) {  // this generation of the -wal, not an older one
+    return std::memcmp(f + 8, h + 16, 8) == 0;
+  };
+  // Checks frame i against the running checksum it carries on from.
+  auto checks = [&](size_t i, uint32_t c0, uint32_t c1) {
+    const unsigned char* f = at(i);
+    walChecksum(f, 8, big, &c0, &c1);
+    walChecksum(f + kFrameHeader, pageSize, big, &c0, &c1);
+    return ours(f) && c0 == bigEndian(f + 16) && c1 == bigEndian(f + 20);
+  };
+  size_t good = 0;
+  while (good < frames && checks(good, s0, s1)) {
+    s0 = bigEndian(at(good) + 16);
+    s1 = bigEndian(at(good) + 20);
+    ++good;
+  }
+  for (size_t i = good + 1; i < frames; ++i) {
+    const unsigned char* prev = at(i - 1);
+    if (bigEndian(at(i) + 4) != 0 && checks(i, bigEndian(prev + 16), bigEndian(prev + 20))) {
+      return "frame " + std::to_string(good + 1) + " of " + std::to_string(frames) +
+             " does not check out, and the commits after it cannot be read";
+    }
+  }
+  return {};
+}
+
+// Tells of a damaged -wal before SQLite reads (and later checkpoints away) what it can, and
+// keeps a copy of it for whoever wants to look.
+void checkWal(const fs::path& path, const std::function<void(const std::string&)>& say) {
+  const fs::path walPath = withSuffix(path, "-wal");
+  // Far beyond anything the checkpoints let it reach: not read into memory whole.
+  constexpr std::uintmax_t kLargestChecked = 64u << 20;
+  std::error_code ec;
+  if (fs::file_size(walPath, ec) > kLargestChecked || ec) return;
+  std::ifstream in(walPath, std::ios::binary);
+  if (!in) return;
+  const std::string wal(std::istreambuf_iterator<char>(in), {});
+  const std::string damage = walDamage(wal);
+  if (damage.empty()) return;
+  const fs::path copy = freeName(walPath, ".damaged-");
+  std::string kept;
+  {
+    std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+    out << wal;
+    out.flush();
+    kept = out ? "; a copy of it is kept at " + quoted(copy) : "; no copy of it could be kept";
+  }
+  say("the -wal of saved progress at " + quoted(path) + " is damaged (" + damage +
+      "): the progress in it after the damage is lost" + kept);
 }
 
 bool fileIdentity(const fs::path& path, unsigned long long* dev, unsigned long long* ino) {
@@ -333,8 +651,12 @@ bool fileIdentity(const fs::path& path, unsigned long long* dev, unsigned long l
   return true;
 }
 
-// Opens the store at `path`, moving a bad file aside first. The well-formed rows of such a
-// file are left in `kept` for the fresh store; `say` gets the one line about the move.
+// Opens the store at `path`. A bad file is repaired so that a kill at any point leaves the
+// bad file or the whole repaired store: its readable rows are written to a store of their
+// own and synced, then the bad file goes aside and the new store is renamed into its place.
+// The rows carried over are left in `kept` too; `say` gets the one line about the move.
+// When the open fails at a write (a full disk) after the whole save was read, `opened`
+// holds its values with readAll set, for a game that plays on without saving.
 bool openPath(const fs::path& path, const std::function<void(const std::string&)>& say,
               Opened* opened, std::map<std::string, int, std::less<>>* kept, std::string* reason) {
   if (path.has_parent_path()) {
@@ -353,34 +675,80 @@ bool openPath(const fs::path& path, const std::function<void(const std::string&)
     return false;
   }
 
+  // A repair that was killed: a half-written store is worth nothing (the bad file is still
+  // there to repair again), a whole one only waits to be put in place.
+  std::error_code ec;
+  fs::remove(repairing(path), ec);
+  fs::remove(withSuffix(repairing(path), "-journal"), ec);
+  if (nameTaken(repaired(path))) {
+    fs::path moved;
+    std::string why;
+    if (!putRepairedInPlace(path, &moved, &why)) {
+      *reason = "could not finish an earlier repair: " + why;
+      return false;
+    }
+    say("saved progress at " + quoted(path) + ": finished a repair that was cut short" +
+        (moved.empty() ? std::string() : ", the bad file is at " + quoted(moved)));
+  }
+
+  checkWal(path, say);
   Attempt a = openFile(path, opened);
   if (a.verdict == Verdict::kCorrupt) {
     *kept = std::move(opened->values);
     const size_t dropped = opened->dropped.size();
     closeOpened(opened, /*keepWal=*/true);
-    fs::path moved;
+    const std::string head =
+        "saved progress at " + quoted(path) + " could not be read (" + a.reason + ")";
     std::string why;
-    if (!moveAside(path, &moved, &why)) {
+    if (const int rc = writeRepaired(path, *kept, &why); rc != SQLITE_OK) {
+      // Nothing was moved: the bad file stays as it is, to be repaired once there is room,
+      // and the game may play on the rows it had.
+      *reason = "it could not be read (" + a.reason + ") and " + why;
+      if (writeTrouble(rc)) {
+        opened->values = *kept;
+        opened->readAll = true;
+        opened->rc = rc;
+      }
+      return false;
+    }
+    fs::path moved;
+    if (!putRepairedInPlace(path, &moved, &why)) {
       *reason = "it could not be read (" + a.reason + ") and " + why;
       return false;
     }
-    const std::string head = "saved progress at " + quoted(path) + " could not be read (" +
-                             a.reason + "); moved it aside to " + quoted(moved);
+    const std::string told = head + "; moved it aside to " + quoted(moved);
     Attempt again = openFile(path, opened);
     if (again.verdict != Verdict::kOk) {
       closeOpened(opened, /*keepWal=*/false);
-      say(head + " but could not start a fresh store");
+      say(told + " but could not start the repaired store");
       *reason = again.reason;
       return false;
     }
     std::string carried;
-    if (dropped > 0) {
-      carried = ", carrying over the " + std::to_string(kept->size()) + " other row" +
-                (kept->size() == 1 ? "" : "s") + " and dropping " + std::to_string(dropped);
+    if (!kept->empty() || dropped > 0) {
+      carried = ", carrying over the " + std::to_string(kept->size()) + " " +
+                (dropped > 0 ? "other " : "readable ") + "row" + (kept->size() == 1 ? "" : "s");
+      if (dropped > 0) carried += " and dropping " + std::to_string(dropped);
     }
-    say(head + " and started a fresh store" + carried);
+    say(told + " and started a fresh store" + carried);
   } else if (a.verdict == Verdict::kFailed) {
+    bool playable = opened->readAll && writeTrouble(a.rc);
+    std::map<std::string, int, std::less<>> values = std::move(opened->values);
     closeOpened(opened, /*keepWal=*/false);
+    if (!playable && writeTrouble(a.rc)) {
+      values.clear();
+      opened->dropped.clear();
+      playable = readWithoutRoom(path, opened).verdict == Verdict::kOk;
+      values = std::move(opened->values);
+      opened->values.clear();
+    }
+    if (playable) {
+      opened->values = std::move(values);
+      opened->readAll = true;
+      opened->rc = a.rc;
+    } else {
+      opened->readAll = false;
+    }
     *reason = a.reason;
     return false;
   }
@@ -412,22 +780,32 @@ std::unique_ptr<SaveStore> SaveStore::open(const std::filesystem::path& path, co
   std::map<std::string, int, std::less<>> kept;
   std::string reason;
   if (!openPath(path, say, &opened, &kept, &reason)) {
-    if (error) *error = "could not open saved progress at " + quoted(path) + ": " + reason;
-    return nullptr;
+    if (!opened.readAll) {
+      if (error) *error = "could not open saved progress at " + quoted(path) + ": " + reason;
+      return nullptr;
+    }
+    // Every value was read but nothing can be written (a full disk): the game plays on them
+    // and each write tries the file again, so saving resumes once there is room.
+    std::unique_ptr<SaveStore> store(new SaveStore());
+    store->path_ = path;
+    store->values_ = std::move(opened.values);
+    store->log_ = log;
+    store->failing_ = true;
+    say("saved progress at " + quoted(path) + " cannot be written (" + reason +
+        "); playing on the " + std::to_string(store->values_.size()) +
+        " values read: progress is not being saved, it is kept and tried again with the next " +
+        "save and when the game ends");
+    return store;
   }
 
   std::unique_ptr<SaveStore> store(new SaveStore());
   store->path_ = path;
   store->db_ = opened.db;
   store->upsert_ = opened.upsert;
+  // A repaired file holds the rows carried over already.
   store->values_ = std::move(opened.values);
   store->log_ = log;
   fileIdentity(path, &store->fileDev_, &store->fileIno_);
-  if (!kept.empty()) {
-    store->values_ = kept;
-    store->pending_ = std::move(kept);
-    store->writeOrKeep(kBusyTimeoutMs, "could not carry the readable rows into the fresh store");
-  }
   afterCommit();
   return store;
 }

@@ -103,59 +103,5 @@ TEST(SaveStoreCrash, APurchaseIsWholeOrAbsentAtEveryWriteAndSync) {
   fs::remove_all(dir);
 }
 
-// A save with one bad row beside the money, the level and a cart, repaired at the next start
-// with a crash at each of the repair's writes and syncs: however far the repair got, the
-// starts after it keep the good rows. Off until the repair builds the fresh store beside the
-// bad file and renames it into place: as it stands, a kill at any of its writes before the
-// carried rows' commit leaves an empty store, the rows only in the copy moved aside.
-TEST(SaveStoreCrash, DISABLED_ARepairCutShortKeepsTheGoodRows) {
-  CrashVfs vfs;
-  const fs::path dir =
-      fs::temp_directory_path() / ("savestore-repair-crash-" + std::to_string(getpid()));
-  const fs::path path = dir / "progress.db";
-  const Values good = {{"Cart1", 1}, {"ToatlEarning", 300}, {"UnlockedLevels", 4}};
-  auto badSave = [&] {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                           "PRAGMA user_version=1;"
-                           "INSERT INTO progress VALUES('ToatlEarning', 300), "
-                           "('UnlockedLevels', 4), ('Cart1', 1), ('Bad', 'text');",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-  };
-  auto reopen = [&] {
-    std::string error;
-    auto store = SaveStore::open(path, nullptr, &error);
-    EXPECT_TRUE(store) << error;
-    return store ? store->all() : Values{};
-  };
-  int total[2] = {};
-  {
-    badSave();
-    vfs.arm(CrashVfs::Point::kWrite, CrashVfs::Mode::kCrash, INT_MAX);
-    ASSERT_EQ(reopen(), good);
-    total[0] = vfs.writes();
-    total[1] = vfs.syncs();
-    vfs.disarm();
-  }
-  for (CrashVfs::Point point : {CrashVfs::Point::kWrite, CrashVfs::Point::kSync})
-    for (int n = 1; n <= total[point == CrashVfs::Point::kSync]; ++n) {
-      SCOPED_TRACE(std::string("crash at ") +
-                   (point == CrashVfs::Point::kWrite ? "write " : "sync ") + std::to_string(n));
-      badSave();
-      vfs.arm(point, CrashVfs::Mode::kCrash, n);
-      reopen();
-      vfs.disarm();
-      reopen();  // a start that may find the repair undone and do it again
-      EXPECT_EQ(reopen(), good);
-    }
-  fs::remove_all(dir);
-}
-
 }  // namespace
 }  // namespace sm

@@ -207,17 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadFile{"TextFile",
                 [](SaveStoreTest*, const fs::path& p) { writeBytes(p, "coins=1500\nlevel=3\n"); }},
-        BadFile{"TruncatedStore",
-                [](SaveStoreTest*, const fs::path& p) {
-                  {
-                    auto s = SaveStore::open(p, nullptr, nullptr);
-                    ASSERT_TRUE(s);
-                    for (int i = 0; i < 500; ++i) s->setInt("key-" + std::to_string(i), i);
-                  }
-                  const std::string whole = readBytes(p);
-                  ASSERT_GT(whole.size(), 4096u * 3);
-                  writeBytes(p, whole.substr(0, whole.size() / 2));
-                }},
+        // A store cut short keeps the rows it still has: SaveRepairTest.cpp.
         BadFile{"WrongColumns",
                 [](SaveStoreTest*, const fs::path& p) {
                   rawExec(p,
