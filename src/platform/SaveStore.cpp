@@ -305,7 +305,9 @@ Attempt openFile(const fs::path& path, Opened* out) {
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // SQLite quietly falls back to read-only for a write-protected file; every later save
   // would then fail, so refuse up front.
-  if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::kFailed, "the file is read-only"};
+  const bool fileWritable = access(path.c_str(), W_OK) == 0 || errno == ENOENT;
+  if (sqlite3_db_readonly(db, "main") == 1 && !fileWritable)
+    return {Verdict::kFailed, "the file is read-only"};
 
   bool fresh = false;
   if (Attempt a = exec(db, "BEGIN"); a.verdict != Verdict::kOk) return a;
@@ -313,6 +315,11 @@ Attempt openFile(const fs::path& path, Opened* out) {
   if (read.verdict == Verdict::kCorrupt && read.damaged)
     salvageRows(db, &out->values, &out->dropped);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  // A file the game may write that SQLite will only read: its header names a write version
+  // no SQLite writes (a damaged byte, as the game's own saves are all WAL). Every save would
+  // fail for the whole run, so it is repaired like any damage, with every row it read.
+  if (read.verdict == Verdict::kOk && fileWritable && sqlite3_db_readonly(db, "main") == 1)
+    return {Verdict::kCorrupt, "its header lets it be read but not written"};
   if (read.verdict != Verdict::kOk) return read;
   out->readAll = true;  // from here on only writes can fail
 

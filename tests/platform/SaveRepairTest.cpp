@@ -147,6 +147,15 @@ TEST_F(SaveRepair, EveryReadableRowOfADamagedFileIsKept) {
        false},
       {"the second half cut off", [](const fs::path&, std::string* b) { b->resize(b->size() / 2); },
        false},
+      // A write version no SQLite writes: the file reads, every save into it would fail.
+      {"the header's write version", [](const fs::path&, std::string* b) { (*b)[18] = 3; },
+       true},
+      {"the header's write version, the file in WAL mode",
+       [](const fs::path&, std::string* b) {
+         (*b)[18] = 3;
+         (*b)[19] = 2;
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
