@@ -148,8 +148,7 @@ TEST_F(SaveRepair, EveryReadableRowOfADamagedFileIsKept) {
       {"the second half cut off", [](const fs::path&, std::string* b) { b->resize(b->size() / 2); },
        false},
       // A write version no SQLite writes: the file reads, every save into it would fail.
-      {"the header's write version", [](const fs::path&, std::string* b) { (*b)[18] = 3; },
-       true},
+      {"the header's write version", [](const fs::path&, std::string* b) { (*b)[18] = 3; }, true},
       {"the header's write version, the file in WAL mode",
        [](const fs::path&, std::string* b) {
          (*b)[18] = 3;
