@@ -4,8 +4,9 @@
 One folder per target under OUT_DIR, each input a small file that reaches one part of
 what the target reads: script lines of every command, content files from the game's own
 folder and a few broken on purpose, save files (an empty one, one the store wrote, text),
-and calculator key chains. Run again at any time: the same seeds come out.
+calculator key chains, and scenes of drawn things at and past the sizes they may have. Run again at any time: the same seeds come out.
 """
+import json
 import pathlib
 import shutil
 import sqlite3
@@ -62,6 +63,30 @@ def loader_files(out):
           ' {"name": "B", "children": [{"name": "C", "components": [{"class": "Text"}]}]}]}')
 
 
+def drawn_files(out):
+    # A stage as the game's scenes build one, then sizes at and past what a collider may reach.
+    def mesh(name, shape="Box", **place):
+        entry = {"name": name, "components": [{"class": "MeshRenderer", "shape": shape}]}
+        entry.update(place)
+        return entry
+
+    def scene(*objects):
+        return json.dumps({"objects": list(objects)})
+
+    write(out, "stage", scene(
+        mesh("Floor", position=[0, -0.5, -1], scale=[14, 1, 12]),
+        {"name": "Shelf", "position": [2, 0, 3], "rotation": [0, 90, 0],
+         "children": [mesh("Top", position=[0, 1, 0], scale=[2, 0.05, 0.5]),
+                      mesh("Tin", "Cylinder", position=[0, 1.1, 0], scale=0.1)]},
+        {"name": "Crate", "prefab": "prefabs.json", "position": [-3, 0, 0]}))
+    write(out, "far", scene(mesh("Box", position=[9999, 0, 0])))
+    write(out, "wide", scene(mesh("Plane", "Plane", scale=[19999, 1, 19999])))
+    write(out, "nested", scene({"name": "Hall", "scale": 100,
+                                "children": [mesh("Rack", position=[99, 0, 0], scale=0.99)]}))
+    write(out, "tilted", scene(mesh("Sign", position=[0, 2, 0], rotation=[45, 30, 10],
+                                    scale=[12, 0.01, 3])))
+
+
 def save_files(out, scratch):
     write(out, "empty", b"")
     write(out, "text", "not a database at all\n")
@@ -112,6 +137,7 @@ def main():
     scenario_lines(out / "fuzz_scenario_line")
     content_files(out / "fuzz_content_file")
     loader_files(out / "fuzz_content_loader")
+    drawn_files(out / "fuzz_drawn_sizes")
     save_files(out / "fuzz_save_store", scratch)
     calculator(out / "fuzz_calculator")
     shutil.rmtree(scratch)
