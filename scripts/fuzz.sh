@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (fuzz/, with clang and libFuzzer, in build-fuzz) and runs them all at
 # once from the kept corpus (fuzz/corpus/TARGET) and the seeds (scripts/make_fuzz_corpus.py).
-#   scripts/fuzz.sh [SECONDS]         each target for SECONDS (60 unless given), one process each
-#   scripts/fuzz.sh --long [SECONDS]  each target for SECONDS (4 hours unless given), sharing
-#                                     the machine's cores, going on past a failure
-#   scripts/fuzz.sh --merge           folds what runs found into fuzz/corpus/, minimised
+#   scripts/fuzz.sh [SECONDS [TARGET...]]  each target (all unless named) for SECONDS (60 unless
+#                                          given), one process each
+#   scripts/fuzz.sh --long [SECONDS [TARGET...]]  for SECONDS (4 hours unless given), sharing
+#                                          the machine's cores, going on past a failure
+#   scripts/fuzz.sh --merge [TARGET...]    folds what runs found into fuzz/corpus/, minimised
 # What a run finds goes to build-fuzz/found/TARGET, never into the tree: --merge keeps of the
 # kept corpus, the finds and the seeds only the inputs that reach something the rest do not.
 # An input that fails is left in build-fuzz/crashes/ and the script exits 1; such an input
@@ -12,21 +13,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() {
-  echo "usage: scripts/fuzz.sh [SECONDS] | --long [SECONDS] | --merge" >&2
+  echo "usage: scripts/fuzz.sh [--long] [SECONDS [TARGET...]] | --merge [TARGET...]" >&2
   exit 2
 }
+targets=(fuzz_scenario_line fuzz_content_file fuzz_content_loader fuzz_drawn_sizes
+  fuzz_save_store fuzz_save_wal fuzz_calculator)
 mode=short seconds=60
 case ${1:-} in
-  --long) mode=long seconds=${2:-14400} ;;
-  --merge) mode=merge; [ $# -eq 1 ] || usage ;;
-  *) seconds=${1:-60}; [ $# -le 1 ] || usage ;;
+  --long) mode=long seconds=${2:-14400}; shift $(($# < 2 ? $# : 2)) ;;
+  --merge) mode=merge; shift ;;
+  *) seconds=${1:-60}; shift $(($# < 1 ? 0 : 1)) ;;
 esac
 case $seconds in
   '' | *[!0-9]*) usage ;;
 esac
-
-targets=(fuzz_scenario_line fuzz_content_file fuzz_content_loader fuzz_drawn_sizes
-  fuzz_save_store fuzz_calculator)
+if [ $# -gt 0 ]; then
+  for target in "$@"; do
+    [[ " ${targets[*]} " == *" $target "* ]] || { echo "fuzz: no target $target" >&2; usage; }
+  done
+  targets=("$@")
+fi
 
 cxx=${FUZZ_CXX:-}
 if [ -z "$cxx" ]; then
@@ -53,17 +59,23 @@ limits=(-timeout=10 -rss_limit_mb=2048 -max_len=16384)
 
 if [ "$mode" = merge ]; then
   for target in "${targets[@]}"; do
-    kept=fuzz/corpus/$target fresh=$out/merged/$target
+    kept=fuzz/corpus/$target fresh=$out/merged/$target finds=$out/merged/$target.found
     mkdir -p "$kept" "$out/found/$target"
-    rm -rf "$fresh" && mkdir -p "$fresh"
-    # Into an empty folder from all three, so what the kept corpus no longer needs goes too.
-    if ! "$out/$target" -merge=1 "${limits[@]}" "$fresh" "$kept" "$out/found/$target" \
+    rm -rf "$fresh" "$finds" && mkdir -p "$fresh"
+    # The finds as they are now: a run still going replaces them as it shortens them, so one
+    # gone before it is copied is no loss.
+    mkdir -p "$finds" && { cp "$out/found/$target"/* "$finds" 2>/dev/null || true; }
+    # Into an empty folder from all three, so what the kept corpus no longer needs goes too;
+    # by the edges each input reaches, not how often it takes them: a few hundred KB in all
+    # are kept, and a run rebuilds the rest from them in seconds.
+    if ! "$out/$target" -merge=1 -use_counters=0 "${limits[@]}" "$fresh" "$kept" "$finds" \
         "$out/seeds/$target" >"$out/$target.merge.log" 2>&1; then
       echo "fuzz: merging $target failed; see $out/$target.merge.log" >&2
       exit 1
     fi
-    rm -rf "$kept" && mv "$fresh" "$kept"
-    echo "fuzz: $target keeps $(find "$kept" -type f | wc -l) inputs, $(du -sk "$kept" | cut -f1) KB"
+    rm -rf "$kept" "$finds" && mv "$fresh" "$kept"
+    size=$(du -s --apparent-size -BK "$kept" | cut -f1)
+    echo "fuzz: $target keeps $(find "$kept" -type f | wc -l) inputs, ${size}B"
   done
   exit 0
 fi
@@ -87,7 +99,7 @@ worker() {
       "$out/found/$target" "fuzz/corpus/$target" "$out/seeds/$target" >>"$log" 2>&1 || status=$?
     [ "$mode" = long ] && [ "$status" != 0 ] || return "$status"
     # A failure before the search began is an input of the corpus itself: it would only repeat.
-    tail -c +"$start" "$log" | grep -q INITED || return "$status"
+    [ "$(tail -c +"$start" "$log" | grep -c INITED)" != 0 ] || return "$status"
   done
 }
 pids=()
