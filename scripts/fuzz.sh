@@ -66,10 +66,13 @@ if [ "$mode" = merge ]; then
     # gone before it is copied is no loss.
     mkdir -p "$finds" && { cp "$out/found/$target"/* "$finds" 2>/dev/null || true; }
     # Into an empty folder from all three, so what the kept corpus no longer needs goes too;
-    # by the edges each input reaches, not how often it takes them: a few hundred KB in all
-    # are kept, and a run rebuilds the rest from them in seconds.
-    if ! "$out/$target" -merge=1 -use_counters=0 "${limits[@]}" "$fresh" "$kept" "$finds" \
-        "$out/seeds/$target" >"$out/$target.merge.log" 2>&1; then
+    # by the edges each input reaches, not how often it takes them, and texts cut at 4 KB
+    # (which loses next to none): a few hundred KB in all are kept, and a run rebuilds the
+    # rest from them in seconds. A save file keeps its length: the game's pages are 4 KB.
+    cut=4096
+    [[ $target == fuzz_save_* ]] && cut=16384
+    if ! "$out/$target" -merge=1 -use_counters=0 "${limits[@]}" -max_len="$cut" "$fresh" \
+        "$kept" "$finds" "$out/seeds/$target" >"$out/$target.merge.log" 2>&1; then
       echo "fuzz: merging $target failed; see $out/$target.merge.log" >&2
       exit 1
     fi
@@ -122,13 +125,19 @@ for target in "${targets[@]}"; do
   # A long run goes on past a failure, so the inputs it left are what tells.
   if [[ " ${broken[*]} " == *" $target "* ]] ||
       [ -n "$(find "$out/crashes" -name "$target-*" -newer "$out/seeds")" ]; then
-    echo "fuzz: $target failed; see $out/$target*.log and $out/crashes/" >&2
-    grep -hE "ERROR|SUMMARY|^ +#[0-9]+ " "$out/$target".*log | head -n 40 >&2
+    inputs=$(find "$out/crashes" -name "$target-*" -newer "$out/seeds" | wc -l)
+    echo "fuzz: $target failed, $inputs input(s) in $out/crashes/; see $out/$target*.log" >&2
+    # How often each failure came, and where in the game's code and the target's it was.
+    { grep -hE "SUMMARY|^ +#[0-9]+ .* in (sm::|LLVMFuzzerTestOneInput|\(anonymous)" \
+        "$out/$target".*log | sed -E 's/^ +#[0-9]+ 0x[0-9a-f]+ in /    /' | sort | uniq -c |
+        sort -rn | head -n 12 >&2; } || true
     failed=1
   else
-    grep -E "stat::number_of_executed_units|cov:" "$out/$target.log" | tail -n 2 | sed 's/^/  /'
+    { grep -E "stat::number_of_executed_units|cov:" "$out/$target.log" | tail -n 2 |
+        sed 's/^/  /'; } || true
   fi
 done
-[ "$failed" = 0 ] || exit 1
-[ "$mode" = long ] && echo "fuzz: scripts/fuzz.sh --merge folds the finds into fuzz/corpus/"
-exit 0
+if [ "$mode" = long ]; then
+  echo "fuzz: scripts/fuzz.sh --merge folds the finds into fuzz/corpus/"
+fi
+exit "$failed"
