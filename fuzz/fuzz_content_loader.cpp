@@ -22,6 +22,13 @@ const std::filesystem::path& folder() {
     auto d =
         std::filesystem::temp_directory_path() / ("sm-fuzz-loader-" + std::to_string(::getpid()));
     std::filesystem::create_directories(d / "scenes");
+    // Gone at exit, as a long search starts runs by the thousand; from a copy never
+    // destroyed, as the folder's own path is gone before the exit handlers run.
+    static const auto* kept = new std::filesystem::path(d);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(*kept, ignored);
+    });
     std::ofstream(d / "prefabs.json") << R"({"object": {"name": "Part", "components": [
         {"class": "RectTransform"}, {"class": "Text", "text": "part"}]}})";
     return d;

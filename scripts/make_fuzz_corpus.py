@@ -3,9 +3,12 @@
 
 One folder per target under OUT_DIR, each input a small file that reaches one part of
 what the target reads: script lines of every command, content files from the game's own
-folder and a few broken on purpose, save files (an empty one, one the store wrote, text),
-and calculator key chains. Run again at any time: the same seeds come out.
+folder and a few broken on purpose, scenes of drawn things at and past the sizes they may
+have, save files (an empty one, one the store wrote, text) and logs beside them, and
+calculator key chains. Run again at any time: the same seeds come out (but for the random
+salts SQLite puts in a log's header).
 """
+import json
 import pathlib
 import shutil
 import sqlite3
@@ -62,11 +65,37 @@ def loader_files(out):
           ' {"name": "B", "children": [{"name": "C", "components": [{"class": "Text"}]}]}]}')
 
 
+def drawn_files(out):
+    # A stage as the game's scenes build one, then sizes at and past what a collider may reach.
+    def mesh(name, shape="Box", **place):
+        entry = {"name": name, "components": [{"class": "MeshRenderer", "shape": shape}]}
+        entry.update(place)
+        return entry
+
+    def scene(*objects):
+        return json.dumps({"objects": list(objects)})
+
+    write(out, "stage", scene(
+        mesh("Floor", position=[0, -0.5, -1], scale=[14, 1, 12]),
+        {"name": "Shelf", "position": [2, 0, 3], "rotation": [0, 90, 0],
+         "children": [mesh("Top", position=[0, 1, 0], scale=[2, 0.05, 0.5]),
+                      mesh("Tin", "Cylinder", position=[0, 1.1, 0], scale=0.1)]},
+        {"name": "Crate", "prefab": "prefabs.json", "position": [-3, 0, 0]}))
+    write(out, "far", scene(mesh("Box", position=[9999, 0, 0])))
+    write(out, "wide", scene(mesh("Plane", "Plane", scale=[19999, 1, 19999])))
+    write(out, "nested", scene({"name": "Hall", "scale": 100,
+                                "children": [mesh("Rack", position=[99, 0, 0], scale=0.99)]}))
+    write(out, "tilted", scene(mesh("Sign", position=[0, 2, 0], rotation=[45, 30, 10],
+                                    scale=[12, 0.01, 3])))
+
+
 def save_files(out, scratch):
     write(out, "empty", b"")
     write(out, "text", "not a database at all\n")
     db = scratch / "progress.db"
     con = sqlite3.connect(db)
+    # The smallest pages, so that a store of a few rows is a few hundred bytes, not kilobytes.
+    con.execute("PRAGMA page_size=512")
     con.execute("PRAGMA journal_mode=DELETE")
     con.execute("PRAGMA user_version=1")
     con.execute("CREATE TABLE progress (key TEXT PRIMARY KEY, value INTEGER NOT NULL)")
@@ -84,6 +113,35 @@ def save_files(out, scratch):
     data = bytearray(db.read_bytes())
     data[100:120] = b"\xff" * 20
     write(out, "damaged", bytes(data))
+
+
+def wal_files(out, scratch):
+    """The store and its write-ahead log as a run leaves them: commits not yet checkpointed."""
+    db = scratch / "wal.db"
+    con = sqlite3.connect(db, isolation_level=None)
+    con.execute("PRAGMA page_size=512")
+    con.execute("PRAGMA journal_mode=WAL")
+    con.execute("PRAGMA wal_autocheckpoint=0")
+    con.execute("PRAGMA user_version=1")
+    con.execute("CREATE TABLE progress (key TEXT PRIMARY KEY, value INTEGER NOT NULL)")
+    con.execute("INSERT INTO progress VALUES ('ToatlEarning', 100)")
+    con.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+    for value in (250, 400):
+        con.execute("INSERT OR REPLACE INTO progress VALUES ('ToatlEarning', ?)", (value,))
+    con.execute("INSERT INTO progress VALUES ('UnlockedLevels', 3)")
+    # Read while the connection holds the log open: closing would checkpoint it away.
+    main, log = db.read_bytes(), pathlib.Path(str(db) + "-wal").read_bytes()
+    con.close()
+
+    def pair(name, main, log):
+        write(out, name, struct.pack(">H", len(main)) + main + log)
+
+    pair("commits", main, log)
+    pair("torn", main, log[:len(log) - 300])  # the last frame half written
+    flipped = bytearray(log)
+    flipped[-100] ^= 0x10  # a bit of the last commit's page
+    pair("flipped", main, bytes(flipped))
+    pair("no-file", b"", log)
 
 
 def calculator(out):
@@ -112,7 +170,9 @@ def main():
     scenario_lines(out / "fuzz_scenario_line")
     content_files(out / "fuzz_content_file")
     loader_files(out / "fuzz_content_loader")
+    drawn_files(out / "fuzz_drawn_sizes")
     save_files(out / "fuzz_save_store", scratch)
+    wal_files(out / "fuzz_save_wal", scratch)
     calculator(out / "fuzz_calculator")
     shutil.rmtree(scratch)
 

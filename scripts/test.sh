@@ -20,7 +20,8 @@ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DSM_SANITIZE=ON -DSM_BUILD
 # only: under the sanitizers they take minutes and cover nothing the shorter runs do not.
 (cd build-asan && ctest --output-on-failure -j "$jobs" -E '^autoplay\.(levels_1-20|cashier_two_rings)$')
 
-# Each fuzz target for a short while from its seeds (scripts/fuzz.sh runs them longer).
+# Each fuzz target for a short while from its kept corpus and seeds, new finds kept out of the
+# tree (scripts/fuzz.sh --long runs them for hours).
 scripts/fuzz.sh 12
 
 # The browser build and its page tests in headless Chromium (the native game draws the frame
