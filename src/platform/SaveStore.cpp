@@ -312,6 +312,13 @@ Attempt openFile(const fs::path& path, Opened* out) {
   bool fresh = false;
   if (Attempt a = exec(db, "BEGIN"); a.verdict != Verdict::kOk) return a;
   Attempt read = readExisting(db, &fresh, out);
+  // A record whose lengths are damaged asks SQLite for more memory than any save could
+  // need, and it answers "out of memory": a few kilobytes of progress cannot mean that.
+  if ((read.rc & 0xff) == SQLITE_NOMEM) {
+    read.verdict = Verdict::kCorrupt;
+    read.damaged = true;
+    read.reason = "a record in it is damaged (" + read.reason + ")";
+  }
   if (read.verdict == Verdict::kCorrupt && read.damaged)
     salvageRows(db, &out->values, &out->dropped);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);

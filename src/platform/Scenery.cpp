@@ -1,6 +1,10 @@
 #include "platform/Scenery.h"
 
+#include <cmath>
+#include <string>
+
 #include "platform/JsonText.h"
+#include "platform/Physics.h"
 #include "platform/Pictures.h"
 #include "platform/World.h"
 
@@ -8,6 +12,21 @@ namespace sm {
 
 SM_REGISTER(MeshRenderer) {
   SM_FIELDS(c, shape, model, color);
+}
+
+std::string MeshRenderer::CheckContent() {
+  const glm::mat4 m = gameObject().localToWorld();
+  for (int corner = 0; corner < 8; ++corner) {
+    const vec4 local(corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                     corner & 4 ? 0.5f : -0.5f, 1.0f);
+    const vec4 p = m * local;
+    for (int axis = 0; axis < 3; ++axis)
+      if (!std::isfinite(p[axis]) || std::fabs(p[axis]) > kFarthestCollider)
+        return "a corner of the shape (position, rotation, scale) reaches " +
+               std::to_string(p[axis]) + " m on an axis; drawn things stay within " +
+               std::to_string(int(kFarthestCollider)) + " m of the origin";
+  }
+  return {};
 }
 
 SM_REGISTER(Animator) {

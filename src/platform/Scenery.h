@@ -21,6 +21,9 @@ class MeshRenderer : public Component {
   MeshShape shape = MeshShape::Box;
   std::string model;  // content model name, for MeshShape::Model
   vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
+  // Refuses a shape with a corner of its unit box not finite or beyond kFarthestCollider:
+  // the drawing's grids are sized by what they cover, as the contacts' are.
+  std::string CheckContent();
 };
 // Sets the alpha of every mesh on `o` and under it, shown or not.
 void setMeshAlpha(GameObject& o, float alpha);

@@ -148,6 +148,16 @@ TEST_F(BrokenContent, EachBreakExitsTwoNamingFileObjectAndField) {
        },
        {"room.json: object \"Far Wall\": component BoxCollider: a corner (center, size) reaches",
         "colliders stay within 10000 m"}},
+      // The drawing's grids are sized by what they cover: a plane scaled 40 km once took them
+      // gigabytes.
+      {"a drawn plane far wider than any store",
+       [](const fs::path& d) {
+         write(d / "room.json", sceneWith(R"({"name": "Wide Floor", "scale": [40000, 1, 40000],
+                 "components": [{"class": "MeshRenderer", "shape": "Box"}]})"));
+         write(d / "scenes.json", indexWith("room.json"));
+       },
+       {"room.json: object \"Wide Floor\": component MeshRenderer: a corner of the shape",
+        "drawn things stay within 10000 m"}},
       // Laid out and drawn whole, a text of megabytes would take gigabytes.
       {"a text longer than any screen shows",
        [](const fs::path& d) {

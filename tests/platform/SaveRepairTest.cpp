@@ -185,6 +185,20 @@ TEST_F(SaveRepair, EveryReadableRowOfADamagedFileIsKept) {
   }
 }
 
+// A schema record whose lengths are damaged (found by fuzzing): SQLite answers "out of
+// memory", which a save of a few kilobytes cannot mean. It is damage: moved aside, and the
+// game starts.
+TEST_F(SaveRepair, ASchemaRecordAskingForTooMuchMemoryIsDamage) {
+  const std::string bytes = readBytes(SM_TEST_FIXTURE_DIR "/saves/schema-damaged-lengths.db");
+  ASSERT_FALSE(bytes.empty());
+  writeBytes(path, bytes);
+  auto store = open();
+  ASSERT_TRUE(store) << logText();
+  EXPECT_TRUE(store->setInt("ToatlEarning", 50));
+  EXPECT_EQ(movedAside(), std::vector<std::string>{bytes});
+  EXPECT_NE(logText().find("could not be read"), std::string::npos) << logText();
+}
+
 // A kill at any write or sync SQLite makes while a save with a bad row is repaired, then a
 // start: the good rows are there, and the bad file is kept aside as it was.
 class KillVfs {
