@@ -244,6 +244,9 @@ const saves = [
     const profile = newProfile();
     const first = await openPage(profile, phone, ["--headless"], "wait 1\n");
     await finished(first.page, 60); // ended, but the tab is open and holds the save
+    // Its last copy lands before the second tab reads the store: one landing after would make
+    // the second tab's view stale, and a stale tab rightly never takes the save over.
+    await first.page.evaluate(() => Module.smSaves.idle());
     const second = await openTab(first.context, await first.context.newPage(), storeArgs(3));
     await storeStarted(second.page);
     const before = await second.page.evaluate(() => Module.smSaves.refused);

@@ -28,17 +28,23 @@ Module.smSaves = {
   lock: "supermarket-save",
   started: null, // settles once the stored files are read (or could not be)
 
+  asked: 0, // copies asked for, and of them the last one a finished copy took in
+  copiedUpTo: 0,
+
   request() {
     if (!this.mounted || this.refused) return;
+    this.asked++;
     if (this.running) {
       this.again = true;
       return;
     }
     this.running = true;
+    const upTo = this.asked;
     this.copy((e) => {
       this.running = false;
       this.copies++;
       if (e) this.failed(e);
+      else this.copiedUpTo = Math.max(this.copiedUpTo, upTo);
       if (this.again && !this.refused) {
         this.again = false;
         this.request();
@@ -273,5 +279,8 @@ Module.preRun.push(function () {
 // A tab hidden may be closed without another word: whatever is pending is copied then.
 if (typeof document !== "undefined")
   document.addEventListener("visibilitychange", () => {
-    if (document.visibilityState === "hidden") Module.smSaves.request();
+    // Only what is not copied yet: a copy of what is stored already would count the
+    // generation up for nothing, and make a second tab's view of the store stale.
+    const saves = Module.smSaves;
+    if (document.visibilityState === "hidden" && saves.asked > saves.copiedUpTo) saves.request();
   });

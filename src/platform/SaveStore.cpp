@@ -295,6 +295,14 @@ Attempt readExisting(sqlite3* db, bool* fresh, Opened* out) {
   return loadRows(db, &out->values, &out->dropped);
 }
 
+// Byte 18 of the file's header: 1 for a rollback journal, 2 for WAL; 0 if unreadable.
+int headerWriteVersion(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char header[19] = {};
+  if (!in.read(header, sizeof header)) return 0;
+  return static_cast<unsigned char>(header[18]);
+}
+
 Attempt openFile(const fs::path& path, Opened* out) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(
@@ -322,10 +330,13 @@ Attempt openFile(const fs::path& path, Opened* out) {
   if (read.verdict == Verdict::kCorrupt && read.damaged)
     salvageRows(db, &out->values, &out->dropped);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  // A file the game may write that SQLite will only read: its header names a write version
-  // no SQLite writes (a damaged byte, as the game's own saves are all WAL). Every save would
-  // fail for the whole run, so it is repaired like any damage, with every row it read.
-  if (read.verdict == Verdict::kOk && fileWritable && sqlite3_db_readonly(db, "main") == 1)
+  // A file the game may write that SQLite will only read because its header names a write
+  // version no SQLite writes (a damaged byte: the game's own saves are all WAL, version 2).
+  // Every save would fail for the whole run, so it is repaired like any damage, with every
+  // row it read. Read-only for any other reason (a browser tab that does not hold the save)
+  // is no damage, and is left as it is.
+  if (read.verdict == Verdict::kOk && fileWritable && sqlite3_db_readonly(db, "main") == 1 &&
+      headerWriteVersion(path) > 2)
     return {Verdict::kCorrupt, "its header lets it be read but not written"};
   if (read.verdict != Verdict::kOk) return read;
   out->readAll = true;  // from here on only writes can fail
