@@ -411,9 +411,18 @@ const picture = [
 
 const server = await serve(site, 0);
 base = `http://127.0.0.1:${server.address().port}/`;
+// More tables in web/page_cases/*.mjs: each file's default export takes these helpers and
+// returns [table name, cases].
+const helpers = { chromium, executablePath, flags, site, root, nativeBinary, base, phone, desktop,
+  newProfile, openPage, openTab, finished, ask, inspect, until, shownRect, tap, drag, storeStarted,
+  storeArgs };
+const tables = [["headless", headless], ["touch", touch], ["saves", saves], ["picture", picture]];
+const caseDir = path.join(here, "page_cases");
+for (const file of (fs.existsSync(caseDir) ? fs.readdirSync(caseDir) : []).sort())
+  if (file.endsWith(".mjs")) tables.push((await import(path.join(caseDir, file))).default(helpers));
 let passed = 0, failed = 0;
 const only = process.env.SM_PAGE_TESTS ? new RegExp(process.env.SM_PAGE_TESTS) : null;
-for (const [table, cases] of [["headless", headless], ["touch", touch], ["saves", saves], ["picture", picture]]) {
+for (const [table, cases] of tables) {
   for (const [name, run] of cases) {
     if (only && !only.test(name)) continue;
     const start = Date.now();
