@@ -93,6 +93,19 @@ export default function ({ phone, newProfile, openPage, inspect, until, tap, sto
       await pausedWithoutAnAd(page, lines, () => page.setViewportSize({ width: 844, height: 390 }));
       await context.close();
     }],
+    ["the page losing the focus does the same, and a key held then is let go", async () => {
+      const { context, page, lines } = await playing(newProfile());
+      // Walking forward with W as the focus goes: its release goes elsewhere.
+      await page.keyboard.down("w");
+      await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+      await pausedWithoutAnAd(page, lines, async () => {});
+      const at = (await inspect(page, "Player")).position;
+      await new Promise((r) => setTimeout(r, 1000));
+      const now = (await inspect(page, "Player")).position;
+      const moved = Math.hypot(now[0] - at[0], now[2] - at[2]);
+      if (moved > 0.05) throw new Error(`the player walked on ${moved.toFixed(2)} m after the focus came back`);
+      await context.close();
+    }],
     ["the screen is kept awake while playing, let go when paused, taken again when the browser dropped it", async () => {
       const { context, page } = await playing(newProfile());
       await tap(page, "PauseButton");
