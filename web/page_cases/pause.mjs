@@ -42,7 +42,7 @@ const setHidden = (page, hidden) => page.evaluate((hidden) => {
   document.dispatchEvent(new Event("visibilitychange"));
 }, hidden);
 
-export default function ({ phone, newProfile, openPage, inspect, until, tap, storeStarted }) {
+export default function ({ phone, newProfile, openPage, ask, inspect, until, tap, storeStarted }) {
   const wake = (page) => page.evaluate(() => ({ requests: smWake.requests, releases: smWake.releases,
     held: smWake.held(), playing: Module.smLifecycle.wanted }));
   // The store at level 2 with ads that load and show as a network's would: an ad asked for
@@ -87,13 +87,24 @@ export default function ({ phone, newProfile, openPage, inspect, until, tap, sto
       await pausedWithoutAnAd(page, lines, () => setHidden(page, false));
       await context.close();
     }],
-    ["a phone turned upright does the same", async () => {
+    ["a hidden tab pauses the till's bar the same, with no ad and no banner", async () => {
+      const { context, page, lines } = await openPage(newProfile(), phone,
+        ["--scene", "Cashier Mode", "--ads", "ok"], undefined, wakeLockStandIn);
+      await until("the till scene", async () => (await ask(page, "sm_web_scene")) === "Cashier Mode", 30);
+      await tap(page, "CloseInstructionsBG"); // the first visit's how-to holds the bar
+      await until("the wake lock while the bar runs", async () => (await wake(page)).held === 1);
+      await setHidden(page, true);
+      await pausedWithoutAnAd(page, lines, () => setHidden(page, false));
+      if (lines.some((l) => l.includes("banner shown"))) throw new Error("the banner was shown");
+      await context.close();
+    }],
+    ["a phone turned upright pauses the store the same", async () => {
       const { context, page, lines } = await playing(newProfile());
       await page.setViewportSize({ width: 390, height: 844 });
       await pausedWithoutAnAd(page, lines, () => page.setViewportSize({ width: 844, height: 390 }));
       await context.close();
     }],
-    ["the page losing the focus does the same, and a key held then is let go", async () => {
+    ["the page losing the focus pauses the store the same, and a key held then is let go", async () => {
       const { context, page, lines } = await playing(newProfile());
       // Walking forward with W as the focus goes: its release goes elsewhere.
       await page.keyboard.down("w");
