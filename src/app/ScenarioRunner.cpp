@@ -490,6 +490,14 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          pressBoundButtons(r.world_);
          r.frame();
        }},
+      {"put away", "put away",
+       [](R& r, const Line& l) {
+         l.exactly(0);
+         // As the window reports a hidden page, a lost focus or a phone held upright: for
+         // the next frame, which runs here.
+         r.world_.putAway = true;
+         r.frame();
+       }},
   };
   return table;
 }

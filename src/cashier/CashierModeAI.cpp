@@ -118,8 +118,11 @@ void CashierModeAI::Start() {
 
 void CashierModeAI::Update() {
   if (sm::Text* t = EarningText.get()) t->text = moneyText(world().prefs().getInt(kToatlEarning));
-  if (!SV::Timecount && !gameOver_)
+  if (world().putAway && !SV::Timecount && !gameOver_) pauseWhenPutAway();
+  if (!SV::Timecount && !gameOver_) {
+    world().playing = true;
     addToFill(-kDrainPerTick * kTicksPerSecond * world().deltaTime());
+  }
   if (fill() <= 0.0f && !SV::Timecount && !gameOver_) {
     Gameover();
     SV::Timecount = true;

@@ -112,6 +112,9 @@ class CashierModeAI : public sm::Component, public CheckoutReactions {
     std::vector<sm::vec3> goods;  // local positions of the cart's children
   };
   void click();
+  // The game was put away while the bar ran: the pause panel, as its button opens it, but
+  // with no ad and the banner left as it is, since the player pressed nothing.
+  void pauseWhenPutAway();
   void moveCamera();
   void refreshCustomer(sm::GameObject& customer, const Arrival& arrival);
   void packGoods(sm::GameObject& customer, const Arrival& arrival);

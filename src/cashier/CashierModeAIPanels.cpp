@@ -23,6 +23,11 @@ void CashierModeAI::PauseButton() {
   SV::Timecount = true;
 }
 
+void CashierModeAI::pauseWhenPutAway() {
+  sm::popOpen(Pausescreen.get());
+  SV::Timecount = true;
+}
+
 void CashierModeAI::resume() {
   click();
   hideBannerAd(world());

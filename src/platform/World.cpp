@@ -477,7 +477,9 @@ void World::step(float frameSeconds) {
   }
 
   e.processPointer();
+  playing = false;
   e.runHook(e.update);
+  putAway = false;
   e.runDelayedCalls();
   e.runRoutines();
   tweens_.step(*this, deltaTime_);

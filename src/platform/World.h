@@ -155,6 +155,16 @@ class World {
   // held. Returns the first of them; null with `error` naming file, object and field.
   GameObject* makeOverlay(const std::filesystem::path& relativeFile, std::string* error);
 
+  // ---- The device around the game ----
+  // The player put the game away (its page hidden, its window's focus lost or minimised, a
+  // phone held upright) since the last frame that ran: set by the backend or a script,
+  // cleared once a frame has run its Update, so one held under an ad keeps it.
+  bool putAway = false;
+  // A level or a shift is being played, its clock running: set by its controller in Update,
+  // cleared before each frame's Update (a held frame keeps the last word). The backend keeps
+  // the screen awake while it is set.
+  bool playing = false;
+
   // ---- Services ----
   Log& log() const { return *log_; }
   SaveStore& prefs() const { return *save_; }  // the save file's keys (state/PrefKeys.h)

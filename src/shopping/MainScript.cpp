@@ -180,9 +180,11 @@ void MainScript::Update() {
   if (auto* t = BalanceText.get()) t->text = money;
   if (pastLastLevel_) return;
 
+  if (world().putAway && !StaticVariables::Timecount) pauseWhenPutAway();
   const float before = targetTime;
   const bool running = !StaticVariables::Timecount;
   if (running) {
+    world().playing = true;
     TotalTime += world().deltaTime();
     targetTime -= world().deltaTime();
   }

@@ -147,6 +147,9 @@ class MainScript : public sm::Component {
   void click();
   void popupSound();  // a panel appearing by itself, not at a press
   void showJoystick(bool on);
+  // The game was put away while the clock ran: the pause panel, as its button opens it, but
+  // with no ad, since the player pressed nothing.
+  void pauseWhenPutAway();
   void withdraw(int amount);
   // The clock runs and the player walks again, unless another panel that holds them is
   // still open (the opening briefing, the ATM, time-up, completion).

@@ -21,6 +21,12 @@ void MainScript::PauseButton() {
   StaticVariables::Timecount = true;
 }
 
+void MainScript::pauseWhenPutAway() {
+  sm::popOpen(Pausescreen.get());
+  showJoystick(false);
+  StaticVariables::Timecount = true;
+}
+
 void MainScript::resume() {
   click();
   for (const sm::ObjectRef& b : gameplaybuttons) setShown(b, true);

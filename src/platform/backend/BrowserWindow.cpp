@@ -33,6 +33,15 @@ EM_JS(int, takeBackGestures, (), {
   return n;
 });
 
+// A phone held upright, which the page asks to turn (web/index.html), and the screen kept
+// awake while a level is played: the page's side of both is web/lifecycle.js.
+EM_JS(int, heldUpright, (), {
+  return Module.smLifecycle ? Module.smLifecycle.heldUpright() : 0;
+});
+EM_JS(void, keepScreenAwake, (int on), {
+  if (Module.smLifecycle) Module.smLifecycle.keepAwake(on !== 0);
+});
+
 EM_JS(void, exitFullscreenOrEnter, (), {
   if (document.fullscreenElement) document.exitFullscreen();
   else if (document.documentElement.requestFullscreen)
@@ -102,6 +111,13 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
   return false;
 }
 
+// The window's own focus only: a blur inside the page does not reach a listener that does
+// not capture.
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
+  static_cast<BrowserWindow*>(user)->record({BrowserWindow::Event::Kind::Blur});
+  return false;
+}
+
 }  // namespace
 
 BrowserWindow::~BrowserWindow() {
@@ -142,6 +158,7 @@ bool BrowserWindow::open(const WindowSetup& setup, std::string* error) {
   emscripten_set_touchend_callback(kCanvas, this, true, onTouch);
   emscripten_set_touchcancel_callback(kCanvas, this, true, onTouch);
   emscripten_set_visibilitychange_callback(this, true, onVisibility);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, onBlur);
   resize();
   return true;
 }
@@ -246,6 +263,7 @@ bool BrowserWindow::pollEvents(World& world) {
   const float scale = fixedSize_.x > 0 ? 1.0f : pixelRatio_;
   for (int n = takeBackGestures(); n > 0; --n) record({Event::Kind::Back});
   vec2 last = input.pointerPosition();
+  bool focusLost = false;
   for (Event& e : events_) {
     switch (e.kind) {
       case Event::Kind::PointerDown:
@@ -277,9 +295,18 @@ bool BrowserWindow::pollEvents(World& world) {
         hidden_ = e.on;
         setFocus(!e.on);
         break;
+      case Event::Kind::Blur:
+        // The keys' releases go to whatever has the focus now: none is held any more.
+        held_.clear();
+        focusLost = true;
+        break;
     }
   }
   events_.clear();
+  // Put away: hidden, the focus lost since the last frame, or held upright, which is asked
+  // again each frame so a clock that starts behind the page's hint is paused at once.
+  if (hidden_ || focusLost || heldUpright()) world.putAway = true;
+  keepScreenAwake(world.playing && !hidden_);
   input.stick = readStick();
   readGamepad(input);
   const float len = glm::length(input.stick);

@@ -43,7 +43,7 @@ class BrowserWindow {
 
   // What the page's event handlers record between frames (public for those handlers).
   struct Event {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Key, Back, Secondary, Hidden };
+    enum class Kind { PointerDown, PointerMove, PointerUp, Key, Back, Secondary, Hidden, Blur };
     Kind kind;
     vec2 position{0.0f};  // CSS pixels on the canvas, for pointer events
     std::string key;      // the key's name in Input::keysPressed, for Key

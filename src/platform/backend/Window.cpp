@@ -196,9 +196,11 @@ void Window::handle(const SDL_Event& e, World& world) {
   switch (e.type) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
+        // Put away either way: the level's clock pauses (World::putAway).
         case SDL_WINDOWEVENT_MINIMIZED:
           minimised_ = true;
           setFocus(false);
+          world.putAway = true;
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -207,6 +209,7 @@ void Window::handle(const SDL_Event& e, World& world) {
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           setFocus(false);
+          world.putAway = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           minimised_ = false;
