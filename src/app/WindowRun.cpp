@@ -71,6 +71,9 @@ class WindowGame {
     const vec2 stick = world.input().stick;
     if (!window_.pollEvents(world)) return false;
     world.input().stick = stick;
+    // Nobody is playing to put the game away from: a click on another window must not
+    // pause the level under the autoplayer.
+    world.putAway = false;
     world.step(static_cast<float>(options_.frameSeconds));
     draw();
     return !options_.seconds || world.time() < *options_.seconds;
