@@ -336,6 +336,27 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          r.world_.input().pushPointer(e);
          r.frame();
        }},
+      {"screen", "screen WIDTH HEIGHT",
+       [](R& r, const Line& l) {
+         l.exactly(2);
+         const vec2 size(l.number(l.arg(0)), l.number(l.arg(1)));
+         if (!(size.x >= 16 && size.y >= 16 && size.x <= 8192 && size.y <= 8192))
+           throw Stop{2, "a screen is 16 to 8192 pixels each way"};
+         r.world_.setScreenSize(size);
+         r.frame();
+       }},
+      {"insets", "insets LEFT TOP RIGHT BOTTOM",
+       [](R& r, const Line& l) {
+         l.exactly(4);
+         vec4 inset(0.0f);
+         for (int i = 0; i < 4; ++i) {
+           inset[i] = float(l.number(l.arg(i)));
+           if (!(inset[i] >= 0 && inset[i] <= 4096))
+             throw Stop{2, "an inset is 0 to 4096 pixels"};
+         }
+         r.world_.setSafeInsets(inset);
+         r.frame();
+       }},
       {"joystick", "joystick X Y SECONDS",
        [](R& r, const Line& l) {
          l.exactly(3);
