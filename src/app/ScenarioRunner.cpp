@@ -351,8 +351,7 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          vec4 inset(0.0f);
          for (int i = 0; i < 4; ++i) {
            inset[i] = float(l.number(l.arg(i)));
-           if (!(inset[i] >= 0 && inset[i] <= 4096))
-             throw Stop{2, "an inset is 0 to 4096 pixels"};
+           if (!(inset[i] >= 0 && inset[i] <= 4096)) throw Stop{2, "an inset is 0 to 4096 pixels"};
          }
          r.world_.setSafeInsets(inset);
          r.frame();

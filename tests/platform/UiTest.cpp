@@ -157,12 +157,21 @@ TEST_F(UiTest, CanvasKeepsInsideTheSafeAreaAndAFillCoversTheWholeWindow) {
   };
   const Case cases[] = {
       {"the smallest phone, no notch", {844, 390}, {0, 0, 0, 0}, 390.0f / 720, {75.3333f, 0}},
-      {"the phone with a notch at each side and a bar below", {844, 390}, {47, 0, 47, 21},
-       369.0f / 720, {94, 0}},
-      {"a notch on the left of a 16:9 screen narrows it", {1280, 720}, {100, 0, 0, 0},
-       1180.0f / 1280, {100, 28.125f}},
+      {"the phone with a notch at each side and a bar below",
+       {844, 390},
+       {47, 0, 47, 21},
+       369.0f / 720,
+       {94, 0}},
+      {"a notch on the left of a 16:9 screen narrows it",
+       {1280, 720},
+       {100, 0, 0, 0},
+       1180.0f / 1280,
+       {100, 28.125f}},
       {"4:3, bars above and below", {1024, 768}, {0, 0, 0, 0}, 0.8f, {0, 96}},
-      {"insets that leave no room are ignored", {844, 390}, {500, 0, 500, 0}, 390.0f / 720,
+      {"insets that leave no room are ignored",
+       {844, 390},
+       {500, 0, 500, 0},
+       390.0f / 720,
        {75.3333f, 0}},
   };
   for (const Case& c : cases) {
@@ -174,7 +183,8 @@ TEST_F(UiTest, CanvasKeepsInsideTheSafeAreaAndAFillCoversTheWholeWindow) {
     EXPECT_NEAR(topLeft.y, c.canvasTopLeft.y, 1e-3f) << c.what;
     // The dim's rectangle reaches every edge of the window, past the insets.
     const UiRect r = screenRect(dim);
-    const vec2 lo = canvasToWindow(world, *canvas, r.min), hi = canvasToWindow(world, *canvas, r.max);
+    const vec2 lo = canvasToWindow(world, *canvas, r.min),
+               hi = canvasToWindow(world, *canvas, r.max);
     EXPECT_NEAR(lo.x, 0, 1e-2f) << c.what;
     EXPECT_NEAR(lo.y, 0, 1e-2f) << c.what;
     EXPECT_NEAR(hi.x, c.window.x, 1e-2f) << c.what;
