@@ -166,9 +166,9 @@ PROMOTED = [("Tarvessa", PURPLE), ("Mirelune", TEAL), ("Cobbleton", ORANGE),
 
 def money_pill():
     coin = levels.picture("Coin", "coin", (0, 0.5), (34, 0), (48, 48))
-    return ui("Money", (1, 0), (-170, 58), (300, 90), image("#1e3799d9", 45, False), children=[
+    return ui("Money", (1, 0), (-180, 58), (320, 90), image("#1e3799d9", 45, False), children=[
         coin,
-        ui("EarningText", (0.5, 0.5), (-8, 0), (150, 60), text("0", 36, "#ffffff", True, shrink_to=22)),
+        ui("EarningText", (0.5, 0.5), (-10, 0), (160, 60), text("0", 36, "#ffffff", True, shrink_to=22)),
         button("PlusButton", "+", (1, 0.5), (-45, 0), call("MainMenu", "PlusButton"),
                size=(90, 90), color=GREEN, round_=True,
                **{"Label:Text": {"color": "#ffffff", "fontSize": 38}}),

@@ -154,11 +154,11 @@ def coin(name, pos, d=40):
 
 def money_pill():
     # Rimmed in gold, so it reads over the dark backdrop as well as over the floor.
-    face = ui("Face", (0.5, 0.5), (0, 0), (226, 60), image("#1e272e", 30, False), children=[
+    face = ui("Face", (0.5, 0.5), (0, 0), (250, 60), image("#1e272e", 30, False), children=[
         coin("Coin", (34, 0), 44),
-        ui("TotalEarning", (0, 0.5), (130, 0), (150, 56), text("$0", 34, "#ffffff", True, "Left", shrink_to=22)),
+        ui("TotalEarning", (0, 0.5), (148, 0), (176, 56), text("$0", 34, "#ffffff", True, "Left", shrink_to=22)),
     ])
-    return ui("Money", (1, 0), (-140, 56), (234, 68), image(GOLD, 34, False), children=[face])
+    return ui("Money", (1, 0), (-152, 56), (258, 68), image(GOLD, 34, False), children=[face])
 
 
 def title(label):
@@ -193,7 +193,7 @@ def promo(controller, name, colour, glyph, pos):
     b = button(name, glyph, (0, 1), pos, call(controller, name), size=(92, 92), color=colour,
                **{"Image": {"cornerRadius": 22},
                   "Label:Text": {"text": glyph, "fontSize": 44}})
-    b["children"] = [ui("Caption", (0.5, 1), (0, 18), (120, 28),
+    b["children"] = [ui("Caption", (0.5, 1), (0, 18), (132, 28),
                         text(name, 22, "#ffffff", True))]
     return b
 
