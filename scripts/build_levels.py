@@ -829,7 +829,9 @@ def checkout_guide():
             [{"class": "MeshRenderer", "shape": "Box", "color": "#ff3838e0"}],
             scale=[0.32, 0.006, 0.014]),
     ], active=False)
-    guide = {"class": "CheckoutGuide", "_mainScript": "Script Holder",
+    # Docked in the corner at the checkout, the list keeps its size: smaller, its names
+    # would go under the smallest text a phone can read.
+    guide = {"class": "CheckoutGuide", "_mainScript": "Script Holder", "listScale": 1.0,
              "highlight": "Checkout Guide/Turn Highlight", "hand": "Checkout Guide/Ghost Hand",
              "beam": "Checkout Guide/Scanner Beam", "scanner": "Checkout Places/Scanning Glow"}
     return obj("Checkout Guide", None, None, [guide], [highlight, hand, beam])
