@@ -34,7 +34,7 @@ LEVELS = 20
 STARS = 3
 GRID_COLUMNS = 5
 CANVAS = (1280, 720)
-BANNER = (320, 50)  # the banner strip, top centre
+BANNER = (440, 64)  # the banner strip, top centre (prefabs/ad_banner.json)
 
 obj, vec, model = store.obj, store.vec, store.model
 ui, text, image, button, panel = levels.ui, levels.text, levels.image, levels.button, levels.panel
@@ -90,11 +90,11 @@ def camera(pos, rot, background="#8ecae6", fov=55):
                tag="MainCamera")
 
 
-def title(caption, subtitle=None, x=24, size=46):
+def title(caption, subtitle=None, x=24, size=40):
     """A game-style heading at the top left, clear of the banner."""
-    parts = [ui("Title", (0, 0), (x + 215, 64), (430, 80), text(caption, size, YELLOW, True))]
+    parts = [ui("Title", (0, 0), (x + 195, 64), (390, 80), text(caption, size, YELLOW, True))]
     if subtitle:
-        parts.append(ui("Subtitle", (0, 0), (x + 215, 118), (430, 36),
+        parts.append(ui("Subtitle", (0, 0), (x + 195, 118), (390, 36),
                         text(subtitle, 26, "#ffffff", True)))
     return parts
 
@@ -144,8 +144,8 @@ def splash():
                          scale=1.8))
     floor = store.box("Floor", (0, -0.5, 0), (30, 1, 30), "#ffe08a")
     children = [
-        ui("Title", (0.5, 0), (0, 110), (900, 120), text("SUPERMARKET", 96, YELLOW, True)),
-        ui("Subtitle", (0.5, 0), (0, 192), (900, 50),
+        ui("Title", (0.5, 0), (0, 130), (900, 120), text("SUPERMARKET", 96, YELLOW, True)),
+        ui("Subtitle", (0.5, 0), (0, 212), (900, 50),
            text("Shop the list, work the till", 34, "#ffffff", True)),
         ui("Loading", (0.5, 1), (0, -56), (400, 44), text("Loading...", 28, "#ffffff", True)),
     ]
@@ -261,7 +261,7 @@ def main_menu():
     watch = watch_ad_button("WatchAdButton", "Watch ad: +$50", (0, 0), (174, 196),
                             "Canvas/WatchAdButton", size=(300, 90), colour=ORANGE,
                             **{"Label:Text": {"fontSize": 30}})
-    ui_children = (title("SUPERMARKET", "Shop, scan and pay", size=50) + [money_pill(), watch, play] + row +
+    ui_children = (title("SUPERMARKET", "Shop, scan and pay", size=46) + [money_pill(), watch, play] + row +
                    promoted_column() + [settings_panel(), shop_panel()])
     people = [standing("Shopper", "character_2", (-2.3, 0, -12.6), 160),
               standing("Cart", "cart_3", (-1.2, 0, -12.9), 215)]

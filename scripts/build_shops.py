@@ -37,7 +37,7 @@ obj, vec, model, box = store.obj, store.vec, store.model, store.box
 ui, text, image, button, panel = levels.ui, levels.text, levels.image, levels.button, levels.panel
 
 CANVAS = (1280, 720)
-BANNER = (320, 50)  # the banner ad's strip at the top centre
+BANNER = (440, 64)  # the banner ad's strip at the top centre (prefabs/ad_banner.json)
 
 # ---- the character stage ------------------------------------------------------------------
 
@@ -163,7 +163,7 @@ def money_pill():
 
 def title(label):
     # Beside the back button: the top centre is the banner's, and below it the figure's head.
-    return ui("Title", (0, 0), (330, 56), (260, 60), text(label, 36, "#ffffff", True, "Left"))
+    return ui("Title", (0, 0), (306, 56), (210, 60), text(label, 32, "#ffffff", True, "Left"))
 
 
 def padlock(at):
