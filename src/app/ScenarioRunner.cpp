@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -163,9 +164,22 @@ Json ScenarioRunner::inspect(GameObject& o) {
   vec3 p = o.position(), s = o.localScale();
   j["position"] = {p.x, p.y, p.z};
   j["scale"] = {s.x, s.y, s.z};
-  if (o.get<RectTransform>()) {
+  if (const RectTransform* rt = o.get<RectTransform>()) {
     UiRect r = screenRect(o);  // canvas pixels: the screenshot's own at 1280x720
     j["rect"] = {r.min.x, r.min.y, r.max.x, r.max.y};
+    if (const Canvas* canvas = canvasOf(o)) {
+      // The same in the window's pixels, and a text's smallest drawn size there (one that
+      // shrinks to fit may reach its minFontSize): what a phone's screen shows.
+      const vec2 lo = canvasToWindow(world_, *canvas, r.min);
+      const vec2 hi = canvasToWindow(world_, *canvas, r.max);
+      j["windowRect"] = {lo.x, lo.y, hi.x, hi.y};
+      if (const Text* t = o.get<Text>()) {
+        const float scale = std::abs(rt->size.y) > 1e-4f ? std::abs(r.size().y / rt->size.y)
+                                                         : std::abs(o.lossyScale().y);
+        const float font = t->minFontSize > 0 ? std::min(t->fontSize, t->minFontSize) : t->fontSize;
+        j["windowFontSize"] = font * scale * canvasScale(world_, *canvas);
+      }
+    }
   }
   if (Text* t = o.get<Text>()) j["text"] = t->text;
   if (Button* b = o.get<Button>()) j["interactable"] = b->interactable;
