@@ -316,7 +316,8 @@ def atm_ui():
         button("confirmbutton", "OK", (0.5, 0.5), (110, 248), ["Script Holder:MainScript.Confirm"],
                size=(100, 90), color="#27ae60", Button={"interactable": False},
                components=[{"class": "Animator", "clip": "pulse", "enabled": False}]),
-        icon_button("ATMClose", "icons/close", (1, 0), (-56, 56),
+        # On the corner, clear of the title.
+        icon_button("ATMClose", "icons/close", (1, 0), (-22, 22),
                     ["Script Holder:MainScript.ATMClose"], size=(90, 90)),
         # On one line across the panel: wrapped, it ran out of its strip.
         ui("wrongtextDisplay", (0.5, 0.5), (0, -116), (530, 44), image("#e74c3c", 12, False),
@@ -345,7 +346,7 @@ def atm_ui():
         ui("_timer", (0.5, 1), (150, -62), (160, 40), text("", 26, "#1e3799", True, "Left"),
            {"class": "SC_CountdownTimer", "countdownFormatting": "HoursMinutesSeconds",
             "showMilliseconds": False, "countdownTime": 3600}),
-        icon_button("ATM2Close", "icons/close", (1, 0), (-56, 56),
+        icon_button("ATM2Close", "icons/close", (1, 0), (-22, 22),
                     ["Script Holder:MainScript.ATM2Close"], size=(90, 90)),
     ])
     return [backdrop, pin_screen, amount_screen]
