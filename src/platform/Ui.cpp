@@ -88,7 +88,6 @@ UiRect screenRect(const GameObject& object) {
     chain.push_back(o);
   }
   UiRect rect{vec2(0.0f), canvas ? canvas->referenceSize : kDefaultReference};
-  const UiRect whole = canvas ? windowInCanvas(object.world(), *canvas) : rect;
   // A child's offset is in its parent's units, so it shrinks with the parents' scale; the
   // object's own scale works about its pivot.
   vec2 parentScale(1.0f);
@@ -97,7 +96,7 @@ UiRect screenRect(const GameObject& object) {
     vec2 scale = parentScale * vec2(o.localScale());
     if (const RectTransform* rt = o.get<RectTransform>(); rt && rt->fillScreen) {
       // What it holds keeps to the canvas's own rectangle, inside the safe area.
-      if (&o == &object) rect = whole;
+      if (&o == &object && canvas) rect = windowInCanvas(object.world(), *canvas);
     } else if (rt) {
       vec2 pivotPoint = rect.min + rt->anchor * rect.size() + rt->position * parentScale;
       vec2 a = pivotPoint - rt->pivot * rt->size * scale;
