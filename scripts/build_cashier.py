@@ -42,6 +42,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import build_levels as levels  # noqa: E402
 import dress_store as store  # noqa: E402
+import phone_sizes  # noqa: E402
 import scene_parts  # noqa: E402
 
 SCENE_NAME = "Cashier Mode"
@@ -307,14 +308,15 @@ def scene_button(name, label, pos, scene, **kw):
 def price_list(i, goods):
     """The prices of customer i's goods, on the right of the screen, below the heading."""
     rows = levels.price_rows(goods)
-    height = 16 + 52 * len(goods)
+    height = 16 + levels.ROW_PITCH * len(goods)
     top = 220  # canvas pixels, under the heading
-    return ui("Customer %d" % (i + 1), (1, 0.5), (-150, top + height / 2 - 360), (260, height),
+    return ui("Customer %d" % (i + 1), (1, 0.5), (-170, top + height / 2 - 360),
+              (levels.ROW_WIDTH + 20, height),
               image("#00000066", 16, False), children=rows, active=False)
 
 
 def price_heading():
-    heading = ui("pricetext", (1, 0.5), (-150, -170), (260, 50),
+    heading = ui("pricetext", (1, 0.5), (-170, -170), (levels.ROW_WIDTH + 20, 50),
                  text("Bill", 30, "#ffffff", True), active=False)
     levels.place_calculator(heading)
     calc = next(c for c in heading["children"] if c["name"] == levels.CALCULATOR)
@@ -337,7 +339,7 @@ def performance_bar():
 
 def hud():
     return [
-        ui("EarningText", (0, 0), (150, 48), (240, 56), text("$0", 38, "#ffd32a", True, shrink_to=16)),
+        ui("EarningText", (0, 0), (150, 48), (240, 56), text("$0", 38, "#ffd32a", True, shrink_to=22)),
         performance_bar(),
         levels.icon_button("PauseButton", "icons/pause", (1, 0), (-70, 56), call("PauseButton")),
         levels.icon_button("SettingButton", "icons/settings", (1, 0), (-170, 56),
@@ -370,7 +372,7 @@ def keep_going():
     it its press action."""
     path = "Canvas/Reputationscreen/WatchAdButton"
     return button("WatchAdButton", "Watch an ad to keep going", (0.5, 0.5), (0, 60), [],
-                  size=(520, 76), color="#e67e22",
+                  size=(520, 90), color="#e67e22",
                   components=[{"class": "RewardedAdsButton", "_showAdButton": path}],
                   **{"Button": {"interactable": False}, "Label:Text": {"fontSize": 30}})
 
@@ -490,6 +492,7 @@ def parts():
 
 def main():
     for name, objects in parts().items():
+        phone_sizes.check(objects, "the till's " + name)
         scene_parts.write(scene_parts.cashier_part(name), objects)
 
 

@@ -31,6 +31,7 @@ sys.path.insert(0, HERE)
 import dress_store  # noqa: E402
 import goods as catalogue  # noqa: E402
 import make_models  # noqa: E402
+import phone_sizes  # noqa: E402
 import scene_parts  # noqa: E402
 
 obj, vec, find = dress_store.obj, dress_store.vec, dress_store.find
@@ -230,12 +231,14 @@ def list_panel(level):
     rows = []
     for i, good in enumerate(LISTS[level]):
         category = CATEGORY[good][0]
-        rows.append(ui(good + " Image", (0.5, 0), (0, 34 + i * 52), (236, 46),
+        rows.append(ui(good + " Image", (0.5, 0), (0, ROW_PITCH / 2 + 8 + i * ROW_PITCH),
+                       (ROW_WIDTH, ROW_PITCH - 4),
                        image(COLOUR[category] + "e6", 12, False),
                        children=[
-                           # Clear of the tick, which shows over the row's right end.
-                           ui("Label", (0, 0.5), (122, 0), (144, 40),
-                              text(good, 20, "#ffffff", True, "Left", shrink_to=12)),
+                           # Clear of the tick, which shows over the row's right end; a long
+                           # name takes two lines rather than shrinking past reading.
+                           ui("Label", (0, 0.5), (150, 0), (196, ROW_PITCH - 4),
+                              text(good, 22, "#ffffff", True, "Left")),
                            ui("Tick", (1, 0.5), (-22, 0), (36, 36),
                               image("#2ecc71", 18, False),
                               children=[ui("Mark", (0.5, 0.5), (0, 0), (36, 36),
@@ -254,12 +257,13 @@ def price_rows(goods):
     """One row a good, its name and its price, from the top of the list down."""
     rows = []
     for i, good in enumerate(goods):
-        rows.append(ui(good + " Price", (0.5, 0), (0, 34 + i * 52), (236, 46),
+        rows.append(ui(good + " Price", (0.5, 0), (0, ROW_PITCH / 2 + 8 + i * ROW_PITCH),
+                       (ROW_WIDTH, ROW_PITCH - 4),
                        image("#ffffffe6", 12, False),
                        children=[
-                           ui("Label", (0, 0.5), (112, 0), (116, 40),
-                              text(good, 20, "#2d3436", False, "Left", shrink_to=11)),
-                           ui("Price", (1, 0.5), (-34, 0), (60, 40),
+                           ui("Label", (0, 0.5), (138, 0), (166, ROW_PITCH - 4),
+                              text(good, 22, "#2d3436", False, "Left")),
+                           ui("Price", (1, 0.5), (-40, 0), (72, 40),
                               text("$%d" % PRICES[good], 24, "#27ae60", True)),
                            picture("Icon", good_icon(good), (0, 0.5), (28, 0), (40, 40)),
                        ]))
@@ -290,9 +294,9 @@ def template(good, with_cart_behaviour):
 # ---- the ATM screens ---------------------------------------------------------------------
 
 def key(digit, col, row):
-    return button("Key %s" % digit, digit, (0.5, 0.5), (-110 + col * 110, -20 + row * 78),
+    return button("Key %s" % digit, digit, (0.5, 0.5), (-110 + col * 110, -40 + row * 96),
                   [{"object": "Player", "call": "CharacterCollisions.numberfunc",
-                    "argument": digit}], size=(96, 66))
+                    "argument": digit}], size=(100, 90))
 
 
 def atm_ui():
@@ -307,17 +311,18 @@ def atm_ui():
         ui("Display", (0.5, 0), (0, 130), (300, 80), image("#dfe4ea", 14, False),
            children=slots),
         *keys,
-        button("Clear", "Clear", (0.5, 0.5), (-110, 214), ["Player:CharacterCollisions.Clear"],
-               size=(96, 66), color="#e67e22"),
-        button("confirmbutton", "OK", (0.5, 0.5), (110, 214), ["Script Holder:MainScript.Confirm"],
-               size=(96, 66), color="#27ae60", Button={"interactable": False},
+        button("Clear", "Clear", (0.5, 0.5), (-110, 248), ["Player:CharacterCollisions.Clear"],
+               size=(100, 90), color="#e67e22"),
+        button("confirmbutton", "OK", (0.5, 0.5), (110, 248), ["Script Holder:MainScript.Confirm"],
+               size=(100, 90), color="#27ae60", Button={"interactable": False},
                components=[{"class": "Animator", "clip": "pulse", "enabled": False}]),
-        icon_button("ATMClose", "icons/close", (1, 0), (-44, 44),
-                    ["Script Holder:MainScript.ATMClose"], size=(64, 64)),
+        # On the corner, clear of the title.
+        icon_button("ATMClose", "icons/close", (1, 0), (-22, 22),
+                    ["Script Holder:MainScript.ATMClose"], size=(90, 90)),
         # On one line across the panel: wrapped, it ran out of its strip.
-        ui("wrongtextDisplay", (0.5, 0.5), (0, -116), (500, 44), image("#e74c3c", 12, False),
-           children=[ui("Label", (0.5, 0.5), (0, 0), (480, 44),
-                        text("Wrong PIN, press Clear and try again", 21, "#ffffff", True))],
+        ui("wrongtextDisplay", (0.5, 0.5), (0, -116), (530, 44), image("#e74c3c", 12, False),
+           children=[ui("Label", (0.5, 0.5), (0, 0), (516, 44),
+                        text("Wrong PIN, press Clear and try again", 22, "#ffffff"))],
            active=False),
         # The card the player holds, with the PIN on it.
         ui("PIN Card", (1, 0.5), (170, -180), (256, 160),
@@ -330,9 +335,9 @@ def atm_ui():
     amounts = [("TwoFifty", "$100"), ("FiveHundred", "$200"), ("OneThousand", "$400")]
     amount_screen = panel("ATMScreen2", "Withdraw cash", (560, 620), [
         ui("Balance", (0.5, 0), (0, 112), (300, 40), text("Balance", 26, "#636e72")),
-        ui("BalanceText", (0.5, 0), (0, 156), (300, 60), text("$0", 48, "#27ae60", True, shrink_to=20)),
-        *[button(op, caption, (0.5, 0.5), (0, -60 + i * 84), ["Script Holder:MainScript." + op],
-                 size=(260, 72)) for i, (op, caption) in enumerate(amounts)],
+        ui("BalanceText", (0.5, 0), (0, 156), (300, 60), text("$0", 48, "#27ae60", True, shrink_to=22)),
+        *[button(op, caption, (0.5, 0.5), (0, -70 + i * 100), ["Script Holder:MainScript." + op],
+                 size=(260, 90)) for i, (op, caption) in enumerate(amounts)],
         ui("ATMScreen2notenoughcashtext", (0.5, 1), (0, -122), (500, 44),
            text("Here is your cash!", 28, "#e17055", True),
            active=False),
@@ -341,8 +346,8 @@ def atm_ui():
         ui("_timer", (0.5, 1), (150, -62), (160, 40), text("", 26, "#1e3799", True, "Left"),
            {"class": "SC_CountdownTimer", "countdownFormatting": "HoursMinutesSeconds",
             "showMilliseconds": False, "countdownTime": 3600}),
-        icon_button("ATM2Close", "icons/close", (1, 0), (-44, 44),
-                    ["Script Holder:MainScript.ATM2Close"], size=(64, 64)),
+        icon_button("ATM2Close", "icons/close", (1, 0), (-22, 22),
+                    ["Script Holder:MainScript.ATM2Close"], size=(90, 90)),
     ])
     return [backdrop, pin_screen, amount_screen]
 
@@ -353,22 +358,23 @@ def scan_pictures(goods=None, anchor=(0.5, 0), pos=(0, 150)):
     for good in goods or PRICES:
         # The price first and the name (with the good's icon under it) second: the checkout
         # shows and hides the card's first two children with its picture.
-        pictures.append(ui(good + " Scan Image", anchor, pos, (320, 120),
+        pictures.append(ui(good + " Scan Image", anchor, pos, (340, 140),
                            image("#ffffffee", 20, False, enabled=False),
                            children=[
-                               ui("Price", (0.5, 0.5), (50, 18), (210, 60),
+                               ui("Price", (0.5, 0.5), (56, 30), (216, 60),
                                   text(str(PRICES[good]), 48, "#27ae60", True), active=False),
-                               ui("Name", (0.5, 0.5), (50, -30), (210, 36),
-                                  text(good, 22, "#2d3436", True, shrink_to=14), active=False,
+                               # A long name takes two lines rather than shrinking.
+                               ui("Name", (0.5, 0.5), (56, -30), (216, 56),
+                                  text(good, 22, "#2d3436", True), active=False,
                                   children=[picture("Icon", good_icon(good), (0, 0.5),
-                                                    (-52, 30), (100, 100))]),
+                                                    (-56, 30), (100, 100))]),
                            ]))
     return ui("Scan Images", (0.5, 0.5), (0, 0), (1280, 720), children=pictures)
 
 
 def pickup_button():
     o = button("PickupButton", "Pick up", (1, 1), (-170, -120),
-               ["Player:CharacterCollisions.PickuppButton"], size=(240, 84), color="#27ae60")
+               ["Player:CharacterCollisions.PickuppButton"], size=(240, 96), color="#27ae60")
     o["active"] = False
     return o
 
@@ -381,8 +387,8 @@ KEYPAD = [["c", "\u00b1", "%", "\u00f7"],
           ["4", "5", "6", "-"],
           ["1", "2", "3", "+"],
           ["0", ".", "="]]
-KEY_SIZE, KEY_GAP = (78, 62), 10
-CALCULATOR_SIZE = (380, 560)
+KEY_SIZE, KEY_GAP = (90, 89), 6   # a finger's size at the smallest phone height
+CALCULATOR_SIZE = (420, 626)      # clear of the money at the top left
 CALCULATOR = "Register Calculator"
 KEYS = "Calculator Keys"
 
@@ -420,17 +426,18 @@ def calculator():
     keys = [calculator_key(c, col, row)
             for row, captions in enumerate(KEYPAD) for col, c in enumerate(captions)]
     pad_h = 5 * KEY_SIZE[1] + 4 * KEY_GAP
-    display = ui("Display", (0.5, 0), (0, 120), (w - 36, 112), image("#dfe6e9", 14, False),
+    # The longest number either line shows must fit at the smallest text.
+    display = ui("Display", (0.5, 0), (0, 90), (w - 24, 92), image("#dfe6e9", 14, False),
                  children=[
-                     ui("operatorLabel", (0, 0), (30, 26), (44, 40), text("", 30, "#636e72", True)),
-                     ui("digitLabel", (1, 0), (-150, 32), (280, 52),
-                        text("0", 40, "#2d3436", True, "Right", shrink_to=14)),
-                     ui("Total Caption", (0, 1), (56, -24), (100, 36),
+                     ui("operatorLabel", (0, 0), (30, 24), (44, 40), text("", 30, "#636e72", True)),
+                     ui("digitLabel", (1, 0), (-175, 26), (330, 46),
+                        text("0", 40, "#2d3436", True, "Right", shrink_to=22)),
+                     ui("Total Caption", (0, 1), (44, -20), (70, 34),
                         text("Total", 22, "#636e72", False, "Left")),
-                     ui("Total Amount Input", (1, 1), (-110, -24), (200, 36),
-                        text("0", 28, "#27ae60", True, "Right", shrink_to=12)),
+                     ui("Total Amount Input", (1, 1), (-159, -20), (306, 34),
+                        text("0", 28, "#27ae60", False, "Right", shrink_to=22)),
                  ])
-    keypad = ui("Keypad", (0.5, 1), (0, -18 - pad_h / 2), (w - 36, pad_h),
+    keypad = ui("Keypad", (0.5, 1), (0, -12 - pad_h / 2), (w - 36, pad_h),
                 {"class": "Animator", "clip": "dip", "whileParameter": "Pressed",
                  "enabled": False},
                 children=[ui(KEYS, (0.5, 0.5), (0, 0), (w - 36, pad_h), children=keys)])
@@ -438,8 +445,8 @@ def calculator():
               {"class": "Manager", "digitLabel": CALCULATOR + "/Display/digitLabel",
                "operatorLabel": CALCULATOR + "/Display/operatorLabel",
                "totalamountlabel": CALCULATOR + "/Display/Total Amount Input"},
-              children=[ui("Title", (0.5, 0), (0, 32), (w, 40),
-                           text("Add up the bill", 26, "#ffffff", True)),
+              children=[ui("Title", (0.5, 0), (0, 27), (w, 34),
+                           text("Add up the bill", 24, "#ffffff", True)),
                         display, keypad])
 
 
@@ -451,7 +458,7 @@ def place_calculator(heading):
     hw, hh = rect["size"]
     cx, cy = ax * 1280 + px, ay * 720 + py    # the heading's middle in canvas pixels
     w, h = CALCULATOR_SIZE
-    goal = (40 + w / 2, 360 + 10)             # the calculator's middle
+    goal = (30 + w / 2, 84 + h / 2)           # the calculator's middle, under the money
     calc = calculator()
     calc["components"][0]["anchor"] = [0.5, 0.5]
     calc["components"][0]["position"] = [goal[0] - cx, goal[1] - cy]
@@ -719,14 +726,15 @@ def controller():
 # ---- the lists on screen -------------------------------------------------------------------
 
 LIST_TOP = -140   # the boxes hang from just under their heading
-ROW_PITCH = 52
+ROW_PITCH = 62    # two lines of a long name at the smallest text
+ROW_WIDTH = 300
 
 
 def list_box(n):
     """As tall as the level's rows, so the box covers no more of the view than it must."""
     h = ROW_PITCH * len(LISTS[n]) + 16
-    return {"class": "RectTransform", "anchor": [1, 0.5], "position": [-150, LIST_TOP + h / 2],
-            "size": [260, h]}
+    return {"class": "RectTransform", "anchor": [1, 0.5], "position": [-170, LIST_TOP + h / 2],
+            "size": [ROW_WIDTH + 20, h]}
 
 
 def list_boxes(name, rows):
@@ -738,7 +746,7 @@ def list_boxes(name, rows):
 
 
 def heading(name, caption):
-    return ui(name, (1, 0.5), (-150, -170), (260, 50), text(caption, 30, "#ffffff", True),
+    return ui(name, (1, 0.5), (-170, -170), (ROW_WIDTH + 20, 50), text(caption, 30, "#ffffff", True),
               active=False)
 
 
@@ -822,7 +830,9 @@ def checkout_guide():
             [{"class": "MeshRenderer", "shape": "Box", "color": "#ff3838e0"}],
             scale=[0.32, 0.006, 0.014]),
     ], active=False)
-    guide = {"class": "CheckoutGuide", "_mainScript": "Script Holder",
+    # Docked in the corner at the checkout, the list keeps its size: smaller, its names
+    # would go under the smallest text a phone can read.
+    guide = {"class": "CheckoutGuide", "_mainScript": "Script Holder", "listScale": 1.0,
              "highlight": "Checkout Guide/Turn Highlight", "hand": "Checkout Guide/Ghost Hand",
              "beam": "Checkout Guide/Scanner Beam", "scanner": "Checkout Places/Scanning Glow"}
     return obj("Checkout Guide", None, None, [guide], [highlight, hand, beam])
@@ -879,6 +889,7 @@ def parts(with_cart_behaviour=True):
 
 def main():
     for name, objects in parts().items():
+        phone_sizes.check(objects, "the store's " + name)
         scene_parts.write(scene_parts.store_part(name), objects)
 
 

@@ -9,8 +9,9 @@
   content/scenes/mode_selection.json  "Mode Selection": the store levels or the till
   content/scenes/level_selection.json "Level Selection": twenty levels, locks and stars
 
-Laid out for a phone held sideways on the 1280x720 canvas: every touch target is at least
-48 px, and nothing sits in the banner strip at the top centre. The store room of
+Laid out for a phone held sideways on the 1280x720 canvas: every touch target and text is
+big enough at the smallest phone's height (phone_sizes.py), and nothing sits in the banner
+strip at the top centre. The store room of
 dress_store stands behind the menus; the UI pieces come from build_levels.
 Run it again after changing anything here; it writes each scene anew. The scene index
 (content/scenes.json) and the start-up file (content/game.json) are kept by hand.
@@ -25,6 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import build_levels as levels  # noqa: E402
 import dress_store as store  # noqa: E402
+import phone_sizes  # noqa: E402
 
 CONTENT = os.path.normpath(os.path.join(HERE, "..", "content"))
 HOLDER = "Script Holder"
@@ -32,8 +34,7 @@ LEVELS = 20
 STARS = 3
 GRID_COLUMNS = 5
 CANVAS = (1280, 720)
-BANNER = (320, 50)  # the banner strip, top centre
-MIN_TOUCH = 48
+BANNER = (440, 64)  # the banner strip, top centre (prefabs/ad_banner.json)
 
 obj, vec, model = store.obj, store.vec, store.model
 ui, text, image, button, panel = levels.ui, levels.text, levels.image, levels.button, levels.panel
@@ -73,7 +74,7 @@ def rewarded(button_path):
     return {"class": "RewardedAdsButton", "_showAdButton": button_path}
 
 
-def watch_ad_button(name, label, anchor, pos, path, size=(260, 80), colour=None, **kw):
+def watch_ad_button(name, label, anchor, pos, path, size=(260, 90), colour=None, **kw):
     return button(name, label, anchor, pos, [], size=size, color=colour or GREEN,
                   components=[rewarded(path)], **{"Button": {"interactable": False}}, **kw)
 
@@ -89,11 +90,11 @@ def camera(pos, rot, background="#8ecae6", fov=55):
                tag="MainCamera")
 
 
-def title(caption, subtitle=None, x=24, size=46):
+def title(caption, subtitle=None, x=24, size=40):
     """A game-style heading at the top left, clear of the banner."""
-    parts = [ui("Title", (0, 0), (x + 215, 64), (430, 80), text(caption, size, YELLOW, True))]
+    parts = [ui("Title", (0, 0), (x + 195, 64), (390, 80), text(caption, size, YELLOW, True))]
     if subtitle:
-        parts.append(ui("Subtitle", (0, 0), (x + 215, 118), (430, 36),
+        parts.append(ui("Subtitle", (0, 0), (x + 195, 118), (390, 36),
                         text(subtitle, 26, "#ffffff", True)))
     return parts
 
@@ -143,8 +144,8 @@ def splash():
                          scale=1.8))
     floor = store.box("Floor", (0, -0.5, 0), (30, 1, 30), "#ffe08a")
     children = [
-        ui("Title", (0.5, 0), (0, 110), (900, 120), text("SUPERMARKET", 96, YELLOW, True)),
-        ui("Subtitle", (0.5, 0), (0, 192), (900, 50),
+        ui("Title", (0.5, 0), (0, 130), (900, 120), text("SUPERMARKET", 96, YELLOW, True)),
+        ui("Subtitle", (0.5, 0), (0, 212), (900, 50),
            text("Shop the list, work the till", 34, "#ffffff", True)),
         ui("Loading", (0.5, 1), (0, -56), (400, 44), text("Loading...", 28, "#ffffff", True)),
     ]
@@ -165,11 +166,11 @@ PROMOTED = [("Tarvessa", PURPLE), ("Mirelune", TEAL), ("Cobbleton", ORANGE),
 
 def money_pill():
     coin = levels.picture("Coin", "coin", (0, 0.5), (34, 0), (48, 48))
-    return ui("Money", (1, 0), (-160, 52), (250, 64), image("#1e3799d9", 32, False), children=[
+    return ui("Money", (1, 0), (-180, 58), (320, 90), image("#1e3799d9", 45, False), children=[
         coin,
-        ui("EarningText", (0.5, 0.5), (-6, 0), (130, 56), text("0", 36, "#ffffff", True, shrink_to=14)),
-        button("PlusButton", "+", (1, 0.5), (-32, 0), call("MainMenu", "PlusButton"),
-               size=(52, 52), color=GREEN, round_=True,
+        ui("EarningText", (0.5, 0.5), (-10, 0), (160, 60), text("0", 36, "#ffffff", True, shrink_to=22)),
+        button("PlusButton", "+", (1, 0.5), (-45, 0), call("MainMenu", "PlusButton"),
+               size=(90, 90), color=GREEN, round_=True,
                **{"Label:Text": {"color": "#ffffff", "fontSize": 38}}),
     ])
 
@@ -177,20 +178,20 @@ def money_pill():
 def promoted_column():
     tiles = [ui("More Games", (1, 0), (-110, 150), (200, 36), text("More games", 24, "#ffffff", True))]
     for i, (name, colour) in enumerate(PROMOTED):
-        tile = button(name, name, (1, 0), (-110, 212 + i * 96), call("MainMenu", name),
-                      size=(190, 80), color=colour, **{"Label:Text": {"fontSize": 26}})
+        tile = button(name, name, (1, 0), (-110, 214 + i * 98), call("MainMenu", name),
+                      size=(190, 90), color=colour, **{"Label:Text": {"fontSize": 26}})
         tiles.append(tile)
-    tiles.append(button("MoreAppsButton", "More apps", (1, 0), (-110, 212 + 4 * 96 + 8),
-                        call("MainMenu", "MoreAppsButton"), size=(190, 72), color=NAVY,
+    tiles.append(button("MoreAppsButton", "More apps", (1, 0), (-110, 214 + 4 * 98 + 6),
+                        call("MainMenu", "MoreAppsButton"), size=(190, 90), color=NAVY,
                         **{"Label:Text": {"fontSize": 26}}))
     return tiles
 
 
 def switch_pair(name, label, x):
     on = button(name + "OnButton", label + ": ON", (0.5, 0.5), (x, 10),
-                call("MainMenu", name + "On"), size=(260, 84), color=GREEN)
+                call("MainMenu", name + "On"), size=(260, 90), color=GREEN)
     off = dict(button(name + "OffButton", label + ": OFF", (0.5, 0.5), (x, 10),
-                      call("MainMenu", name + "Off"), size=(260, 84), color=GREY),
+                      call("MainMenu", name + "Off"), size=(260, 90), color=GREY),
                active=False)
     return [on, off]
 
@@ -210,10 +211,10 @@ def settings_panel():
                  [caption] + switch_pair("Music", "Music", -150) +
                  switch_pair("Sound", "Sound", 150) + [
                      button("Privacy", "Privacy policy", (0.5, 1), (-150, -70),
-                            call("MainMenu", "Privacy"), size=(260, 72), color=BLUE,
+                            call("MainMenu", "Privacy"), size=(260, 90), color=BLUE,
                             **{"Label:Text": {"fontSize": 26}}),
                      button("CloseSettingsButton", "Close", (0.5, 1), (150, -70),
-                            call("MainMenu", "CloseSettingsButton"), size=(260, 72),
+                            call("MainMenu", "CloseSettingsButton"), size=(260, 90),
                             color=PINK),
                  ]), "CloseSettingsButton")
 
@@ -229,7 +230,7 @@ def shop_panel():
              "Character Selection"),
         card("CartsButton", "Carts", "Pick a cart to push", 165, TEAL, "Cart Selection"),
         button("CloseShopButton", "Close", (0.5, 1), (0, -62), call("MainMenu", "CloseShopButton"),
-               size=(240, 72), color=PINK),
+               size=(240, 90), color=PINK),
     ]), "CloseShopButton")
 
 
@@ -251,16 +252,16 @@ def main_menu():
                   **{"Label:Text": {"fontSize": 60}})
     row = [
         button("ShopButton", "Shop", (0.5, 1), (-300, -100), call("MainMenu", "ShopButton"),
-               size=(210, 84), color=ORANGE),
+               size=(210, 90), color=ORANGE),
         button("SettingsButton", "Settings", (0.5, 1), (-60, -100),
-               call("MainMenu", "SettingsButton"), size=(210, 84), color=BLUE),
+               call("MainMenu", "SettingsButton"), size=(210, 90), color=BLUE),
         button("RateUsButton", "Rate us", (0.5, 1), (180, -100), call("MainMenu", "RateUsButton"),
-               size=(210, 84), color=PINK),
+               size=(210, 90), color=PINK),
     ]
     watch = watch_ad_button("WatchAdButton", "Watch ad: +$50", (0, 0), (174, 196),
-                            "Canvas/WatchAdButton", size=(300, 84), colour=ORANGE,
+                            "Canvas/WatchAdButton", size=(300, 90), colour=ORANGE,
                             **{"Label:Text": {"fontSize": 30}})
-    ui_children = (title("SUPERMARKET", "Shop, scan and pay", size=50) + [money_pill(), watch, play] + row +
+    ui_children = (title("SUPERMARKET", "Shop, scan and pay", size=46) + [money_pill(), watch, play] + row +
                    promoted_column() + [settings_panel(), shop_panel()])
     people = [standing("Shopper", "character_2", (-2.3, 0, -12.6), 160),
               standing("Cart", "cart_3", (-1.2, 0, -12.9), 215)]
@@ -303,11 +304,11 @@ def mode_selection():
     ])
     bottom = [
         button("BackButton", "Back", (0, 1), (120, -64), call("ModeSelection", "BackButton"),
-               size=(200, 76), color=GREY, components=[loads("Main Menu")]),
+               size=(200, 90), color=GREY, components=[loads("Main Menu")]),
         button("Tarvessa", "Play Tarvessa", (0.5, 1), (0, -64), call("ModeSelection", "Tarvessa"),
-               size=(280, 76), color=PURPLE),
+               size=(280, 90), color=PURPLE),
         button("RateUsButton", "Rate us", (1, 1), (-120, -64), call("ModeSelection", "RateUsButton"),
-               size=(200, 76), color=PINK),
+               size=(200, 90), color=PINK),
     ]
     controller = {
         "class": "ModeSelection",
@@ -361,12 +362,12 @@ def level_selection():
     grid = ui("Grid", (0.5, 0.5), (0, 0), CANVAS, children=[level_cell(n) for n in range(1, LEVELS + 1)])
     bottom = [
         button("BackButton", "Back", (0, 1), (120, -56), call("LevelSelection", "Back"),
-               size=(200, 76), color=GREY, components=[loads("Mode Selection")]),
+               size=(200, 90), color=GREY, components=[loads("Mode Selection")]),
         button("Tarvessa", "Play Tarvessa", (0.5, 1), (0, -56), call("LevelSelection", "Tarvessa"),
-               size=(280, 76), color=PURPLE),
+               size=(280, 90), color=PURPLE),
         # Unlocks one more level; the controller shuts it once its reward is spent.
         watch_ad_button("WatchAd", "Watch ad: +1 level", (1, 1), (-170, -56), "Canvas/WatchAd",
-                        size=(300, 76), **{"Label:Text": {"fontSize": 26}}),
+                        size=(300, 90), **{"Label:Text": {"fontSize": 26}}),
     ]
     controller = {
         "class": "LevelSelection",
@@ -385,39 +386,15 @@ def level_selection():
 
 # ---- checks and writing ------------------------------------------------------------------
 
-def rects(o, parent=((0, 0), CANVAS), out=None):
-    """Canvas rectangles of every UI object under `o`, for the layout checks."""
-    out = [] if out is None else out
-    rt = next((c for c in o.get("components", []) if c["class"] == "RectTransform"), None)
-    rs = o.get("set", {}).get("RectTransform", {})
-    if rt or rs:
-        anchor = rs.get("anchor", (rt or {}).get("anchor", [0.5, 0.5]))
-        pos = rs.get("position", (rt or {}).get("position", [0, 0]))
-        size = rs.get("size", (rt or {}).get("size", [240, 76] if "prefab" in o else [100, 100]))
-        if "prefab" in o and "size" not in rs and "round_button" in o["prefab"]:
-            size = [84, 84]
-        (px, py), (pw, ph) = parent
-        cx, cy = px + anchor[0] * pw + pos[0], py + anchor[1] * ph + pos[1]
-        me = ((cx - size[0] / 2, cy - size[1] / 2), tuple(size))
-        comps = [c["class"] for c in o.get("components", [])]
-        is_button = "prefab" in o and "button" in o["prefab"] or "Button" in comps
-        out.append((o["name"], me, is_button, o.get("active", True)))
-        parent = me
-    for c in o.get("children", []):
-        rects(c, parent, out)
-    return out
-
-
 def check(name, scene):
+    phone_sizes.check(scene["objects"], name, apart=("WatchAdLock",))
     cv = next(o for o in scene["objects"] if o["name"] == "Canvas")
     bx0 = (CANVAS[0] - BANNER[0]) / 2
-    for label, ((x, y), (w, h)), is_button, _active in rects(cv):
-        if label == "Canvas" or (w, h) == CANVAS:
+    for o, ((x, y), (w, h)), _scale, _above in phone_sizes.walk(cv):
+        if o is cv or (w, h) == CANVAS:
             continue
-        if is_button:
-            assert w >= MIN_TOUCH and h >= MIN_TOUCH, "%s: %s is under %d px" % (name, label, MIN_TOUCH)
         if y < BANNER[1] and x < bx0 + BANNER[0] and x + w > bx0:
-            raise AssertionError("%s: %s lies under the banner strip" % (name, label))
+            raise AssertionError("%s: %s lies under the banner strip" % (name, o["name"]))
 
 
 def build():

@@ -8,8 +8,9 @@ eight viewpoints the controller holds (1.14 up, 1 forward, turned to look back a
 and 19 degrees down). The cart shop is one turntable before a still camera; the eleven
 cart models stand on it and the controller shows one at a time.
 
-Both screens are laid out for a phone held sideways (1280x720 canvas): touch targets of at
-least 48 px, and nothing under the banner strip at the top centre.
+Both screens are laid out for a phone held sideways (1280x720 canvas): touch targets and
+texts big enough at the smallest phone's height (phone_sizes.py), and nothing under the
+banner strip at the top centre.
 Run it again after changing anything here; it writes both scenes anew.
   python3 build_shops.py
 """
@@ -22,6 +23,7 @@ sys.path.insert(0, HERE)
 import build_levels as levels  # noqa: E402
 import dress_store as store  # noqa: E402
 import make_models  # noqa: E402
+import phone_sizes  # noqa: E402
 
 CONTENT = os.path.normpath(os.path.join(HERE, "..", "content"))
 CHARACTER_SCENE = ("Character Selection", "scenes/character_selection.json")
@@ -35,8 +37,7 @@ obj, vec, model, box = store.obj, store.vec, store.model, store.box
 ui, text, image, button, panel = levels.ui, levels.text, levels.image, levels.button, levels.panel
 
 CANVAS = (1280, 720)
-BANNER = (320, 50)  # the banner ad's strip at the top centre
-MIN_TOUCH = 48
+BANNER = (440, 64)  # the banner ad's strip at the top centre (prefabs/ad_banner.json)
 
 # ---- the character stage ------------------------------------------------------------------
 
@@ -153,16 +154,16 @@ def coin(name, pos, d=40):
 
 def money_pill():
     # Rimmed in gold, so it reads over the dark backdrop as well as over the floor.
-    face = ui("Face", (0.5, 0.5), (0, 0), (226, 60), image("#1e272e", 30, False), children=[
+    face = ui("Face", (0.5, 0.5), (0, 0), (250, 60), image("#1e272e", 30, False), children=[
         coin("Coin", (34, 0), 44),
-        ui("TotalEarning", (0, 0.5), (130, 0), (150, 56), text("$0", 34, "#ffffff", True, "Left", shrink_to=14)),
+        ui("TotalEarning", (0, 0.5), (148, 0), (176, 56), text("$0", 34, "#ffffff", True, "Left", shrink_to=22)),
     ])
-    return ui("Money", (1, 0), (-140, 56), (234, 68), image(GOLD, 34, False), children=[face])
+    return ui("Money", (1, 0), (-152, 56), (258, 68), image(GOLD, 34, False), children=[face])
 
 
 def title(label):
     # Beside the back button: the top centre is the banner's, and below it the figure's head.
-    return ui("Title", (0, 0), (330, 56), (260, 60), text(label, 36, "#ffffff", True, "Left"))
+    return ui("Title", (0, 0), (306, 56), (210, 60), text(label, 32, "#ffffff", True, "Left"))
 
 
 def padlock(at):
@@ -189,18 +190,18 @@ def browse_buttons(controller):
 
 def promo(controller, name, colour, glyph, pos):
     """A promoted app's icon with its name under it."""
-    b = button(name, glyph, (0, 1), pos, call(controller, name), size=(88, 88), color=colour,
+    b = button(name, glyph, (0, 1), pos, call(controller, name), size=(92, 92), color=colour,
                **{"Image": {"cornerRadius": 22},
                   "Label:Text": {"text": glyph, "fontSize": 44}})
-    b["children"] = [ui("Caption", (0.5, 1), (0, 18), (120, 28),
-                        text(name, 20, "#ffffff", True))]
+    b["children"] = [ui("Caption", (0.5, 1), (0, 18), (132, 28),
+                        text(name, 22, "#ffffff", True))]
     return b
 
 
 def watch_ad():
     """Fifty more to spend. Shut until its rewarded ad has loaded, when the ad behaviour
     gives it its press action."""
-    return button("WatchAdButton", "Watch ad: +$50", (1, 1), (-170, -88), [], size=(280, 84),
+    return button("WatchAdButton", "Watch ad: +$50", (1, 1), (-170, -88), [], size=(280, 90),
                   color="#e67e22",
                   components=[{"class": "RewardedAdsButton", "_showAdButton": "Canvas/WatchAdButton"}],
                   **{"Button": {"interactable": False}, "Label:Text": {"fontSize": 28}})
@@ -215,8 +216,10 @@ def dialogs(controller, item):
         # Keys as well as touches wait for the dialog; Back answers it with `close`.
         mark = {"class": "Panel", "holdsPlay": True,
                 "closeButton": "%s/Dialog/%s" % (name, close)}
-        return ui(name, (0.5, 0.5), (0, 0), CANVAS, image("#000000a0", 0, True), mark,
-                  children=[dialog], active=False)
+        dim = ui(name, (0.5, 0.5), (0, 0), CANVAS, image("#000000a0", 0, True), mark,
+                 children=[dialog], active=False)
+        dim["components"][0]["fillScreen"] = True  # to every edge of a phone's wider screen
+        return dim
 
     broke = panel("Dialog", "Not enough money", (720, 420), [
         ui("Message", (0.5, 0.5), (0, -20), (640, 150),
@@ -240,7 +243,7 @@ def dialogs(controller, item):
 def canvas(controller, heading, item, promos, lock_at):
     children = [
         title(heading),
-        button("Back", "Back", (0, 0), (104, 56), call(controller, "Back"), size=(160, 72),
+        button("Back", "Back", (0, 0), (104, 56), call(controller, "Back"), size=(160, 90),
                color="#576574", components=[{"class": "SceneLoadAction", "sceneName": HOME}]),
         money_pill(),
     ] + browse_buttons(controller) + [
@@ -253,7 +256,7 @@ def canvas(controller, heading, item, promos, lock_at):
                size=(300, 92), color="#27ae60",
                components=[{"class": "SceneLoadAction", "sceneName": SELECT_LEADS_TO}],
                **{"Label:Text": {"fontSize": 40}}),
-    ] + [promo(controller, name, colour, glyph, (84 + 124 * i, -96))
+    ] + [promo(controller, name, colour, glyph, (84 + 134 * i, -96))
          for i, (name, colour, glyph) in enumerate(promos)] + [watch_ad()] + dialogs(controller, item)
     return obj("Canvas", components=[{"class": "Canvas", "referenceSize": list(CANVAS)}],
                children=children)
@@ -321,6 +324,7 @@ def rects(o, parent=((0, 0), CANVAS), out=None):
 
 
 def check_layout(scene):
+    phone_sizes.check(scene["objects"], scene_name(scene))
     canvas_ = next(o for o in scene["objects"] if o["name"] == "Canvas")
     bx0, bx1 = (CANVAS[0] - BANNER[0]) / 2, (CANVAS[0] + BANNER[0]) / 2
     for top in canvas_["children"]:
@@ -328,11 +332,14 @@ def check_layout(scene):
         # keeps to the middle.
         modal = top["name"] in ("insufficientcash", "buyingdialogue")
         for o, ((x, y), (w, h)) in rects(top):
-            if o.get("prefab", "").endswith("button.json"):
-                assert w >= MIN_TOUCH and h >= MIN_TOUCH, "%s is too small to touch" % o["name"]
             if o is not top or not modal:
                 assert not (y < BANNER[1] and x < bx1 and x + w > bx0), \
                     "%s lies under the banner strip" % o["name"]
+
+
+def scene_name(scene):
+    holder = next(o for o in scene["objects"] if o["name"] == HOLDER)
+    return holder["components"][0]["class"]
 
 
 def write(scene, relative):

@@ -19,6 +19,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import build_levels as levels  # noqa: E402
+import phone_sizes  # noqa: E402
 import scene_parts  # noqa: E402
 
 ui, text, image, button, panel = levels.ui, levels.text, levels.image, levels.button, levels.panel
@@ -40,7 +41,7 @@ def hud():
     return [
         ui("TimeText", (0.5, 0), (0, 48), (220, 64), text("00:00", 48, "#ffffff", True),
            {"class": "Animator", "clip": "pulse", "enabled": False}),
-        ui("EarningText", (0, 0), (150, 48), (240, 56), text("$0", 38, "#ffd32a", True, shrink_to=16)),
+        ui("EarningText", (0, 0), (150, 48), (240, 56), text("$0", 38, "#ffd32a", True, shrink_to=22)),
         ui("joystick", (0, 1), (190, -190), (220, 220), {"class": "Image", "color": "#ffffff40",
                                                          "cornerRadius": 110},
            {"class": "Joystick", "radius": 90}, children=[knob], active=False),
@@ -62,11 +63,11 @@ def store_complete():
         ui("Message", (0.5, 0.5), (0, -30), (680, 120),
            text("You have shopped all twenty levels of the store. Well done!", 32)),
         button("HomeButton", "Home", (0.5, 1), (-240, -70), op("HomeButton"),
-               size=(210, 76), components=loads("Main Menu")),
+               size=(210, 90), components=loads("Main Menu")),
         button("LevelsButton", "Levels", (0.5, 1), (0, -70), op("LevelsButton"),
-               size=(210, 76), components=loads("Level Selection")),
+               size=(210, 90), components=loads("Level Selection")),
         button("PlayFromFirstLevel", "Play again", (0.5, 1), (240, -70),
-               op("PlayFromFirstLevel"), size=(210, 76), components=loads(SCENE_NAME)),
+               op("PlayFromFirstLevel"), size=(210, 90), components=loads(SCENE_NAME)),
     ])
 
 
@@ -106,7 +107,7 @@ def watch_ad_for_time():
     ad has loaded, when the ad behaviour gives it its press action."""
     path = "Canvas/timesupscreen/WatchAdButton"
     return button("WatchAdButton", "Watch an ad: +30 s", (0.5, 0.5), (0, 60), [],
-                  size=(380, 84), color="#e67e22",
+                  size=(380, 90), color="#e67e22",
                   components=[{"class": "RewardedAdsButton", "_showAdButton": path}],
                   **{"Button": {"interactable": False}, "Label:Text": {"fontSize": 30}})
 
@@ -209,6 +210,8 @@ def cover():
 
 
 def main():
+    for name, part in (("hud", hud()), ("panels", panels())):
+        phone_sizes.check(part, "the store's " + name)
     scene_parts.write(scene_parts.store_part("hud"), hud())
     scene_parts.write(scene_parts.store_part("panels"), panels())
     scene_parts.write(scene_parts.store_part("paid"), paid())

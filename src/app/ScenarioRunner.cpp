@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -163,9 +164,22 @@ Json ScenarioRunner::inspect(GameObject& o) {
   vec3 p = o.position(), s = o.localScale();
   j["position"] = {p.x, p.y, p.z};
   j["scale"] = {s.x, s.y, s.z};
-  if (o.get<RectTransform>()) {
+  if (const RectTransform* rt = o.get<RectTransform>()) {
     UiRect r = screenRect(o);  // canvas pixels: the screenshot's own at 1280x720
     j["rect"] = {r.min.x, r.min.y, r.max.x, r.max.y};
+    if (const Canvas* canvas = canvasOf(o)) {
+      // The same in the window's pixels, and a text's smallest drawn size there (one that
+      // shrinks to fit may reach its minFontSize): what a phone's screen shows.
+      const vec2 lo = canvasToWindow(world_, *canvas, r.min);
+      const vec2 hi = canvasToWindow(world_, *canvas, r.max);
+      j["windowRect"] = {lo.x, lo.y, hi.x, hi.y};
+      if (const Text* t = o.get<Text>()) {
+        const float scale = std::abs(rt->size.y) > 1e-4f ? std::abs(r.size().y / rt->size.y)
+                                                         : std::abs(o.lossyScale().y);
+        const float font = t->minFontSize > 0 ? std::min(t->fontSize, t->minFontSize) : t->fontSize;
+        j["windowFontSize"] = font * scale * canvasScale(world_, *canvas);
+      }
+    }
   }
   if (Text* t = o.get<Text>()) j["text"] = t->text;
   if (Button* b = o.get<Button>()) j["interactable"] = b->interactable;
@@ -334,6 +348,26 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
            throw Stop{2, "pointer takes down, move or up"};
          e.position = vec2(l.number(l.arg(1)), l.number(l.arg(2)));
          r.world_.input().pushPointer(e);
+         r.frame();
+       }},
+      {"screen", "screen WIDTH HEIGHT",
+       [](R& r, const Line& l) {
+         l.exactly(2);
+         const vec2 size(l.number(l.arg(0)), l.number(l.arg(1)));
+         if (!(size.x >= 16 && size.y >= 16 && size.x <= 8192 && size.y <= 8192))
+           throw Stop{2, "a screen is 16 to 8192 pixels each way"};
+         r.world_.setScreenSize(size);
+         r.frame();
+       }},
+      {"insets", "insets LEFT TOP RIGHT BOTTOM",
+       [](R& r, const Line& l) {
+         l.exactly(4);
+         vec4 inset(0.0f);
+         for (int i = 0; i < 4; ++i) {
+           inset[i] = float(l.number(l.arg(i)));
+           if (!(inset[i] >= 0 && inset[i] <= 4096)) throw Stop{2, "an inset is 0 to 4096 pixels"};
+         }
+         r.world_.setSafeInsets(inset);
          r.frame();
        }},
       {"joystick", "joystick X Y SECONDS",

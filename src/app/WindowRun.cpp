@@ -133,11 +133,6 @@ int runScreenshot(const AppOptions& options) {
     std::cerr << error << "\n";
     return 2;
   }
-  auto target = std::make_unique<OffscreenTarget>();
-  if (!target->create(kScreenshotSize, &error)) {
-    std::cerr << error << "\n";
-    return 2;
-  }
   GameSession session;
   // Pictures come out the same with or without a sound device.
   session.useServices(std::make_unique<PlatformServices>(
@@ -154,18 +149,25 @@ int runScreenshot(const AppOptions& options) {
     return 2;
   }
   int status = stepFixed(session, options);
+  // A script may have made the screen another size (a phone's, say): the picture is that.
+  const glm::ivec2 size(world.screenSize());
+  auto target = std::make_unique<OffscreenTarget>();
+  if (!target->create(size, &error)) {
+    std::cerr << error << "\n";
+    return 2;
+  }
   // Nothing is loaded after this: the parsed content kept for later loads makes room for
   // the frame, the run's highest point (about 4 MB).
   forgetParsedContent();
   target->bindForDrawing();
-  renderer->render(world, kScreenshotSize);
+  renderer->render(world, size);
   target->resolveForReading();
   // The renderer's part done, its pictures, meshes and shaders make room for the read-back
   // (about 3 MB); the picture in hand, the target and the context (the driver's compiled
   // shaders, the frame's binned triangles) go before the PNG is encoded, so the encoder's
   // buffers take what they held rather than adding to it (about 7 MB).
   renderer.reset();
-  const ScreenPicture picture = readScreen(kScreenshotSize);
+  const ScreenPicture picture = readScreen(size);
   target.reset();
   window.reset();
   if (!savePicture(options.screenshot, picture, &error)) {

@@ -13,7 +13,7 @@ SM_REGISTER(Canvas) {
 }
 
 SM_REGISTER(RectTransform) {
-  SM_FIELDS(c, anchor, pivot, position, size);
+  SM_FIELDS(c, anchor, pivot, position, size, fillScreen);
 }
 
 SM_REGISTER(Text) {
@@ -53,15 +53,23 @@ SM_REGISTER(SceneLoadAction) {
 namespace {
 constexpr vec2 kDefaultReference{1280.0f, 720.0f};
 
-// Scale and offset that fit the canvas into the window without cutting anything off.
+// Scale and offset that fit the canvas into the window's safe area without cutting
+// anything off. Insets that leave no room are ignored rather than shrinking it to nothing.
 void fit(const World& world, const Canvas& canvas, float* scale, vec2* offset) {
-  vec2 window = world.screenSize();
+  const vec2 screen = world.screenSize();
+  const vec4 inset = world.safeInsets();
+  vec2 origin(inset.x, inset.y);
+  vec2 window = screen - vec2(inset.x + inset.z, inset.y + inset.w);
+  if (!(window.x >= 1.0f && window.y >= 1.0f)) {
+    origin = vec2(0.0f);
+    window = screen;
+  }
   vec2 ref = glm::max(canvas.referenceSize, vec2(1e-3f));
   float s = window.y / ref.y;
   if (window.x * ref.y < ref.x * window.y) s = window.x / ref.x;  // narrower than the canvas
   if (!(s > 0.0f)) s = 1.0f;  // an empty window: keep conversions finite
   *scale = s;
-  *offset = (window - ref * s) * 0.5f;
+  *offset = origin + (window - ref * s) * 0.5f;
 }
 }  // namespace
 
@@ -86,7 +94,10 @@ UiRect screenRect(const GameObject& object) {
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const GameObject& o = **it;
     vec2 scale = parentScale * vec2(o.localScale());
-    if (const RectTransform* rt = o.get<RectTransform>()) {
+    if (const RectTransform* rt = o.get<RectTransform>(); rt && rt->fillScreen) {
+      // What it holds keeps to the canvas's own rectangle, inside the safe area.
+      if (&o == &object && canvas) rect = windowInCanvas(object.world(), *canvas);
+    } else if (rt) {
       vec2 pivotPoint = rect.min + rt->anchor * rect.size() + rt->position * parentScale;
       vec2 a = pivotPoint - rt->pivot * rt->size * scale;
       vec2 b = a + rt->size * scale;
@@ -102,6 +113,13 @@ float canvasScale(const World& world, const Canvas& canvas) {
   vec2 offset;
   fit(world, canvas, &s, &offset);
   return s;
+}
+
+UiRect windowInCanvas(const World& world, const Canvas& canvas) {
+  float s;
+  vec2 offset;
+  fit(world, canvas, &s, &offset);
+  return UiRect{-offset / s, (world.screenSize() - offset) / s};
 }
 
 vec2 windowToCanvas(const World& world, const Canvas& canvas, vec2 windowPixels) {

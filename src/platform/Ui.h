@@ -30,6 +30,10 @@ class RectTransform : public Component {
   vec2 pivot{0.5f, 0.5f};
   vec2 position{0.0f};
   vec2 size{100.0f, 100.0f};
+  // Covers the whole window whatever its shape and the safe area, anchor, position and size
+  // aside: the full-screen dims and backgrounds behind a panel. What it holds is laid out
+  // as if it were not there, in the canvas's own rectangle.
+  bool fillScreen = false;
 };
 
 struct UiRect {
@@ -44,10 +48,13 @@ struct UiRect {
 // The rectangle in canvas pixels, with every parent's placement and scale applied.
 UiRect screenRect(const GameObject& object);
 // Converts window pixels to canvas pixels of the canvas above `object` (letterboxed to
-// keep the reference aspect, matching the height).
+// keep the reference aspect, matching the height, inside the world's safe area).
 vec2 windowToCanvas(const World& world, const Canvas& canvas, vec2 windowPixels);
 vec2 canvasToWindow(const World& world, const Canvas& canvas, vec2 canvasPixels);
 float canvasScale(const World& world, const Canvas& canvas);  // window pixels per canvas pixel
+// The whole window in the canvas's pixels: wider or taller than its reference size where
+// the window's shape differs, and reaching past the safe area.
+UiRect windowInCanvas(const World& world, const Canvas& canvas);
 
 enum class TextAlign { Left, Center, Right };
 template <>

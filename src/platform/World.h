@@ -182,6 +182,10 @@ class World {
   void deliverLater(float seconds, std::function<void()> callback);
   vec2 screenSize() const { return screenSize_; }  // pixels of the window or the target
   void setScreenSize(vec2 s) { screenSize_ = s; }
+  // Window pixels at the left, top, right and bottom edges that a notch or rounded corners
+  // may cover; the canvases keep their content inside what is left (zero on a desktop).
+  vec4 safeInsets() const { return safeInsets_; }
+  void setSafeInsets(vec4 insets) { safeInsets_ = glm::max(insets, vec4(0.0f)); }
 
   // Delayed calls and routines (used through Component).
   void invoke(Component& owner, std::string_view op, float seconds);
@@ -212,6 +216,7 @@ class World {
   std::unique_ptr<Services> ownServices_;
   Services* services_;
   vec2 screenSize_;
+  vec4 safeInsets_{0.0f};
   Input input_;
   Tweens tweens_;
   std::unique_ptr<Physics> physics_;

@@ -382,13 +382,13 @@ TEST(AdStandInTest, BannerIsAStripAtTheTopOrBottomCentre) {
   rig.seconds(0.1);
   ASSERT_TRUE(rig.ads().bannerOnScreen());
   EXPECT_TRUE(rig.log.contains("banner shown: Banner_Android"));
-  EXPECT_EQ(strip().min, vec2(480, 0));
-  EXPECT_EQ(strip().max, vec2(800, 50));
+  EXPECT_EQ(strip().min, vec2(420, 0));
+  EXPECT_EQ(strip().max, vec2(860, 64));
   EXPECT_FALSE(rig.world->sceneHeld()) << "a banner plays beside the game";
 
   rig.ads().setBannerPosition(BannerPosition::BottomCenter);
-  EXPECT_EQ(strip().min, vec2(480, 670));
-  EXPECT_EQ(strip().max, vec2(800, 720));
+  EXPECT_EQ(strip().min, vec2(420, 656));
+  EXPECT_EQ(strip().max, vec2(860, 720));
 
   rig.ads().hideBanner();
   rig.frames(1);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Pointer.h"
 #include "platform/World.h"
 
 namespace sm {
@@ -139,6 +140,72 @@ TEST_F(UiTest, CanvasFitsTheWindowWithoutCuttingAnythingOff) {
     EXPECT_NEAR(back.x, 100, 1e-3f) << c.what;
     EXPECT_NEAR(back.y, 700, 1e-3f) << c.what;
   }
+}
+
+TEST_F(UiTest, CanvasKeepsInsideTheSafeAreaAndAFillCoversTheWholeWindow) {
+  GameObject& dim = element("Dim", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+  dim.get<RectTransform>()->fillScreen = true;
+  dim.add<Image>();
+  GameObject& corner = element("Corner", &dim, {0, 0}, {0, 0}, {0, 0}, {100, 100});
+  GameObject& middle = element("Middle", &dim, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+  struct Case {
+    const char* what;
+    vec2 window;
+    vec4 insets;  // left, top, right, bottom
+    float scale;
+    vec2 canvasTopLeft;
+  };
+  const Case cases[] = {
+      {"the smallest phone, no notch", {844, 390}, {0, 0, 0, 0}, 390.0f / 720, {75.3333f, 0}},
+      {"the phone with a notch at each side and a bar below",
+       {844, 390},
+       {47, 0, 47, 21},
+       369.0f / 720,
+       {94, 0}},
+      {"a notch on the left of a 16:9 screen narrows it",
+       {1280, 720},
+       {100, 0, 0, 0},
+       1180.0f / 1280,
+       {100, 28.125f}},
+      {"4:3, bars above and below", {1024, 768}, {0, 0, 0, 0}, 0.8f, {0, 96}},
+      {"insets that leave no room are ignored",
+       {844, 390},
+       {500, 0, 500, 0},
+       390.0f / 720,
+       {75.3333f, 0}},
+  };
+  for (const Case& c : cases) {
+    world.setScreenSize(c.window);
+    world.setSafeInsets(c.insets);
+    EXPECT_NEAR(canvasScale(world, *canvas), c.scale, 1e-5f) << c.what;
+    const vec2 topLeft = canvasToWindow(world, *canvas, vec2(0));
+    EXPECT_NEAR(topLeft.x, c.canvasTopLeft.x, 1e-3f) << c.what;
+    EXPECT_NEAR(topLeft.y, c.canvasTopLeft.y, 1e-3f) << c.what;
+    // The dim's rectangle reaches every edge of the window, past the insets.
+    const UiRect r = screenRect(dim);
+    const vec2 lo = canvasToWindow(world, *canvas, r.min),
+               hi = canvasToWindow(world, *canvas, r.max);
+    EXPECT_NEAR(lo.x, 0, 1e-2f) << c.what;
+    EXPECT_NEAR(lo.y, 0, 1e-2f) << c.what;
+    EXPECT_NEAR(hi.x, c.window.x, 1e-2f) << c.what;
+    EXPECT_NEAR(hi.y, c.window.y, 1e-2f) << c.what;
+    // A tap in a side or top strip lands on the dim, not on the game behind it.
+    EXPECT_EQ(uiElementAt(world, vec2(2, 2)), &dim) << c.what;
+    // What the dim holds keeps to the canvas, so inside the safe area.
+    expectRect(screenRect(corner), {0, 0}, {100, 100}, c.what);
+    expectRect(screenRect(middle), {590, 310}, {690, 410}, c.what);
+    const bool roomy = c.insets.x + c.insets.z < c.window.x;
+    const vec2 cornerAt = canvasToWindow(world, *canvas, vec2(0));
+    const vec2 farAt = canvasToWindow(world, *canvas, vec2(1280, 720));
+    if (roomy) {
+      EXPECT_GE(cornerAt.x, c.insets.x - 1e-3f) << c.what;
+      EXPECT_GE(cornerAt.y, c.insets.y - 1e-3f) << c.what;
+      EXPECT_LE(farAt.x, c.window.x - c.insets.z + 1e-3f) << c.what;
+      EXPECT_LE(farAt.y, c.window.y - c.insets.w + 1e-3f) << c.what;
+    }
+  }
+  world.setSafeInsets(vec4(-5, 0, 0, 0));
+  EXPECT_EQ(world.safeInsets(), vec4(0)) << "a negative inset is none";
 }
 
 // ---- Buttons ------------------------------------------------------------------------------

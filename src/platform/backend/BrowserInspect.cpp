@@ -3,6 +3,8 @@
 // game through real touches and read the outcome here, as a player would see it.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -24,7 +26,8 @@ std::string answer;  // kept until the next question, for the page to read
 extern "C" {
 
 // A JSON object for the object at `path`: {"found", "shown", "position": [x, y, z], and for
-// a UI object "rect": [left, top, right, bottom] in the page's CSS pixels}.
+// a UI object "rect": [left, top, right, bottom] in the page's CSS pixels, and for a text
+// "text" and "fontSize", the smallest CSS pixels its letters are drawn at}.
 EMSCRIPTEN_KEEPALIVE const char* sm_web_inspect(const char* path) {
   nlohmann::json j = {{"found", false}};
   GameObject* o = browserWorld ? browserWorld->find(path) : nullptr;
@@ -40,6 +43,16 @@ EMSCRIPTEN_KEEPALIVE const char* sm_web_inspect(const char* path) {
       const vec2 hi = canvasToWindow(*browserWorld, *canvas, r.max) / ratio;
       j["rect"] = {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::max(lo.x, hi.x),
                    std::max(lo.y, hi.y)};
+      if (const Text* t = o->get<Text>()) {
+        // The smallest the drawing may make it: a text that shrinks to fit can reach its
+        // minFontSize, with the parents' scale (a panel growing open) as the drawing takes it.
+        const RectTransform& rt = *o->get<RectTransform>();
+        const float scale = std::abs(rt.size.y) > 1e-4f ? std::abs(r.size().y / rt.size.y)
+                                                        : std::abs(o->lossyScale().y);
+        const float font = t->minFontSize > 0 ? std::min(t->fontSize, t->minFontSize) : t->fontSize;
+        j["fontSize"] = font * scale * canvasScale(*browserWorld, *canvas) / ratio;
+        j["text"] = t->text;
+      }
     }
   }
   answer = j.dump();

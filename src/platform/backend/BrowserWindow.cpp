@@ -47,6 +47,28 @@ EM_JS(void, exitFullscreenOrEnter, (), {
   else if (document.documentElement.requestFullscreen)
     document.documentElement.requestFullscreen().catch(function() {});
 });
+// The page's safe area in CSS pixels at one edge (0 left, 1 top, 2 right, 3 bottom): what a
+// notch or rounded corners may cover, read from env(safe-area-inset-*) on a probe element of
+// our own (the page's own markup may change). "?insets=L,T,R,B" in the address stands in
+// for a phone's, for tests on a desktop browser.
+EM_JS(double, safeAreaInset, (int edge), {
+  if (!Module.smSafeProbe) {
+    const forced = new URLSearchParams(location.search).get('insets');
+    Module.smForcedInsets = forced ? forced.split(',').map(Number) : null;
+    const p = document.createElement('div');
+    p.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;' +
+        'pointer-events:none;padding:env(safe-area-inset-top,0px) ' +
+        'env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) ' +
+        'env(safe-area-inset-left,0px)';
+    document.body.appendChild(p);
+    Module.smSafeProbe = p;
+  }
+  const f = Module.smForcedInsets;
+  if (f && f.length == 4 && f.every(isFinite)) return Math.max(0, f[edge]);
+  const style = getComputedStyle(Module.smSafeProbe);
+  const side = ['paddingLeft', 'paddingTop', 'paddingRight', 'paddingBottom'][edge];
+  return parseFloat(style[side]) || 0;
+});
 // clang-format on
 
 // Keys the page keeps for itself are let through; the game's own are not also scrolling or
@@ -314,6 +336,9 @@ bool BrowserWindow::pollEvents(World& world) {
   input.secondaryHeld = rightHeld_ || fingersDown_ >= 2;
   if (back_) input.backPressed = true;
   if (size_.x > 0 && size_.y > 0) world.setScreenSize(vec2(size_));
+  world.setSafeInsets(vec4(float(safeAreaInset(0)), float(safeAreaInset(1)),
+                           float(safeAreaInset(2)), float(safeAreaInset(3))) *
+                      scale);
   return true;
 }
 
