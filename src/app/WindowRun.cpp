@@ -43,6 +43,7 @@ class WindowGame {
     session_.useServices(std::make_unique<PlatformServices>(session_.log(), std::move(audio)));
     if (!session_.start(options_, error)) return false;
     if (!renderer_.init(session_.world().contentDir(), error)) return false;
+    if (options_.renderScale) renderer_.setSceneRatio(*options_.renderScale);
     last_ = Clock::now();
     return true;
   }
@@ -84,7 +85,7 @@ class WindowGame {
   void draw() {
     glm::ivec2 size = window_.drawableSize();
     if (size.x <= 0 || size.y <= 0 || window_.minimised()) return;
-    renderer_.render(session_.world(), size);
+    renderer_.render(session_.world(), size, window_.pixelRatio());
     window_.swap();
   }
 
@@ -150,6 +151,7 @@ int runScreenshot(const AppOptions& options) {
     std::cerr << error << "\n";
     return 2;
   }
+  if (options.renderScale) renderer->setSceneRatio(*options.renderScale);
   int status = stepFixed(session, options);
   // Nothing is loaded after this: the parsed content kept for later loads makes room for
   // the frame, the run's highest point (about 4 MB).
