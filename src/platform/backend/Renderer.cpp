@@ -645,7 +645,8 @@ void Renderer::render(const World& world, glm::ivec2 size, float pixelRatio) {
   GLint into = 0;
   glm::ivec2 scene = cameras.empty() ? size : sceneSize(size, pixelRatio, sceneRatio_);
   if (scene != size) {
-    const int samples = sceneSamples(scene, r.software, r.maxSamples);
+    const int samples = sceneSamples_ >= 0 ? std::min(sceneSamples_, int(r.maxSamples))
+                                           : sceneSamples(scene, r.software, r.maxSamples);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &into);
     if (r.bindScene(scene, samples)) {
       r.stats.sceneSamples = r.sceneTarget->samples();

@@ -54,12 +54,16 @@ class Renderer {
   void render(const World& world, glm::ivec2 size, float pixelRatio = 1.0f);
   // Pixels a CSS pixel the 3D view is drawn at most (kDefaultSceneRatio until set).
   void setSceneRatio(float ratio) { sceneRatio_ = ratio; }
+  // Samples of the capped 3D view's target whatever sceneSamples() says; -1 (the start):
+  // as it says. For measuring what smoothing costs.
+  void setSceneSamples(int samples) { sceneSamples_ = samples; }
   RenderStats stats() const;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   float sceneRatio_ = kDefaultSceneRatio;
+  int sceneSamples_ = -1;
 };
 
 // What the last frame drawn by any renderer showed: the page's questions read it.
