@@ -128,9 +128,8 @@ void cappedFrameLooksAsUncapped() {
   const std::vector<unsigned char> big = room.draw(kFrame, 2.0f);
   const RenderStats capped = room.renderer.stats();
   if (straight.scene != kScene || capped.scene != kScene || capped.frame != kFrame) {
-    std::fprintf(stderr, "drawn at %dx%d and %dx%d of %dx%d\n", straight.scene.x,
-                 straight.scene.y, capped.scene.x, capped.scene.y, capped.frame.x,
-                 capped.frame.y);
+    std::fprintf(stderr, "drawn at %dx%d and %dx%d of %dx%d\n", straight.scene.x, straight.scene.y,
+                 capped.scene.x, capped.scene.y, capped.frame.x, capped.frame.y);
     _exit(1);
   }
   // Every pixel of the scaled-up frame against the small one's under it, corners and edges
