@@ -24,7 +24,7 @@ precision mediump float;
 uniform sampler2D uScene;
 in highp vec2 vUv;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+void main() { fragColor = vec4(textureLod(uScene, vUv, 0.0).rgb, 1.0); }
 )";
 
 }  // namespace
