@@ -71,7 +71,7 @@ RenderStats lastFrameStats();
 
 // A framebuffer of its own, smoothed with multisampling where the driver has it and draws
 // on a GPU: screenshots and benchmarks draw the same pictures at the same size whatever the
-// window is.
+// window is, and the renderer draws a capped 3D view into one to scale it up.
 class OffscreenTarget {
  public:
   OffscreenTarget() = default;
