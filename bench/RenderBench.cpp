@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -82,12 +83,13 @@ struct Offscreen {
 
   // One frame drawn, resolved into the plain picture and read back: the read cannot
   // return before the frame is done. False with the GL error that came up.
-  bool drawFrame(std::string* why) {
-    target.bindForDrawing();
-    renderer.render(session.world(), {1280, 720});
-    target.resolveForReading();
+  bool drawFrame(std::string* why) { return drawFrame(target, 1.0f, why); }
+  bool drawFrame(sm::OffscreenTarget& into, float pixelRatio, std::string* why) {
+    into.bindForDrawing();
+    renderer.render(session.world(), into.size(), pixelRatio);
+    into.resolveForReading();
     unsigned char pixel[4];
-    glReadPixels(640, 360, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glReadPixels(into.size().x / 2, into.size().y / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     glFinish();
     benchmark::DoNotOptimize(pixel[0]);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
@@ -181,7 +183,53 @@ void BM_FirstStoreFrameWithItsPictures(benchmark::State& state) {
   }
 }
 
+// The store frame on a phone's 844x390 CSS pixels: at a pixel ratio of 1, and at 2.75 with
+// the 3D view capped at the given pixels a CSS pixel (arg 1, hundredths; 275 uncapped) and
+// scaled up, with or without smoothing its target (arg 2, samples; a software rasteriser
+// pays for them in full). The HUD is drawn at the full 2321x1073 either way.
+void BM_RenderPhoneStore(benchmark::State& state) {
+  Offscreen* s = scene();
+  if (!s->ok) {
+    state.SkipWithError(("no offscreen OpenGL ES 3.0 drawing: " + s->error).c_str());
+    return;
+  }
+  const float ratio = float(state.range(0)) / 100.0f;
+  const bool phone = state.range(0) > 0;
+  const float pixelRatio = phone ? 2.75f : 1.0f;
+  const glm::ivec2 size(std::lround(844 * pixelRatio), std::lround(390 * pixelRatio));
+  sm::OffscreenTarget into;
+  std::string why;
+  if (!into.create(size, &why, 0)) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  sm::World& world = s->session.world();
+  world.setScreenSize(sm::vec2(size));
+  s->renderer.setSceneRatio(phone ? ratio : sm::kDefaultSceneRatio);
+  s->renderer.setSceneSamples(int(state.range(1)));
+  if (s->drawFrame(into, pixelRatio, &why)) {
+    for (auto _ : state)
+      if (!s->drawFrame(into, pixelRatio, &why)) break;
+  }
+  if (!why.empty()) state.SkipWithError(why.c_str());
+  const sm::RenderStats stats = s->renderer.stats();
+  state.counters["scene_w"] = stats.scene.x;
+  state.counters["scene_h"] = stats.scene.y;
+  state.counters["samples"] = stats.sceneSamples;
+  s->renderer.setSceneRatio(sm::kDefaultSceneRatio);
+  s->renderer.setSceneSamples(-1);
+  world.setScreenSize({1280.0f, 720.0f});
+}
+
 BENCHMARK(BM_RenderStoreLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPhoneStore)
+    ->ArgNames({"ratio", "samples"})
+    ->Args({0, 0})
+    ->Args({100, 0})
+    ->Args({100, 4})
+    ->Args({150, 0})
+    ->Args({275, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderHudOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderHudOverBareRoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstStoreFrameWithItsPictures)->Unit(benchmark::kMillisecond);

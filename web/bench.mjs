@@ -1,6 +1,7 @@
 // The browser build beside the native one, in one run: the twenty-level headless autoplay,
 // and one drawn frame of the store at 1280x720 (Chromium's WebGL2 on its software renderer
-// against the native game's offscreen frame on Mesa's).
+// against the native game's offscreen frame on Mesa's); then the phone's store frame at DPR 1
+// and 2.75 (web/page_bench.mjs), failing when 2.75 costs more than 1.25 times 1.
 //   node web/bench.mjs SITE_DIR NATIVE_BUILD_DIR
 import { chromium } from "playwright-core";
 import { spawnSync } from "node:child_process";
@@ -8,6 +9,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { serve } from "./serve.mjs";
+import { kMostRatio, phoneFrames, phoneRows } from "./page_bench.mjs";
 
 const site = path.resolve(process.argv[2] || "build-web/site");
 const native = path.resolve(process.argv[3] || "build");
@@ -78,7 +80,14 @@ const n = nativeAutoplay(), w = await pageAutoplay();
 rows.push(["twenty levels autoplayed headless (wall seconds)", n.toFixed(1), w.toFixed(1), (w / n).toFixed(2)]);
 const nf = nativeFrame(), wf = await pageFrame();
 rows.push(["one drawn frame of the store, 1280x720 (ms, median)", nf.toFixed(1), wf.toFixed(1), (wf / nf).toFixed(2)]);
+const phone = await phoneFrames(base);
 server.close();
 fs.rmSync(tmp, { recursive: true, force: true });
 console.log("| benchmark | native | Chromium | ratio |\n| --- | --- | --- | --- |");
 for (const r of rows) console.log(`| ${r.join(" | ")} |`);
+console.log("\n| benchmark | Chromium |\n| --- | --- |");
+for (const r of phoneRows(phone)) console.log(`| ${r.join(" | ")} |`);
+if (phone.ratio > kMostRatio) {
+  console.error(`the frame at DPR 2.75 costs ${phone.ratio.toFixed(2)} times the frame at 1, more than ${kMostRatio}`);
+  process.exitCode = 1;
+}

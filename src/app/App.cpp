@@ -126,6 +126,15 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
   cli.add_option("--fps", fps, "Frames a second when stepped headless, 15 to 1000")
       ->check(kFinite)
       ->check(CLI::Range(15.0, 1000.0));
+  float renderScale = 1;
+  auto* renderScaleOpt =
+      cli.add_option(
+             "--render-scale", renderScale,
+             "Most pixels a CSS pixel (a window point) the 3D view is drawn at, 0.25 to 4 "
+             "(default 1): a high-density screen draws it at this and scales it up, the HUD "
+             "sharp at the screen's own")
+          ->check(kFinite)
+          ->check(CLI::Range(0.25, 4.0));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -196,6 +205,7 @@ std::optional<int> parseOptions(int argc, char** argv, AppOptions* out) {
     return usageError("--wrong-every is for --autoplay --scene \"", kCashierScene, "\"");
   }
   if (*secondsOpt) out->seconds = seconds;
+  if (*renderScaleOpt) out->renderScale = renderScale;
   out->frameSeconds = 1.0 / fps;
   if (*saveOpt && out->savePath.empty()) {
     return usageError("--save needs a file: an empty path would use the player's own progress");

@@ -28,9 +28,10 @@ struct AppOptions {
   std::string ads;          // the ad stand-in's mode over content/ads.json's; empty: the file's
   std::string review;       // the review stand-in's likewise
   bool fromLaunch = false;  // autoplay from the splash through the menus and the cart shop
-  std::optional<double> monkey;  // seconds of random player input before anything else
-  uint64_t seed = 1;             // the monkey's choices
-  bool invariants = false;       // check the game's invariants after every frame of play
+  std::optional<double> monkey;      // seconds of random player input before anything else
+  uint64_t seed = 1;                 // the monkey's choices
+  bool invariants = false;           // check the game's invariants after every frame of play
+  std::optional<float> renderScale;  // most pixels a CSS pixel of the 3D view; empty: default
 };
 
 // Parses the command line; returns an exit status to stop with, or nullopt to go on.

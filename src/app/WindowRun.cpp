@@ -43,6 +43,7 @@ class WindowGame {
     session_.useServices(std::make_unique<PlatformServices>(session_.log(), std::move(audio)));
     if (!session_.start(options_, error)) return false;
     if (!renderer_.init(session_.world().contentDir(), error)) return false;
+    if (options_.renderScale) renderer_.setSceneRatio(*options_.renderScale);
     last_ = Clock::now();
     return true;
   }
@@ -87,7 +88,7 @@ class WindowGame {
   void draw() {
     glm::ivec2 size = window_.drawableSize();
     if (size.x <= 0 || size.y <= 0 || window_.minimised()) return;
-    renderer_.render(session_.world(), size);
+    renderer_.render(session_.world(), size, window_.pixelRatio());
     window_.swap();
   }
 
@@ -148,6 +149,7 @@ int runScreenshot(const AppOptions& options) {
     std::cerr << error << "\n";
     return 2;
   }
+  if (options.renderScale) renderer->setSceneRatio(*options.renderScale);
   int status = stepFixed(session, options);
   // A script may have made the screen another size (a phone's, say): the picture is that.
   const glm::ivec2 size(world.screenSize());

@@ -75,6 +75,9 @@ TEST_F(CommandLine, BadValuesAreNamedAndStopTheStart) {
       // Below 15 frames a second the autoplay stalls.
       {"--headless --fps 14.9", "--fps"},
       {"--headless --fps 1", "--fps"},
+      {"--headless --render-scale nan", "--render-scale"},
+      {"--headless --render-scale 0", "--render-scale"},
+      {"--headless --render-scale 4.5", "--render-scale"},
       {"--headless --seconds nan", "--seconds"},
       {"--headless --seconds inf", "--seconds"},
       {"--headless --seconds 1e9", "--seconds"},

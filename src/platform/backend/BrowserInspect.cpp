@@ -1,6 +1,7 @@
 // What the page (and its tests) may ask the running game in the browser build: where an
-// object is and whether it is shown, and a saved value. The page's own tests drive the
-// game through real touches and read the outcome here, as a player would see it.
+// object is and whether it is shown, a saved value, the sizes the last frame was drawn at.
+// The page's own tests drive the game through real touches and read the outcome here, as a
+// player would see it.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "platform/backend/Renderer.h"
 
 namespace sm {
 
@@ -62,6 +64,17 @@ EMSCRIPTEN_KEEPALIVE const char* sm_web_inspect(const char* path) {
 // The saved value under `key` (0 when never written), or -1 before the game has started.
 EMSCRIPTEN_KEEPALIVE int sm_web_pref(const char* key) {
   return browserWorld ? browserWorld->prefs().getInt(key) : -1;
+}
+
+// The last frame drawn: {"frame": [w, h], the whole frame in pixels; "scene": [w, h], its
+// 3D view (smaller when capped and scaled up); "samples", the 3D view's smoothing}.
+EMSCRIPTEN_KEEPALIVE const char* sm_web_drawing() {
+  const RenderStats s = lastFrameStats();
+  answer = nlohmann::json{{"frame", {s.frame.x, s.frame.y}},
+                          {"scene", {s.scene.x, s.scene.y}},
+                          {"samples", s.sceneSamples}}
+               .dump();
+  return answer.c_str();
 }
 
 // The scene that is playing, "" before the game has started.

@@ -156,7 +156,10 @@ bool BrowserWindow::open(const WindowSetup& setup, std::string* error) {
   attrs.minorVersion = 0;
   attrs.alpha = false;
   attrs.depth = true;
-  attrs.antialias = true;
+  // The canvas's own smoothing at a phone's full pixel ratio costs more than the rest of
+  // the frame: the 3D view is smoothed in its capped target instead (Renderer), where that
+  // is cheap, and the HUD's edges are smooth as drawn.
+  attrs.antialias = false;
   // Kept after each frame so the page (and its tests) can take a picture of the canvas.
   attrs.preserveDrawingBuffer = true;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;

@@ -32,6 +32,8 @@ class BrowserWindow {
   void swap() {}  // the browser shows the frame when the animation frame returns
   // Drawing surface in pixels: the canvas's size on the page times the pixel ratio.
   glm::ivec2 drawableSize() const { return size_; }
+  // Drawing pixels a CSS pixel (1 while hidden at a fixed size).
+  float pixelRatio() const { return fixedSize_.x > 0 ? 1.0f : pixelRatio_; }
   bool minimised() const { return hidden_; }
   void toggleFullscreen();
 

@@ -3,6 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace sm::gl {
 
 namespace {
@@ -51,8 +55,27 @@ GLuint program(const char* vertexSource, const char* fragmentSource, const char*
   return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// WebGL names itself only ("WebKit WebGL"); the driver under it is behind an extension.
+// clang-format off
+EM_JS(int, unmaskedRenderer, (char* out, int room), {
+  const info = GLctx && GLctx.getExtension("WEBGL_debug_renderer_info");
+  const name = info ? String(GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL) || "") : "";
+  stringToUTF8(name, out, room);
+  return name.length;
+});
+// clang-format on
+#endif
+
 bool softwareRasteriser() {
+#ifdef __EMSCRIPTEN__
+  char unmasked[256] = {};
+  const char* r = unmaskedRenderer(unmasked, sizeof unmasked) > 0
+                      ? unmasked
+                      : reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+#else
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+#endif
   if (!r) return false;
   for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
     if (std::strstr(r, name)) return true;

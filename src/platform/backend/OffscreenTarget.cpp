@@ -6,23 +6,39 @@ namespace sm {
 
 OffscreenTarget::~OffscreenTarget() {
   GLuint fbos[] = {msFbo_, fbo_};
-  GLuint rbs[] = {msColor_, msDepth_, color_, depth_};
+  GLuint rbs[] = {msColor_, msDepth_, depth_};
   glDeleteFramebuffers(2, fbos);
-  glDeleteRenderbuffers(4, rbs);
+  glDeleteRenderbuffers(3, rbs);
+  glDeleteTextures(1, &color_);
 }
 
-bool OffscreenTarget::create(glm::ivec2 size, std::string* error) {
+bool OffscreenTarget::create(glm::ivec2 size, std::string* error, int samples) {
   size_ = size;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  int samples = gl::softwareRasteriser() ? 0 : std::min(4, int(maxSamples));
+  if (samples < 0) samples = gl::softwareRasteriser() ? 0 : 4;
+  samples = std::min(samples, int(maxSamples));
   auto makeFbo = [&](GLuint* fbo, GLuint* color, GLuint* depth, int n) {
     glGenFramebuffers(1, fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
-    glGenRenderbuffers(1, color);
-    glBindRenderbuffer(GL_RENDERBUFFER, *color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, size.x, size.y);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *color);
+    if (n > 0) {
+      glGenRenderbuffers(1, color);
+      glBindRenderbuffer(GL_RENDERBUFFER, *color);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, size.x, size.y);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *color);
+    } else {
+      // A texture, so a frame can draw the picture scaled (the capped 3D view).
+      glGenTextures(1, color);
+      glBindTexture(GL_TEXTURE_2D, *color);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *color, 0);
+    }
     glGenRenderbuffers(1, depth);
     glBindRenderbuffer(GL_RENDERBUFFER, *depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH24_STENCIL8, size.x, size.y);

@@ -87,6 +87,8 @@ Renderer::Impl::~Impl() {
   GLuint rbs[] = {iconColor, iconDepth};
   glDeleteFramebuffers(2, fbos);
   glDeleteRenderbuffers(2, rbs);
+  glDeleteProgram(upscaleProgram);
+  glDeleteVertexArrays(1, &upscaleVao);
 }
 
 bool Renderer::Impl::init(std::string* error) {
@@ -95,6 +97,8 @@ bool Renderer::Impl::init(std::string* error) {
   // back to the kernel each time, it is faulted in again page by page the next frame.
   if (gl::softwareRasteriser()) mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
+  software = gl::softwareRasteriser();
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   for (int k = 0; k < kMeshKinds; ++k) {
     MeshProgram& p = meshPrograms[k];
     p.id = gl::program(meshShader(MeshKind(k), false).c_str(),
@@ -621,22 +625,47 @@ bool Renderer::init(const std::filesystem::path& contentDir, std::string* error)
   return impl_->init(error);
 }
 
-void Renderer::render(const World& world, glm::ivec2 size) {
+namespace {
+RenderStats lastDrawn;
+}  // namespace
+
+RenderStats lastFrameStats() {
+  return lastDrawn;
+}
+
+void Renderer::render(const World& world, glm::ivec2 size, float pixelRatio) {
   Impl& r = *impl_;
   r.ui.preparePictures(world);
   r.stats = {};
-  glViewport(0, 0, size.x, size.y);
+  r.stats.frame = size;
   std::vector<Camera*> cameras = drawingCameras(world);
   vec3 eye = cameras.empty() ? vec3(0.0f) : cameras.front()->gameObject().position();
   if (Camera* main = mainCamera(world)) eye = main->gameObject().position();
   r.collect(world, eye);
+  GLint into = 0;
+  glm::ivec2 scene = cameras.empty() ? size : sceneSize(size, pixelRatio, sceneRatio_);
+  if (scene != size) {
+    const int samples = sceneSamples_ >= 0 ? std::min(sceneSamples_, int(r.maxSamples))
+                                           : sceneSamples(scene, r.software, r.maxSamples);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &into);
+    if (r.bindScene(scene, samples)) {
+      r.stats.sceneSamples = r.sceneTarget->samples();
+    } else {
+      scene = size;  // no target to be had at that size: drawn straight, as uncapped
+      glBindFramebuffer(GL_FRAMEBUFFER, GLuint(into));
+    }
+  }
+  r.stats.scene = scene;
+  glViewport(0, 0, scene.x, scene.y);
   if (cameras.empty()) {
     glClearColor(0.09f, 0.11f, 0.16f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (const Camera* cam : cameras) r.drawCamera(*cam, size);
+  for (const Camera* cam : cameras) r.drawCamera(*cam, scene);
+  if (scene != size) r.upscale(GLuint(into), size);
   r.ui.draw(world, size);
-  r.stats.drawCalls += r.ui.drawCalls();
+  r.stats.drawCalls += r.ui.drawCalls() + (scene != size ? 1 : 0);
+  lastDrawn = r.stats;
 }
 
 RenderStats Renderer::stats() const {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -137,6 +138,10 @@ struct Renderer::Impl {
   void drawRange(int batch, size_t first, size_t count);
   void drawBatches(const glm::mat4& viewProj, vec3 eye, bool withBlobs);
   bool paintIcon(const std::string& model, GLuint texture, glm::ivec2 at);
+  // The capped 3D view's target, made (again) when the view's size or samples change; bound.
+  bool bindScene(glm::ivec2 scene, int samples);
+  // The capped 3D view, resolved, over the whole of `frame` (the framebuffer `into`).
+  void upscale(GLuint into, glm::ivec2 frame);
 
   ModelLibrary models;
   std::set<std::string> reportedModels;
@@ -191,6 +196,10 @@ struct Renderer::Impl {
   // Model icons are drawn at twice their size and halved into the atlas: smooth edges
   // without a multisampled target.
   GLuint iconFbo = 0, iconColor = 0, iconDepth = 0, atlasFbo = 0;
+  std::unique_ptr<OffscreenTarget> sceneTarget;
+  bool software = false;  // the context draws on the CPU, where smoothing costs a frame's fill
+  GLint maxSamples = 0;
+  GLuint upscaleProgram = 0, upscaleVao = 0;
 };
 
 }  // namespace sm

@@ -118,6 +118,13 @@ glm::ivec2 Window::drawableSize() const {
   return {w, h};
 }
 
+float Window::pixelRatio() const {
+  int ww = 0, wh = 0;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  const glm::ivec2 d = drawableSize();
+  return ww > 0 && d.x > 0 ? float(d.x) / float(ww) : 1.0f;
+}
+
 vec2 Window::toDrawable(float x, float y) const {
   int ww = 1, wh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);

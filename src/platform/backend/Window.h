@@ -42,6 +42,8 @@ class Window {
   void swap();
   // Drawing surface in pixels (differs from the window's size on high-density screens).
   glm::ivec2 drawableSize() const;
+  // Drawing pixels a window point (2 on many high-density screens).
+  float pixelRatio() const;
   bool minimised() const { return minimised_; }
   void toggleFullscreen();
 
