@@ -1,7 +1,8 @@
 // Finishes the site scripts/web.sh has copied together: names its version by a hash of
 // the files' contents, writes that version and the files' sizes and hashes into the page and
-// into the service worker's own text (so the browser's check of sw.js is the check for a new
-// deploy), and writes brotli and gzip copies beside every file worth compressing.
+// into the service worker's own text (so a new deploy changes sw.js, which is what the
+// browser checks), writes version.json (what the page checks), and writes brotli and gzip
+// copies beside every file worth compressing.
 //   node web/site.mjs SITE_DIR
 // Prints the download's size as a host serving the brotli copies sends it.
 import { createHash } from "node:crypto";
@@ -37,6 +38,8 @@ export function finish(site) {
     `// Written by web/site.mjs: this deploy's version and its files' SHA-256.\n` +
     `const BUILD = ${JSON.stringify({ version, files }, null, 1)};\n${worker}`);
 
+  // What the page asks the host for at each start, to find a new deploy.
+  fs.writeFileSync(path.join(site, "version.json"), JSON.stringify({ version }) + "\n");
   for (const f of fs.readdirSync(site))
     if (f.endsWith(".br") || f.endsWith(".gz")) fs.rmSync(path.join(site, f));
   let download = 0;
