@@ -1,8 +1,9 @@
 // The page's service worker: the game kept in a cache of its own version, so the page starts
-// and plays offline after its first visit. A deploy changes BUILD above, which is how the
-// browser's check of this file finds it: the new version is installed whole into a new cache,
-// each file checked against its hash (an old copy from the HTTP cache, or a host caught half
-// way through a deploy, fails the install and the old version stays), then takes over. A page
+// and plays offline after its first visit. BUILD, written above this by web/site.mjs, names
+// the version and each file's hash; a deploy changes it, which is how the browser's check of
+// this file finds the deploy. The new version is installed whole into a new cache, each file
+// checked against its hash (an old copy from the HTTP cache, or a host caught half way
+// through a deploy, fails the install and the old version stays), then takes over. A page
 // started on the old version is served the old files to the end (each page is served by the
 // version it runs), and an old cache goes once no open page runs that version.
 "use strict";
@@ -87,6 +88,8 @@ async function versionFor(clientId) {
   return pageVersion.get(clientId);
 }
 
+// From the page's version's cache; a page whose version is gone (the browser cleared it) is
+// handed this one's, the nearest there is.
 async function answer(request, name, version) {
   const key = PREFIX + version;
   const cache = await caches.open((await caches.has(key)) ? key : CACHE);
