@@ -27,13 +27,15 @@ export function finish(site) {
   const read = (name) => fs.readFileSync(path.join(site, name));
   const page = read("index.html").toString("utf8");
   if (!page.includes(placeholder)) throw new Error(`${site}/index.html has no ${placeholder}: copy web/index.html`);
-  // The version: every cached file's hash, the page's as it is before it carries the version.
+  // The version: every cached file's hash, the page's as it is before it carries the version,
+  // and the worker's own code (a new worker never rewrites a cache a page is served from).
+  const worker = fs.readFileSync(path.join(here, "sw.js"), "utf8");
   const hashes = Object.fromEntries(cached.map((n) => [n, sha256(read(n))]));
-  const version = sha256(cached.map((n) => `${n} ${hashes[n]}\n`).join("")).slice(0, 16);
+  hashes["sw.js"] = sha256(worker);
+  const version = sha256(Object.keys(hashes).map((n) => `${n} ${hashes[n]}\n`).join("")).slice(0, 16);
   const sizes = Object.fromEntries(counted.map((n) => [n, read(n).length]));
   fs.writeFileSync(path.join(site, "index.html"), page.replace(placeholder, JSON.stringify({ version, sizes })));
   const files = Object.fromEntries(cached.map((n) => [n, sha256(read(n))]));
-  const worker = fs.readFileSync(path.join(here, "sw.js"), "utf8");
   fs.writeFileSync(path.join(site, "sw.js"),
     `// Written by web/site.mjs: this deploy's version and its files' SHA-256.\n` +
     `const BUILD = ${JSON.stringify({ version, files }, null, 1)};\n${worker}`);
