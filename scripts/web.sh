@@ -39,20 +39,18 @@ if [ ! -f build-web/build.ninja ]; then
 fi
 cmake --build build-web -j 3
 
-# The site: the page, the game, the navigation module, gzip copies of the large files.
+# The site: the page with its manifest and icons (made from the game's pictures), the game,
+# the navigation module; then web/site.mjs versions it by content hash, writes the service
+# worker and the brotli and gzip copies.
 site=build-web/site
+rm -rf "$site"
 mkdir -p "$site"
-cp web/index.html "$site/"
+cp web/index.html web/manifest.webmanifest "$site/"
+python3 web/make_icons.py content "$site"
 cp build-web/supermarket.js build-web/supermarket.wasm build-web/supermarket.data "$site/"
 cp web/node_modules/@recast-navigation/wasm/dist/recast-navigation.wasm.js \
   web/node_modules/@recast-navigation/wasm/dist/recast-navigation.wasm.wasm "$site/"
-total=0
-for f in supermarket.wasm supermarket.data supermarket.js recast-navigation.wasm.wasm \
-  recast-navigation.wasm.js; do
-  gzip -9 -n -c "$site/$f" >"$site/$f.gz"
-  total=$((total + $(stat -c %s "$site/$f.gz")))
-done
-echo "web game in $site: $((total / 1024)) KiB to download, compressed"
+node web/site.mjs "$site"
 
 if [ "$serve" = 1 ]; then
   echo "serving http://127.0.0.1:$port/ (Ctrl-C stops)"
