@@ -184,7 +184,7 @@ bool Window::pollEvents(World& world) {
   }
   float len = glm::length(stick);
   input.stick = len > 1.0f ? stick / len : stick;
-  input.secondaryHeld = rightHeld_ || fingersDown_ >= 2;
+  input.secondaryHeld = rightHeld_;
   if (back_) input.backPressed = true;
   glm::ivec2 size = drawableSize();
   if (size.x > 0 && size.y > 0) world.setScreenSize(vec2(size));
@@ -257,25 +257,20 @@ void Window::handle(const SDL_Event& e, World& world) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
+      // Every finger its own pointer. SDL names no cancel: a finger the system takes away
+      // comes up as a lift.
       glm::ivec2 size = drawableSize();
       vec2 p(e.tfinger.x * size.x, e.tfinger.y * size.y);  // fingers come as 0..1
-      long long id = static_cast<long long>(e.tfinger.fingerId);
+      const long long finger = static_cast<long long>(e.tfinger.fingerId);
+      PointerEvent pe{PointerEvent::Kind::Move, p, fingers_.find(finger), true};
       if (e.type == SDL_FINGERDOWN) {
-        ++fingersDown_;
-        if (finger_ < 0) {
-          finger_ = id;
-          input.pushPointer({PointerEvent::Kind::Down, p});
-        }
+        pe.kind = PointerEvent::Kind::Down;
+        pe.pointer = fingers_.down(finger);
       } else if (e.type == SDL_FINGERUP) {
-        fingersDown_ = std::max(0, fingersDown_ - 1);
-        if (id == finger_) {
-          finger_ = -1;
-          input.pushPointer({PointerEvent::Kind::Up, p});
-        }
-      } else if (id == finger_) {
-        input.pointerDelta += vec2(e.tfinger.dx * size.x, -e.tfinger.dy * size.y);
-        input.pushPointer({PointerEvent::Kind::Move, p});
+        pe.kind = PointerEvent::Kind::Up;
+        pe.pointer = fingers_.up(finger);
       }
+      if (pe.pointer >= 0) input.pushPointer(pe);
       break;
     }
     case SDL_CONTROLLERDEVICEADDED:
