@@ -1,0 +1,88 @@
+// The desktop window's touch screen: every finger its own pointer, with small ids. SDL's
+// events are pushed into its queue as a touch screen would send them. Each case opens its
+// window in a child process (see DrawInChild).
+#include "platform/backend/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/World.h"
+#include "support/DrawInChild.h"
+
+namespace sm {
+namespace {
+
+void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.type = type;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  SDL_PushEvent(&e);
+}
+
+const PointerState* pointer(const World& world, int id) {
+  for (const PointerState& p : world.input().pointers())
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+void fingersAreEachTheirOwnPointer() {
+  Log log;
+  log.setEcho(false);
+  std::unique_ptr<SaveStore> save = SaveStore::openInMemory();
+  World world{{"", save.get(), &log, nullptr}};
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  Window window;
+  WindowSetup setup;
+  setup.hidden = true;
+  setup.vsync = false;
+  setup.width = 400;
+  setup.height = 200;
+  std::string error;
+  if (!window.open(setup, &error)) _exit(test::kNoOffscreenGl);
+  const vec2 size(window.drawableSize());
+  auto frame = [&] {
+    window.pollEvents(world);
+    world.step(1.0f / 60);
+  };
+
+  pushFinger(SDL_FINGERDOWN, 7001, 0.25f, 0.5f);
+  pushFinger(SDL_FINGERDOWN, 42, 0.75f, 0.5f);
+  frame();
+  ASSERT_NE(pointer(world, 1), nullptr);
+  ASSERT_NE(pointer(world, 2), nullptr);
+  EXPECT_TRUE(pointer(world, 1)->held && pointer(world, 1)->finger);
+  EXPECT_EQ(pointer(world, 2)->position, size * vec2(0.75f, 0.5f));
+  EXPECT_FALSE(world.input().secondaryHeld);  // two fingers are not the right button
+
+  pushFinger(SDL_FINGERMOTION, 42, 0.5f, 0.25f);
+  pushFinger(SDL_FINGERUP, 7001, 0.25f, 0.5f);
+  pushFinger(SDL_FINGERMOTION, 7001, 0.1f, 0.1f);  // lifted: nothing
+  frame();
+  EXPECT_EQ(pointer(world, 1), nullptr);
+  EXPECT_EQ(pointer(world, 2)->position, size * vec2(0.5f, 0.25f));
+  EXPECT_TRUE(pointer(world, 2)->held);
+
+  pushFinger(SDL_FINGERDOWN, 9, 0.1f, 0.1f);  // the freed small id again
+  frame();
+  ASSERT_NE(pointer(world, 1), nullptr);
+  EXPECT_EQ(pointer(world, 1)->position, size * vec2(0.1f, 0.1f));
+  pushFinger(SDL_FINGERUP, 9, 0.1f, 0.1f);
+  pushFinger(SDL_FINGERUP, 42, 0.5f, 0.25f);
+  frame();
+  EXPECT_FALSE(world.input().pointerHeld());
+}
+
+TEST(Window, EveryFingerIsItsOwnPointer) {
+  test::drawInChild(&fingersAreEachTheirOwnPointer);
+}
+
+}  // namespace
+}  // namespace sm
