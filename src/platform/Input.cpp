@@ -25,6 +25,13 @@ int FingerIds::up(long long finger) {
   return id;
 }
 
+std::vector<int> FingerIds::takeAll() {
+  std::vector<int> ids;
+  for (const Slot& s : fingers_) ids.push_back(s.id);
+  fingers_.clear();
+  return ids;
+}
+
 bool Input::pointerHeld() const {
   return std::any_of(pointers_.begin(), pointers_.end(),
                      [](const PointerState& p) { return p.held; });

@@ -17,7 +17,10 @@ namespace sm {
 inline constexpr int kMousePointer = 0;
 
 struct PointerEvent {
-  enum class Kind { Down, Move, Up };
+  // Cancel: the finger was taken away (the browser's own gesture, the window lost): its press
+  // ends as at a lift where the finger last was (the event's position is not read), but
+  // nothing clicks.
+  enum class Kind { Down, Move, Up, Cancel };
   Kind kind = Kind::Down;
   vec2 position{0.0f};
   int pointer = kMousePointer;  // which pointer: the mouse, or a finger's small id
@@ -44,6 +47,7 @@ class FingerIds {
   int down(long long finger);        // the finger's pointer id, taken now if new
   int find(long long finger) const;  // the finger's pointer id; -1 if it is not down
   int up(long long finger);          // the finger's pointer id, freed; -1 if it was not down
+  std::vector<int> takeAll();        // the pointer ids of every finger down, all freed
   size_t count() const { return fingers_.size(); }
 
  private:

@@ -189,7 +189,7 @@ void World::Engine::pressPointer(int pointer) {
   p->looking = p->finger;
 }
 
-void World::Engine::liftPointer(int pointer) {
+void World::Engine::liftPointer(int pointer, bool click) {
   Input& input = world.input_;
   PointerState* p = input.state(pointer);
   if (!p) return;
@@ -206,7 +206,7 @@ void World::Engine::liftPointer(int pointer) {
   if (p->finger)
     std::erase_if(input.pointers_, [&](const PointerState& s) { return s.id == pointer; });
   // A button clicks when the finger lifts over the button it went down on.
-  if (GameObject* pressed = world.get(pressedButton)) {
+  if (GameObject* pressed = click ? world.get(pressedButton) : nullptr) {
     GameObject* ui = uiElementAt(world, at);
     Button* under = ui ? inSelfOrParents<Button>(ui) : nullptr;
     if (under && &under->gameObject() == pressed) under->press();
@@ -222,9 +222,9 @@ void World::Engine::processPointer() {
     input.queue_.pop_front();
     PointerState* p = input.state(e.pointer);
     if (!p) {
-      // A lift of a press never seen, or a finger moving that is not down, is nothing; the
-      // mouse is there once it moves, pressed or not.
-      if (e.kind == PointerEvent::Kind::Up || (e.kind == PointerEvent::Kind::Move && e.finger))
+      // A lift or cancel of a press never seen, or a finger moving that is not down, is
+      // nothing; the mouse is there once it moves, pressed or not.
+      if (e.kind != PointerEvent::Kind::Down && (e.kind != PointerEvent::Kind::Move || e.finger))
         continue;
       p = &input.pointers_.emplace_back();
       p->id = e.pointer;
@@ -232,7 +232,7 @@ void World::Engine::processPointer() {
       p->finger = e.finger;
     }
     const vec2 moved = e.position - p->position;
-    p->position = e.position;
+    if (e.kind != PointerEvent::Kind::Cancel) p->position = e.position;
     switch (e.kind) {
       case PointerEvent::Kind::Down: {
         // A press whose lift was lost ends before the new one starts.
@@ -255,7 +255,10 @@ void World::Engine::processPointer() {
           if (Joystick* stick = j->get<Joystick>()) updateJoystickDrag(world, *stick, e.position);
         break;
       case PointerEvent::Kind::Up:
-        liftPointer(e.pointer);
+        liftPointer(e.pointer, true);
+        break;
+      case PointerEvent::Kind::Cancel:
+        liftPointer(e.pointer, false);
         break;
     }
     input.pointer_ = leadingPosition(input.pointers_, e.position);

@@ -105,8 +105,9 @@ class World::Engine {
   void letGoOfPointer();             // every pointer's press (the scene is held)
   void letGoOfPointer(int pointer);  // one pointer's press, its good told it was let go
   void pressPointer(int pointer);    // what is under a pointer just down takes it
-  void liftPointer(int pointer);     // a pointer's lift: a click, a release, a finger gone
-  void letGoOfPointerBelowPanel();   // a press under way that a holding panel came over
+  // A pointer's lift: a click (unless `click` is false: a cancel), a release, a finger gone.
+  void liftPointer(int pointer, bool click);
+  void letGoOfPointerBelowPanel();  // a press under way that a holding panel came over
   bool onOverlay(const GameObject& object) const;
   void removeNow(GameObject& o);
   void unlinkComponent(Component& c);

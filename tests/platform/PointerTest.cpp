@@ -272,6 +272,30 @@ TEST_F(PointerTest, ALiftOverAnotherFingersButtonDoesNotClickIt) {
   EXPECT_EQ(otherClicks, 1);
 }
 
+// A finger the browser or the system took away ends its press where it last was: the stick
+// and the good let go (the good told at that place), and the button under it not clicked.
+TEST_F(PointerTest, ACancelledFingerLetsGoAndClicksNothing) {
+  using K = sm::PointerEvent::Kind;
+  sm::Joystick* stick = addStick();
+  const sm::vec2 stickAt = windowCentre(stick->gameObject());
+  const sm::vec2 good = w->screenSize() * 0.5f;
+  finger(K::Down, 1, stickAt + sm::vec2(30, 0));
+  finger(K::Down, 2, windowCentre(*button));
+  finger(K::Down, 3, good);
+  finger(K::Move, 3, good + sm::vec2(10, 0));
+  w->input().pushPointer({K::Cancel, {}, 1, true});
+  w->input().pushPointer({K::Cancel, {}, 2, true});
+  w->input().pushPointer({K::Cancel, {}, 3, true});
+  w.frames(1);
+  EXPECT_EQ(stick->value(), sm::vec2(0.0f));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(touches.back(), "up");
+  EXPECT_EQ(dragsAt.back(), good + sm::vec2(10, 0));
+  EXPECT_FALSE(w->input().pointerHeld());
+  finger(K::Up, 2, windowCentre(*button));  // a late lift of a cancelled finger: nothing
+  EXPECT_EQ(clicks, 0);
+}
+
 // The view turns by a finger that went down where nothing answers; not by one on the stick,
 // a button or a good, and not by the mouse, which keeps its right button for it.
 TEST_F(PointerTest, AFingerOnNothingTurnsTheView) {
@@ -317,6 +341,9 @@ TEST(FingerIds, FingersTakeTheSmallestFreePointerIds) {
   EXPECT_EQ(ids.find(-7), 2);
   EXPECT_EQ(ids.up(5), -1);  // a lift never started (a cancel after a lift)
   EXPECT_EQ(ids.count(), 2u);
+  EXPECT_EQ(ids.takeAll(), (std::vector<int>{2, 1}));  // the window lost: every finger goes
+  EXPECT_EQ(ids.count(), 0u);
+  EXPECT_EQ(ids.down(5), 1);
 }
 
 }  // namespace

@@ -85,9 +85,10 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
   auto* w = static_cast<BrowserWindow*>(user);
   const int kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? 0
                    : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? 1
-                                                        : 2;
+                   : type == EMSCRIPTEN_EVENT_TOUCHEND  ? 2
+                                                        : 3;
   // Every finger that changed, each its own pointer; a cancel (the browser took the touch
-  // for a gesture of its own) is a lift.
+  // for a gesture of its own) ends its press as a lift does, clicking nothing.
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
@@ -182,10 +183,8 @@ void BrowserWindow::keyHeld(const std::string& code, bool down) {
 
 void BrowserWindow::touch(long long id, int kind, vec2 position) {
   using Kind = Event::Kind;
-  Event e{kind == 0   ? Kind::PointerDown
-          : kind == 1 ? Kind::PointerMove
-                      : Kind::PointerUp,
-          position};
+  const Kind kinds[] = {Kind::PointerDown, Kind::PointerMove, Kind::PointerUp, Kind::PointerCancel};
+  Event e{kinds[std::clamp(kind, 0, 3)], position};
   e.pointer = kind == 0 ? fingers_.down(id) : kind == 1 ? fingers_.find(id) : fingers_.up(id);
   e.finger = true;
   if (e.pointer >= 0) record(std::move(e));
@@ -243,11 +242,13 @@ bool BrowserWindow::pollEvents(World& world) {
     switch (e.kind) {
       case Event::Kind::PointerDown:
       case Event::Kind::PointerMove:
-      case Event::Kind::PointerUp: {
+      case Event::Kind::PointerUp:
+      case Event::Kind::PointerCancel: {
         const vec2 p = e.position * scale;
         const auto kind = e.kind == Event::Kind::PointerDown   ? PointerEvent::Kind::Down
                           : e.kind == Event::Kind::PointerMove ? PointerEvent::Kind::Move
-                                                               : PointerEvent::Kind::Up;
+                          : e.kind == Event::Kind::PointerUp   ? PointerEvent::Kind::Up
+                                                               : PointerEvent::Kind::Cancel;
         if (!e.finger) {
           // The mouse's own motion (a finger's view drag the world measures itself).
           if (e.kind == Event::Kind::PointerMove)

@@ -43,7 +43,16 @@ class BrowserWindow {
 
   // What the page's event handlers record between frames (public for those handlers).
   struct Event {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Key, Back, Secondary, Hidden };
+    enum class Kind {
+      PointerDown,
+      PointerMove,
+      PointerUp,
+      PointerCancel,
+      Key,
+      Back,
+      Secondary,
+      Hidden
+    };
     Kind kind;
     vec2 position{0.0f};          // CSS pixels on the canvas, for pointer events
     std::string key;              // the key's name in Input::keysPressed, for Key
@@ -54,7 +63,7 @@ class BrowserWindow {
   void record(Event e) { events_.push_back(std::move(e)); }
   void keyHeld(const std::string& code, bool down);
   // Touch: every finger is its own pointer.
-  void touch(long long id, int kind, vec2 position);  // kind: 0 start, 1 move, 2 end
+  void touch(long long id, int kind, vec2 position);  // kind: 0 start, 1 move, 2 end, 3 cancel
 
  private:
   void resize();

@@ -191,12 +191,19 @@ bool Window::pollEvents(World& world) {
   return open;
 }
 
+// A window put away may never hear its fingers lift: what they held must not stay held (a
+// stick that walks on by itself).
+void Window::cancelFingers(Input& input) {
+  for (int id : fingers_.takeAll()) input.pushPointer({PointerEvent::Kind::Cancel, {}, id, true});
+}
+
 void Window::handle(const SDL_Event& e, World& world) {
   Input& input = world.input();
   switch (e.type) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
+          cancelFingers(input);
           minimised_ = true;
           setFocus(false);
           break;
@@ -206,6 +213,7 @@ void Window::handle(const SDL_Event& e, World& world) {
           minimised_ = false;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          cancelFingers(input);
           setFocus(false);
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:

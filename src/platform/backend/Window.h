@@ -54,6 +54,7 @@ class Window {
 
  private:
   void handle(const SDL_Event& e, World& world);
+  void cancelFingers(Input& input);
   vec2 toDrawable(float windowX, float windowY) const;
   void setFocus(bool on);
   void openController(int deviceIndex);

@@ -74,10 +74,18 @@ void fingersAreEachTheirOwnPointer() {
   frame();
   ASSERT_NE(pointer(world, 1), nullptr);
   EXPECT_EQ(pointer(world, 1)->position, size * vec2(0.1f, 0.1f));
-  pushFinger(SDL_FINGERUP, 9, 0.1f, 0.1f);
-  pushFinger(SDL_FINGERUP, 42, 0.5f, 0.25f);
+
+  // The window put away: the fingers down are let go, their lifts never come.
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&lost);
   frame();
   EXPECT_FALSE(world.input().pointerHeld());
+  EXPECT_TRUE(world.input().pointers().empty());
+  pushFinger(SDL_FINGERDOWN, 77, 0.5f, 0.5f);
+  frame();
+  EXPECT_NE(pointer(world, 1), nullptr);
 }
 
 TEST(Window, EveryFingerIsItsOwnPointer) {
