@@ -14,6 +14,8 @@ async function touchScreen(page) {
     move: (id, p) => (down.set(id, p), send("touchMove", [...down.keys()])),
     // A touchEnd lifts the fingers it names, the others stay down.
     up: async (id) => (await send("touchEnd", [id]), down.delete(id)),
+    // The browser takes every finger for a gesture of its own.
+    cancel: async () => (await cdp.send("Input.dispatchTouchEvent", { type: "touchCancel", touchPoints: [] }), down.clear()),
   };
 }
 
@@ -88,6 +90,29 @@ export default function ({ phone, newProfile, openPage, inspect, until, shownRec
         if (!(walked > 0.2)) throw new Error(`the player walked ${walked.toFixed(2)} m while the good was picked up`);
         if (!lines.some((l) => l.includes("indicator count is 1")))
           throw new Error(`no pick-up in the log:\n${lines.slice(-6).join("\n")}`);
+      } finally {
+        await context.close();
+      }
+    }],
+    ["a finger on the joystick that the browser cancels lets the stick go: the player stops", async () => {
+      const { context, page } = await openPage(newProfile(), phone, storeArgs(2));
+      try {
+        await storeStarted(page);
+        await tap(page, "OkObjectiveButton");
+        await until("the objective panel to close", async () => !(await inspect(page, "Objectivescreen")).shown);
+        const fingers = await touchScreen(page);
+        const stick = await shownRect(page, "joystick");
+        const start = (await inspect(page, "Player")).position;
+        await fingers.down(1, stick);
+        await fingers.move(1, { x: stick.x, y: stick.y - 40 });
+        await until("the player to walk", async () => flat((await inspect(page, "Player")).position, start) > 0.5);
+        await fingers.cancel();
+        await pause(300);
+        const stopped = (await inspect(page, "Player")).position;
+        await pause(700);
+        const later = (await inspect(page, "Player")).position;
+        if (flat(later, stopped) > 0.05)
+          throw new Error(`the player walked ${flat(later, stopped).toFixed(2)} m after the cancel`);
       } finally {
         await context.close();
       }
