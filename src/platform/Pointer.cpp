@@ -233,6 +233,7 @@ void World::Engine::processPointer() {
     }
     const vec2 moved = e.position - p->position;
     if (e.kind != PointerEvent::Kind::Cancel) p->position = e.position;
+    const vec2 where = p->position;
     switch (e.kind) {
       case PointerEvent::Kind::Down: {
         // A press whose lift was lost ends before the new one starts.
@@ -261,13 +262,14 @@ void World::Engine::processPointer() {
         liftPointer(e.pointer, false);
         break;
     }
-    input.pointer_ = leadingPosition(input.pointers_, e.position);
+    input.pointer_ = leadingPosition(input.pointers_, where);
   }
-  std::vector<std::pair<vec2, ObjectId>> dragged;
-  for (const PointerState& p : input.pointers_)
-    if (p.held && p.pressedObject != ObjectId{}) dragged.push_back({p.position, p.pressedObject});
-  for (auto& [at, id] : dragged)
-    sendPointerHook(input.pointer_, at, world.get(id), &Hooks::mouseDrag);
+  // Looked up again for each: a drag's hook may let go of the other pointers' presses.
+  std::vector<int> ids;
+  for (const PointerState& p : input.pointers_) ids.push_back(p.id);
+  for (int id : ids)
+    if (const PointerState* p = input.state(id); p && p->held)
+      sendPointerHook(input.pointer_, p->position, world.get(p->pressedObject), &Hooks::mouseDrag);
 }
 
 }  // namespace sm

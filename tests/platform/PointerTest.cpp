@@ -52,6 +52,16 @@ class Grabbable : public sm::Component {
 };
 SM_REGISTER(Grabbable) {}
 
+// A good whose drag brings up a screen that holds the scene, as "Time's up" may come.
+class HoldsOnDrag : public sm::Component {
+  SM_COMPONENT(HoldsOnDrag)
+ public:
+  void OnMouseDrag() {
+    if (!world().sceneHeld()) world().holdScene(true);
+  }
+};
+SM_REGISTER(HoldsOnDrag) {}
+
 class PointerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -294,6 +304,21 @@ TEST_F(PointerTest, ACancelledFingerLetsGoAndClicksNothing) {
   EXPECT_FALSE(w->input().pointerHeld());
   finger(K::Up, 2, windowCentre(*button));  // a late lift of a cancelled finger: nothing
   EXPECT_EQ(clicks, 0);
+}
+
+// A drag's hook that holds the scene lets go of every finger: the good another finger drags
+// gets its release, and no drag after it in the same frame.
+TEST_F(PointerTest, AHoldFromOneFingersDragLetsGoOfTheOthers) {
+  using K = sm::PointerEvent::Kind;
+  sm::GameObject& other = w->createObject("Orange Bottle");
+  other.setPosition({1.5f, 0, 5});
+  other.add<sm::BoxCollider>();
+  other.add<HoldsOnDrag>();
+  const sm::vec2 otherAt(sm::mainCamera(*w)->worldToScreen(other.position()));
+  w->input().pushPointer({K::Down, otherAt, 1, true});
+  w->input().pushPointer({K::Down, w->screenSize() * 0.5f, 2, true});
+  w.frames(1);
+  EXPECT_EQ(touches, (std::vector<std::string>{"down", "up"}));
 }
 
 // The view turns by a finger that went down where nothing answers; not by one on the stick,
