@@ -67,7 +67,8 @@ class Input {
   vec2 pointerPosition() const { return pointer_; }
   bool pointerHeld() const;  // any pointer is down
   bool pointerHeld(int pointer) const;
-  // Every pointer seen and not lifted (the mouse stays once it has moved), in press order.
+  // Every pointer seen and not lifted (the mouse stays once it has moved), the one pressed
+  // last at the back.
   const std::vector<PointerState>& pointers() const { return pointers_; }
 
   // Movement from keyboard, gamepad or a script, each axis in -1..1: x right, y forward.

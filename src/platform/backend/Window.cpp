@@ -265,8 +265,8 @@ void Window::handle(const SDL_Event& e, World& world) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
-      // Every finger its own pointer. SDL names no cancel: a finger the system takes away
-      // comes up as a lift.
+      // Every finger its own pointer. SDL sends no cancel: a finger the system takes away
+      // comes up as a lift, and those of a window put away are cancelled (cancelFingers).
       glm::ivec2 size = drawableSize();
       vec2 p(e.tfinger.x * size.x, e.tfinger.y * size.y);  // fingers come as 0..1
       const long long finger = static_cast<long long>(e.tfinger.fingerId);
