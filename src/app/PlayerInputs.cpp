@@ -123,10 +123,13 @@ void PlayerInputs::tap(vec2 screen) {
 
 void PlayerInputs::letGo() {
   world_.input().stick = vec2(0.0f);
-  if (world_.input().pointerHeld()) {
-    world_.input().pushPointer({PointerEvent::Kind::Up, world_.input().pointerPosition()});
-    frame();
-  }
+  // The script's own pointer; a finger on the screen is the player's to lift.
+  for (const PointerState& p : world_.input().pointers())
+    if (p.id == kMousePointer && p.held) {
+      world_.input().pushPointer({PointerEvent::Kind::Up, p.position});
+      frame();
+      break;
+    }
 }
 
 bool PlayerInputs::watchPanelAd(const ObjectRef& panel, const std::string& button) {

@@ -38,10 +38,12 @@ void OrbitCam::LateUpdate() {
   if (!t) return;
 
   const sm::Input& input = world().input();
-  if (input.secondaryHeld) {
-    velocityX += xSpeed * input.pointerDelta.x * 0.02f;
-    velocityY += ySpeed * input.pointerDelta.y * 0.02f;
-  }
+  // The mouse turns the view with its right button held; a finger with a drag that began on
+  // nothing that answers (Input::lookDelta), so a thumb on the stick or a button never does.
+  sm::vec2 drag = input.lookDelta;
+  if (input.secondaryHeld) drag += input.pointerDelta;
+  velocityX += xSpeed * drag.x * 0.02f;
+  velocityY += ySpeed * drag.y * 0.02f;
 
   // Applying the velocities scaled to the frame's length makes a drag turn the camera by the
   // same amount at any frame rate; at 60 frames a second this is one velocity per frame.

@@ -460,6 +460,7 @@ void World::step(float frameSeconds) {
     e.processPointer();
     input_.backPressed = false;
     input_.pointerDelta = vec2(0.0f);
+    input_.lookDelta = vec2(0.0f);
     e.flushRemovals();
     return;
   }
@@ -486,6 +487,7 @@ void World::step(float frameSeconds) {
   e.runHook(e.lateUpdate);
   input_.backPressed = false;
   input_.pointerDelta = vec2(0.0f);
+  input_.lookDelta = vec2(0.0f);
 
   e.flushRemovals();
 }
@@ -639,22 +641,6 @@ bool World::sceneHeld() const {
 bool World::isHeld(const GameObject& object) const {
   Engine& e = *engine_;
   return e.holds > 0 && !e.onOverlay(object);
-}
-
-void World::Engine::letGoOfPointer() {
-  Input& input = world.input_;
-  if (GameObject* j = world.get(input.draggedJoystick_))
-    if (Joystick* stick = j->get<Joystick>()) stick->drag = vec2(0.0f);
-  GameObject* pressed = world.get(input.pressedObject_);
-  input.pressedObject_ = {};
-  input.pressedButton_ = {};
-  input.draggedJoystick_ = {};
-  // As a finger the phone took away: a drag under way must not stay half done.
-  if (!pressed) return;
-  for (size_t i = 0; i < pressed->components().size(); ++i) {
-    Component* c = pressed->components()[i].get();
-    if (auto fn = c->info().hooks.mouseUp; fn && c->isActiveAndEnabled()) fn(*c);
-  }
 }
 
 void World::Engine::keepPointerOnOverlays() {

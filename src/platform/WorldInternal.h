@@ -66,7 +66,7 @@ class World::Engine {
   void runHook(const HookList& list) const;
   void runDelayedCalls();
   void runRoutines();
-  void processPointer();         // the pointer's queued events to the components hit
+  void processPointer();         // the pointers' queued events to the components hit
   void keepPointerOnOverlays();  // while held: presses that would land below are dropped
   void stepSceneLoad();
   void flushRemovals();  // what was destroyed this frame goes, with its hooks
@@ -102,7 +102,11 @@ class World::Engine {
 
   void awake(Component& c);
   void awakeTree(GameObject& o);
-  void letGoOfPointer();
+  void letGoOfPointer();             // every pointer's press (the scene is held)
+  void letGoOfPointer(int pointer);  // one pointer's press, its good told it was let go
+  void pressPointer(int pointer);    // what is under a pointer just down takes it
+  // A pointer's lift: a click (unless `click` is false: a cancel), a release, a finger gone.
+  void liftPointer(int pointer, bool click);
   void letGoOfPointerBelowPanel();  // a press under way that a holding panel came over
   bool onOverlay(const GameObject& object) const;
   void removeNow(GameObject& o);

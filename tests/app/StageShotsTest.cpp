@@ -79,6 +79,11 @@ TEST_P(StageShot, ScriptHoldsAndThePictureIsNotMostlyOneColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageShot, ::testing::ValuesIn(stageNames()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& info) {
+                           // A test's name takes letters, digits and _ only.
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace

@@ -142,6 +142,32 @@ TEST(OrbitCam, HalfSecondFrameStopsTheSpinAtOnce) {
   expectNear(cam.position(), dragged);
 }
 
+// A finger's drag on the view (Input::lookDelta) turns the camera as the right-drag of the
+// mouse does, with no button held; both at once add up.
+TEST(OrbitCam, AFingersLookDragTurnsAsTheRightDragDoes) {
+  auto turned = [](bool button, sm::vec2 mouse, sm::vec2 finger) {
+    Rig rig;
+    sm::GameObject& target = rig.world.createObject("Target");
+    sm::GameObject& cam = rig.world.createObject("Cam");
+    cam.setEulerAngles({20, 0, 0});
+    cam.add<OrbitCam>()->target = &target;
+    rig.world.step(1.0f / 60);
+    for (int i = 0; i < 6; ++i) {
+      rig.world.input().secondaryHeld = button;
+      rig.world.input().pointerDelta = mouse;
+      rig.world.input().lookDelta = finger;
+      rig.world.step(1.0f / 60);
+    }
+    return cam.position();
+  };
+  const sm::vec3 still = turned(false, {0, 0}, {0, 0});
+  const sm::vec3 byMouse = turned(true, {3, 1}, {0, 0});
+  EXPECT_GT(glm::length(byMouse - still), 0.05f);
+  expectNear(turned(false, {0, 0}, {3, 1}), byMouse);
+  expectNear(turned(false, {3, 1}, {0, 0}), still);  // the mouse without its button
+  expectNear(turned(true, {1.5f, 0.5f}, {1.5f, 0.5f}), byMouse);
+}
+
 // The same drag (4 px right over 0.2 s, then a coast) turns the camera by the same amount
 // at 30 and at 60 frames a second; at 60 it is the tuned one: 120 × 0.02 degrees a pixel for
 // a frame, coasting to 30 frames' worth with smoothTime 2, 288° in all.

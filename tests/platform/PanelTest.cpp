@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -177,6 +178,25 @@ TEST_F(PanelTest, APressUnderWayIsLetGoWhenAHoldingPanelComesOverIt) {
   w->input().pushPointer({K::Up, sm::screenRect(*key).center()});
   w.frames(1);
   EXPECT_EQ(presses(key), 0);
+}
+
+// Per finger: the panel lets go of the good one finger drags, while a finger that goes down
+// on the panel's own button after it presses it, and the first finger's later lift is nothing.
+TEST_F(PanelTest, EachFingerIsLetGoOnItsOwnUnderAHoldingPanel) {
+  w->input().pushPointer({K::Down, goodOnScreen(), 1, true});
+  w.frames(2);
+  sm::popOpen(pause);
+  w.seconds(0.3);
+  EXPECT_EQ(touches.back(), "up");
+  w->input().pushPointer({K::Down, sm::screenRect(*resume).center(), 2, true});
+  w->input().pushPointer({K::Move, goodOnScreen() + vec2(30, 0), 1, true});
+  w.frames(1);
+  w->input().pushPointer({K::Up, sm::screenRect(*resume).center(), 2, true});
+  w->input().pushPointer({K::Up, goodOnScreen(), 1, true});
+  w.frames(1);
+  EXPECT_EQ(presses(resume), 1);
+  EXPECT_EQ(std::count(touches.begin(), touches.end(), "up"), 1);
+  EXPECT_EQ(touches.back(), "up");
 }
 
 TEST_F(PanelTest, TheTopmostPanelUpIsTheOneDrawnLast) {

@@ -116,7 +116,10 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
   auto* w = static_cast<BrowserWindow*>(user);
   const int kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? 0
                    : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? 1
-                                                        : 2;
+                   : type == EMSCRIPTEN_EVENT_TOUCHEND  ? 2
+                                                        : 3;
+  // Every finger that changed, each its own pointer; a cancel (the browser took the touch
+  // for a gesture of its own) ends its press as a lift does, clicking nothing.
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
@@ -222,21 +225,11 @@ void BrowserWindow::keyHeld(const std::string& code, bool down) {
 
 void BrowserWindow::touch(long long id, int kind, vec2 position) {
   using Kind = Event::Kind;
-  if (kind == 0) {
-    ++fingersDown_;
-    if (finger_ < 0) {
-      finger_ = id;
-      record({Kind::PointerDown, position});
-    }
-  } else if (kind == 2) {
-    fingersDown_ = std::max(0, fingersDown_ - 1);
-    if (id == finger_) {
-      finger_ = -1;
-      record({Kind::PointerUp, position});
-    }
-  } else if (id == finger_) {
-    record({Kind::PointerMove, position});
-  }
+  const Kind kinds[] = {Kind::PointerDown, Kind::PointerMove, Kind::PointerUp, Kind::PointerCancel};
+  Event e{kinds[std::clamp(kind, 0, 3)], position};
+  e.pointer = kind == 0 ? fingers_.down(id) : kind == 1 ? fingers_.find(id) : fingers_.up(id);
+  e.finger = true;
+  if (e.pointer >= 0) record(std::move(e));
 }
 
 vec2 BrowserWindow::readStick() {
@@ -287,25 +280,27 @@ bool BrowserWindow::pollEvents(World& world) {
   resize();
   const float scale = fixedSize_.x > 0 ? 1.0f : pixelRatio_;
   for (int n = takeBackGestures(); n > 0; --n) record({Event::Kind::Back});
-  vec2 last = input.pointerPosition();
   bool focusLost = false;
   for (Event& e : events_) {
     switch (e.kind) {
       case Event::Kind::PointerDown:
-        last = e.position * scale;
-        input.pushPointer({PointerEvent::Kind::Down, last});
-        break;
-      case Event::Kind::PointerMove: {
+      case Event::Kind::PointerMove:
+      case Event::Kind::PointerUp:
+      case Event::Kind::PointerCancel: {
         const vec2 p = e.position * scale;
-        input.pointerDelta += vec2(p.x - last.x, -(p.y - last.y));
-        last = p;
-        input.pushPointer({PointerEvent::Kind::Move, p});
+        const auto kind = e.kind == Event::Kind::PointerDown   ? PointerEvent::Kind::Down
+                          : e.kind == Event::Kind::PointerMove ? PointerEvent::Kind::Move
+                          : e.kind == Event::Kind::PointerUp   ? PointerEvent::Kind::Up
+                                                               : PointerEvent::Kind::Cancel;
+        if (!e.finger) {
+          // The mouse's own motion (a finger's view drag the world measures itself).
+          if (e.kind == Event::Kind::PointerMove)
+            input.pointerDelta += vec2(p.x - mouseAt_.x, -(p.y - mouseAt_.y));
+          mouseAt_ = p;
+        }
+        input.pushPointer({kind, p, e.pointer, e.finger});
         break;
       }
-      case Event::Kind::PointerUp:
-        last = e.position * scale;
-        input.pushPointer({PointerEvent::Kind::Up, last});
-        break;
       case Event::Kind::Key:
         input.keysPressed.push_back(e.key);
         break;
@@ -336,7 +331,7 @@ bool BrowserWindow::pollEvents(World& world) {
   readGamepad(input);
   const float len = glm::length(input.stick);
   if (len > 1.0f) input.stick /= len;
-  input.secondaryHeld = rightHeld_ || fingersDown_ >= 2;
+  input.secondaryHeld = rightHeld_;
   if (back_) input.backPressed = true;
   if (size_.x > 0 && size_.y > 0) world.setScreenSize(vec2(size_));
   world.setSafeInsets(vec4(float(safeAreaInset(0)), float(safeAreaInset(1)),

@@ -45,16 +45,28 @@ class BrowserWindow {
 
   // What the page's event handlers record between frames (public for those handlers).
   struct Event {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Key, Back, Secondary, Hidden, Blur };
+    enum class Kind {
+      PointerDown,
+      PointerMove,
+      PointerUp,
+      PointerCancel,
+      Key,
+      Back,
+      Secondary,
+      Hidden,
+      Blur
+    };
     Kind kind;
-    vec2 position{0.0f};  // CSS pixels on the canvas, for pointer events
-    std::string key;      // the key's name in Input::keysPressed, for Key
-    bool on = false;      // Secondary held, Hidden
+    vec2 position{0.0f};          // CSS pixels on the canvas, for pointer events
+    std::string key;              // the key's name in Input::keysPressed, for Key
+    bool on = false;              // Secondary held, Hidden
+    int pointer = kMousePointer;  // for pointer events: the mouse, or a finger's pointer id
+    bool finger = false;
   };
   void record(Event e) { events_.push_back(std::move(e)); }
   void keyHeld(const std::string& code, bool down);
-  // Touch: one finger drives the pointer, two held stand for the secondary button.
-  void touch(long long id, int kind, vec2 position);  // kind: 0 start, 1 move, 2 end
+  // Touch: every finger is its own pointer.
+  void touch(long long id, int kind, vec2 position);  // kind: 0 start, 1 move, 2 end, 3 cancel
 
  private:
   void resize();
@@ -72,8 +84,8 @@ class BrowserWindow {
   float pixelRatio_ = 1.0f;
   std::vector<Event> events_;
   std::vector<std::string> held_;  // key codes down ("KeyW", "ArrowUp")
-  long long finger_ = -1;          // the finger that drives the pointer; -1 while none is down
-  int fingersDown_ = 0;
+  FingerIds fingers_;              // the fingers down, as the engine's pointer ids
+  vec2 mouseAt_{0.0f};             // the mouse's last position, in drawing pixels
   unsigned long context_ = 0;
   bool padButtons_[17] = {};  // the standard gamepad's buttons as last seen
 };

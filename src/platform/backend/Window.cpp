@@ -191,11 +191,17 @@ bool Window::pollEvents(World& world) {
   }
   float len = glm::length(stick);
   input.stick = len > 1.0f ? stick / len : stick;
-  input.secondaryHeld = rightHeld_ || fingersDown_ >= 2;
+  input.secondaryHeld = rightHeld_;
   if (back_) input.backPressed = true;
   glm::ivec2 size = drawableSize();
   if (size.x > 0 && size.y > 0) world.setScreenSize(vec2(size));
   return open;
+}
+
+// A window put away may never hear its fingers lift: what they held must not stay held (a
+// stick that walks on by itself).
+void Window::cancelFingers(Input& input) {
+  for (int id : fingers_.takeAll()) input.pushPointer({PointerEvent::Kind::Cancel, {}, id, true});
 }
 
 void Window::handle(const SDL_Event& e, World& world) {
@@ -205,6 +211,7 @@ void Window::handle(const SDL_Event& e, World& world) {
       switch (e.window.event) {
         // Put away either way: the level's clock pauses (World::putAway).
         case SDL_WINDOWEVENT_MINIMIZED:
+          cancelFingers(input);
           minimised_ = true;
           setFocus(false);
           world.putAway = true;
@@ -215,6 +222,7 @@ void Window::handle(const SDL_Event& e, World& world) {
           minimised_ = false;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          cancelFingers(input);
           setFocus(false);
           world.putAway = true;
           break;
@@ -267,25 +275,20 @@ void Window::handle(const SDL_Event& e, World& world) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
+      // Every finger its own pointer. SDL sends no cancel: a finger the system takes away
+      // comes up as a lift, and those of a window put away are cancelled (cancelFingers).
       glm::ivec2 size = drawableSize();
       vec2 p(e.tfinger.x * size.x, e.tfinger.y * size.y);  // fingers come as 0..1
-      long long id = static_cast<long long>(e.tfinger.fingerId);
+      const long long finger = static_cast<long long>(e.tfinger.fingerId);
+      PointerEvent pe{PointerEvent::Kind::Move, p, fingers_.find(finger), true};
       if (e.type == SDL_FINGERDOWN) {
-        ++fingersDown_;
-        if (finger_ < 0) {
-          finger_ = id;
-          input.pushPointer({PointerEvent::Kind::Down, p});
-        }
+        pe.kind = PointerEvent::Kind::Down;
+        pe.pointer = fingers_.down(finger);
       } else if (e.type == SDL_FINGERUP) {
-        fingersDown_ = std::max(0, fingersDown_ - 1);
-        if (id == finger_) {
-          finger_ = -1;
-          input.pushPointer({PointerEvent::Kind::Up, p});
-        }
-      } else if (id == finger_) {
-        input.pointerDelta += vec2(e.tfinger.dx * size.x, -e.tfinger.dy * size.y);
-        input.pushPointer({PointerEvent::Kind::Move, p});
+        pe.kind = PointerEvent::Kind::Up;
+        pe.pointer = fingers_.up(finger);
       }
+      if (pe.pointer >= 0) input.pushPointer(pe);
       break;
     }
     case SDL_CONTROLLERDEVICEADDED:

@@ -1,10 +1,11 @@
 // The desktop window: an SDL2 window with an OpenGL ES 3.0 context, and the devices around
-// it (mouse, one finger, keys, a gamepad) turned into the engine's input.
+// it (mouse, each finger, keys, a gamepad) turned into the engine's input.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "platform/Input.h"
 #include "platform/Math.h"
 
 struct SDL_Window;
@@ -55,6 +56,7 @@ class Window {
 
  private:
   void handle(const SDL_Event& e, World& world);
+  void cancelFingers(Input& input);
   vec2 toDrawable(float windowX, float windowY) const;
   void setFocus(bool on);
   void openController(int deviceIndex);
@@ -68,8 +70,7 @@ class Window {
   bool minimised_ = false;
   bool focused_ = true;
   bool back_ = false;
-  long long finger_ = -1;  // the finger that drives the pointer; -1 while none is down
-  int fingersDown_ = 0;
+  FingerIds fingers_;  // the fingers down, as the engine's pointer ids
   bool rightHeld_ = false;
 };
 
