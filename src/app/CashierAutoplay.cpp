@@ -30,8 +30,7 @@ constexpr double kCoverTimeout = 90.0;  // longer than any ad, or the review she
 
 CashierAutoplay::CashierAutoplay(GameSession& session, float frameSeconds,
                                  std::function<bool()> frame, int wrongEvery)
-    : session_(session),
-      world_(session.world()),
+    : world_(session.world()),
       dt_(frameSeconds),
       frame_(std::move(frame)),
       wrongEvery_(wrongEvery),

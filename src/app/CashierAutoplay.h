@@ -54,7 +54,6 @@ class CashierAutoplay {
   void typeBill(int number, const std::string& who, std::ostream& out);
   std::string where() const;
 
-  GameSession& session_;
   World& world_;
   float dt_;
   std::function<bool()> frame_;

@@ -86,11 +86,6 @@ GameObject* World::get(ObjectId id) const {
   return e.slots[id.index].get();
 }
 
-static void markDestroyed(GameObject& o) {
-  for (size_t i = 0; i < o.childCount(); ++i)
-    if (GameObject* c = o.child(i)) markDestroyed(*c);
-}
-
 void World::destroy(GameObject* object) {
   Engine& e = *engine_;
   if (!object || object->destroyed_) return;

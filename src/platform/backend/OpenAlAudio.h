@@ -42,7 +42,7 @@ class OpenAlAudio : public AudioOutput {
 
   // Focus lost: everything holds its place until it is back. One-shots asked for meanwhile
   // are dropped (they would be late); loops asked for start paused.
-  void pause(bool paused);
+  void pause(bool paused) override;
   bool paused() const { return paused_; }
   // Pauses source by source, as on outputs without ALC_SOFT_pause_device (the browser's).
   // Only while not paused.
@@ -95,7 +95,7 @@ class SilentAudio : public AudioOutput {
   void stop(uint64_t) override {}
   void setVolume(uint64_t, float) override {}
   float clipSeconds(const std::string& clip) const override;
-  void pause(bool) {}
+  void pause(bool) override {}
 
  private:
   std::filesystem::path contentDir_;
