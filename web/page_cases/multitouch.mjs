@@ -34,6 +34,12 @@ export default function ({ phone, newProfile, openPage, inspect, until, shownRec
       if (Date.now() > end) throw new Error(`not at "${goal}" in ${seconds} s`);
       const [player, camera, target] = await Promise.all(
         ["Player", "Main Camera", goal].map(async (n) => (await inspect(page, n)).position));
+      // Between two questions an object may be on its way in or out (a marker taken, the
+      // camera changing): asked again.
+      if (!player || !camera || !target) {
+        await pause(60);
+        continue;
+      }
       // The stick is read against the camera's ground axes (up the screen is forward).
       let f = [player[0] - camera[0], player[2] - camera[2]];
       const fl = Math.hypot(...f) || 1;
@@ -76,7 +82,10 @@ export default function ({ phone, newProfile, openPage, inspect, until, shownRec
         const slow = { x: stick.x, y: stick.y - reach * 0.12 };
         await fingers.move(1, slow);
         const before = (await inspect(page, "Player")).position;
-        const [l, t, r, b] = (await inspect(page, "PickupButton")).rect;
+        const pickup = await inspect(page, "PickupButton");
+        if (!pickup.shown || !pickup.rect)
+          throw new Error("Pick up was gone again before the second finger came: the player walked past the good");
+        const [l, t, r, b] = pickup.rect;
         const button = { x: (l + r) / 2, y: (t + b) / 2 };
         await fingers.down(2, button);
         await pause(120);
