@@ -43,21 +43,35 @@ async function visit(context, base, network, headers) {
   return { bytes, requests, firstFrame };
 }
 
+// What the host sent, headers and all, over every connection (the service worker's own
+// fetches included, which the page's DevTools session does not see).
+const sockets = new Set();
+let closedBytes = 0;
+const hostSent = () => closedBytes + [...sockets].reduce((n, s) => n + s.bytesWritten, 0);
+
 async function run(label, headers) {
   const context = await chromium.launchPersistentContext(fs.mkdtempSync(path.join(tmp, "p-")),
     { executablePath: chromiumPath, headless: true, args: flags, viewport: { width: 844, height: 390 },
       hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+  const sent0 = hostSent();
   const first = await visit(context, base, slow, headers);
+  const sent1 = hostSent();
   const page = context.pages()[0];
   await page.goto("about:blank");
   const second = await visit(context, base, slow, headers);
+  const sent2 = hostSent();
   await context.close();
   const mb = (b) => (b / 1e6).toFixed(2) + " MB";
-  console.log(`| ${label} | ${mb(first.bytes)} | ${(first.firstFrame / 1000).toFixed(1)} s | ` +
-    `${mb(second.bytes)} in ${second.requests} responses | ${(second.firstFrame / 1000).toFixed(1)} s |`);
+  console.log(`| ${label} | ${mb(first.bytes)} (the host sent ${mb(sent1 - sent0)}) | ` +
+    `${(first.firstFrame / 1000).toFixed(1)} s | ${mb(second.bytes)} in ${second.requests} responses ` +
+    `(the host sent ${(sent2 - sent1) / 1000} KB) | ${(second.firstFrame / 1000).toFixed(1)} s |`);
 }
 
 const server = await serve(site, 0);
+server.on("connection", (s) => {
+  sockets.add(s);
+  s.on("close", () => { closedBytes += s.bytesWritten; sockets.delete(s); });
+});
 const base = `http://127.0.0.1:${server.address().port}/`;
 console.log("| hosting | first visit downloads | its first frame at 1.6 Mbps, 150 ms | second visit downloads | its first frame |");
 console.log("| --- | --- | --- | --- | --- |");
