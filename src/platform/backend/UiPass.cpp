@@ -226,7 +226,8 @@ void UiPass::drawImage(const World& world, const GameObject& o, const Image& img
   if (isButton && c.w > 0.4f) {
     // A chunky lip under the face; held down, the face sinks onto it.
     float lip = 6 * s;
-    bool held = pressed_ == &o && button->interactable;
+    bool held =
+        std::find(pressed_.begin(), pressed_.end(), &o) != pressed_.end() && button->interactable;
     shape(mn + vec2(0, lip), mx + vec2(0, lip), mx + vec2(0, lip),
           vec4(darker(vec3(c), 0.68f), c.w), radius, kRoundRect);
     if (held) {
@@ -383,14 +384,17 @@ void UiPass::preparePictures(const World& world) {
 void UiPass::draw(const World& world, glm::ivec2 size) {
   drawCalls_ = 0;
   vertices_.clear();
-  pressed_ = nullptr;
-  if (world.input().pointerHeld())
-    for (const GameObject* g = uiElementAt(world, world.input().pointerPosition()); g;
-         g = g->parent())
+  // Each finger down sinks the button under it: a thumb on the stick and another on a
+  // button show that button held.
+  pressed_.clear();
+  for (const PointerState& p : world.input().pointers()) {
+    if (!p.held) continue;
+    for (const GameObject* g = uiElementAt(world, p.position); g; g = g->parent())
       if (g->get<Button>()) {
-        pressed_ = g;
+        pressed_.push_back(g);
         break;
       }
+  }
   drawWorldParticles(world);
   std::vector<const Canvas*> canvases;
   for (const Canvas* c : world.all<Canvas>())

@@ -76,7 +76,7 @@ class UiPass {
   std::unordered_set<std::string> cutTexts_;  // paths of texts drawn cut short, told once
   size_t vboCapacity_ = 0, iboQuads_ = 0;
   int drawCalls_ = 0;
-  const GameObject* pressed_ = nullptr;  // the button the pointer holds down
+  std::vector<const GameObject*> pressed_;  // the buttons the pointers hold down
   float canvasScale_ = 1;
 };
 
