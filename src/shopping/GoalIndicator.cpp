@@ -95,7 +95,12 @@ void GoalIndicator::LateUpdate() {
       if (sm::GameObject* c = p->child(i); c->activeInHierarchy() && c->get<sm::RectTransform>())
         panels.push_back(sm::screenRect(*c));
   }
-  sm::UiRect lane = clearOfPanels(view, panels, 8.0f);
+  // The badge runs inside the safe area: under a notch or a round corner it would be cut.
+  const sm::vec4 inset = world().safeInsets();  // left, top, right, bottom
+  const sm::UiRect safe{
+      sm::windowToCanvas(world(), *canvas, sm::vec2(inset.x, inset.y)),
+      sm::windowToCanvas(world(), *canvas, world().screenSize() - sm::vec2(inset.z, inset.w))};
+  sm::UiRect lane = clearOfPanels(safe, panels, 8.0f);
   lane.min.y = std::min(lane.max.y, lane.min.y + topInset);
   // The mirrored projection of a goal behind is flipped in canvas space as in window space.
   EdgePointer e = edgePointer(sm::vec3(at, seen.z), lane, margin);

@@ -131,6 +131,22 @@ TEST(GoalIndicator, PointsAtAGoalBesideOrBehindTheCameraAndHidesWhenItIsInView) 
   EXPECT_FALSE(w.badge->activeSelf());
 }
 
+TEST(GoalIndicator, RunsInsideTheSafeArea) {
+  PointerWorld w;
+  // A phone's notch on the right, and its home bar below.
+  w.t->setSafeInsets(sm::vec4(0, 0, 120, 40));
+  const sm::Canvas& canvas = *sm::canvasOf(*w.badge);
+  const vec2 safeMax = sm::windowToCanvas(*w.t, canvas, w.t->screenSize() - vec2(120, 40));
+  w.goal->setPosition(vec3(10, 5, 0));  // beside, to the right
+  w.t.frames(1);
+  ASSERT_TRUE(w.badge->activeSelf());
+  EXPECT_NEAR(w.at().x, safeMax.x - w.pointer->margin, 1.0f);
+  w.goal->setPosition(vec3(-3, 0, -10));  // behind: the way back, down the screen
+  w.t.frames(1);
+  ASSERT_TRUE(w.badge->activeSelf());
+  EXPECT_NEAR(w.at().y, safeMax.y - w.pointer->margin, 1.0f);
+}
+
 TEST(GoalIndicator, ShowsOnlyWhileThePlayerWalksTowardAShownGoal) {
   PointerWorld w;
   w.goal->setPosition(vec3(0, 0, -10));
