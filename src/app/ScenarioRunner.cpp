@@ -334,9 +334,9 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
          l.exactly(1);
          r.advance(l.duration(l.arg(0)));
        }},
-      {"pointer", "pointer down|move|up X Y",
+      {"pointer", "pointer down|move|up|cancel X Y [FINGER]",
        [](R& r, const Line& l) {
-         l.exactly(3);
+         if (l.args() != 3 && l.args() != 4) l.bad();
          PointerEvent e;
          if (l.arg(0) == "down")
            e.kind = PointerEvent::Kind::Down;
@@ -344,9 +344,19 @@ const std::vector<ScenarioRunner::Command>& ScenarioRunner::commands() {
            e.kind = PointerEvent::Kind::Move;
          else if (l.arg(0) == "up")
            e.kind = PointerEvent::Kind::Up;
+         else if (l.arg(0) == "cancel")
+           e.kind = PointerEvent::Kind::Cancel;
          else
-           throw Stop{2, "pointer takes down, move or up"};
+           throw Stop{2, "pointer takes down, move, up or cancel"};
          e.position = vec2(l.number(l.arg(1)), l.number(l.arg(2)));
+         // A finger of a touch screen, each its own pointer: two thumbs at once.
+         if (l.args() == 4) {
+           const float finger = l.number(l.arg(3));
+           if (!(finger >= 1 && finger <= 10 && finger == std::floor(finger)))
+             throw Stop{2, "a pointer's finger is 1 to 10"};
+           e.pointer = static_cast<int>(finger);
+           e.finger = true;
+         }
          r.world_.input().pushPointer(e);
          r.frame();
        }},
