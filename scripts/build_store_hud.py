@@ -49,7 +49,16 @@ def hud():
         levels.icon_button("SettingButton", "icons/settings", (1, 0), (-170, 56),
                            op("SettingButton")),
         checkout_prompt(),
+        list_complete(),
     ]
+
+
+def list_complete():
+    """The moment the last good of the list is picked: under the clock, over the aisles, and
+    gone again before the checkout."""
+    line = ui("Label", (0.5, 0.5), (0, 0), (420, 64), text("List complete!", 40, "#ffffff", True))
+    return ui("ListComplete", (0.5, 0), (0, 150), (440, 80), image("#27ae60f0", 40, False),
+              {"class": "ListCompleteShow"}, children=[line], active=False)
 
 
 def checkout_prompt():
