@@ -1,6 +1,7 @@
 #include "shopping/ListFlight.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/Camera.h"
 #include "platform/Tweens.h"
@@ -11,7 +12,7 @@ using sm::GameObject;
 using sm::vec2;
 
 SM_REGISTER(ListFlight) {
-  SM_FIELDS(c, row, from, to, fromSize, toSize, seconds);
+  SM_FIELDS(c, row, from, to, seconds);
 }
 
 namespace {
@@ -33,32 +34,43 @@ GameObject* canvasObject(GameObject& o) {
 
 }  // namespace
 
+// A picture that lets the pointer through, `size` canvas pixels, centred in its parent.
+GameObject& pictureLike(sm::World& world, const std::string& name, GameObject* parent,
+                        const sm::Image& look, vec2 size) {
+  GameObject& o = world.createObject(name, parent);
+  auto* rect = o.add<sm::RectTransform>();
+  rect->size = size;
+  auto* image = o.add<sm::Image>();
+  image->sprite = look.sprite;
+  image->color = look.color;
+  image->cornerRadius = look.cornerRadius;
+  image->raycastTarget = false;
+  return o;
+}
+
 ListFlight* ListFlight::launch(sm::World& world, GameObject& row, sm::vec3 good) {
+  // The row's icon: a backing with the good's picture on it.
   GameObject* icon = nullptr;
   for (size_t i = 0; i < row.childCount(); ++i)
     if (row.child(i)->name() == "Icon") icon = row.child(i);
-  const sm::Image* look = icon ? icon->get<sm::Image>() : nullptr;
+  const sm::Image* backing = icon ? icon->get<sm::Image>() : nullptr;
+  GameObject* picture = icon && icon->childCount() > 0 ? icon->child(0) : nullptr;
+  const sm::Image* look = picture ? picture->get<sm::Image>() : nullptr;
   GameObject* canvasObj = canvasObject(row);
   const sm::Canvas* canvas = canvasObj ? canvasObj->get<sm::Canvas>() : nullptr;
   const sm::Camera* cam = sm::mainCamera(world);
-  if (!look || !canvas || !cam || !row.activeInHierarchy()) return nullptr;
+  if (!backing || !look || !canvas || !cam || !row.activeInHierarchy()) return nullptr;
   const sm::vec3 onScreen = cam->worldToScreen(good);
   if (onScreen.z <= 0.0f) return nullptr;  // behind the camera: nowhere to leave from
 
-  GameObject& o = world.createObject(row.name() + " flight", canvasObj);
-  auto* rect = o.add<sm::RectTransform>();
-  rect->anchor = vec2(0.0f);
-  auto* image = o.add<sm::Image>();
-  image->sprite = look->sprite;
-  image->color = look->color;
-  image->raycastTarget = false;  // the pointer goes on to what is under it
+  const sm::UiRect target = sm::screenRect(*icon);
+  GameObject& o = pictureLike(world, row.name() + " flight", canvasObj, *backing, target.size());
+  o.get<sm::RectTransform>()->anchor = vec2(0.0f);
+  pictureLike(world, "Picture", &o, *look, sm::screenRect(*picture).size());
   auto* flight = o.add<ListFlight>();
   flight->row = sm::ObjectRef(&row);
-  const sm::UiRect target = sm::screenRect(*icon);
   flight->from = sm::windowToCanvas(world, *canvas, vec2(onScreen));
   flight->to = target.center();
-  flight->toSize = target.size();
-  flight->fromSize = target.size() * kStartScale;
   flight->place(0.0f);
   return flight;
 }
@@ -75,7 +87,9 @@ void ListFlight::place(float elapsed) {
   if (!rect) return;
   const float t = seconds > 0.0f ? smooth(elapsed / seconds) : 1.0f;
   rect->position = centreAt(elapsed);
-  rect->size = glm::mix(fromSize, toSize, t);
+  // Scaled rather than resized, so the picture on the backing grows and shrinks with it.
+  const float k = glm::mix(kStartScale, 1.0f, t);
+  gameObject().setLocalScale(sm::vec3(k, k, 1.0f));
 }
 
 void ListFlight::Update() {

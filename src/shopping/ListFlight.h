@@ -8,18 +8,17 @@
 class ListFlight : public sm::Component {
   SM_COMPONENT(ListFlight)
  public:
-  sm::ObjectRef row;      // the list's row of the good: it pops on landing
-  sm::vec2 from{0.0f};    // canvas pixels: the good on the screen
-  sm::vec2 to{0.0f};      // and the row's icon
-  sm::vec2 fromSize{0.0f};
-  sm::vec2 toSize{0.0f};
+  sm::ObjectRef row;    // the list's row of the good: it pops on landing
+  sm::vec2 from{0.0f};  // canvas pixels: the good on the screen
+  sm::vec2 to{0.0f};    // and the row's icon
   float seconds = 0.55f;
 
-  // Sends the icon of the list row `row` (its picture named "Icon") from the world point
-  // `good`, as the main camera sees it, to the row. Null without a camera, a canvas or an
-  // icon; the row is ticked whatever happens here.
+  // Sends a copy of the icon of the list row `row` (its child "Icon", a backing whose child
+  // 0 is the good's picture) from the world point `good`, as the main camera sees it, to
+  // the row. Null without a camera, a canvas or an icon; the row is ticked whatever
+  // happens here.
   static ListFlight* launch(sm::World& world, sm::GameObject& row, sm::vec3 good);
-  // Where the icon is `elapsed` seconds in: the centre, then the size.
+  // Where the icon's centre is `elapsed` seconds in, in canvas pixels.
   sm::vec2 centreAt(float elapsed) const;
 
   void Update();

@@ -31,7 +31,10 @@ struct ListRig {
     i->anchor = sm::vec2(0.0f, 0.5f);
     i->position = sm::vec2(26, 0);
     i->size = sm::vec2(40, 40);
-    icon.add<sm::Image>()->sprite = "model:Red Milk";
+    icon.add<sm::Image>()->cornerRadius = 10;
+    GameObject& picture = q.world.createObject("Picture", &icon);
+    picture.add<sm::RectTransform>()->size = sm::vec2(36, 36);
+    picture.add<sm::Image>()->sprite = "model:red_milk";
   }
   sm::test::QuietWorld q;
   GameObject* row = nullptr;
@@ -48,6 +51,8 @@ TEST(ListFlight, TheIconFliesFromTheGoodOntoItsRowWhichPopsAtAnyFrameRate) {
     EXPECT_NEAR(glm::distance(flight->centreAt(0), flight->from), 0.0f, 0.01f);
     EXPECT_NEAR(glm::distance(flight->centreAt(flight->seconds), target.center()), 0.0f, 0.01f);
     EXPECT_FALSE(flight->gameObject().get<sm::Image>()->raycastTarget);
+    ASSERT_EQ(flight->gameObject().childCount(), 1u);  // the good's picture on its backing
+    EXPECT_EQ(flight->gameObject().child(0)->get<sm::Image>()->sprite, "model:red_milk");
     // Leaves from the middle of the screen, where the camera sees the good.
     EXPECT_NEAR(flight->from.x, 640.0f, 1.0f);
 
@@ -65,10 +70,10 @@ TEST(ListFlight, TheIconFliesFromTheGoodOntoItsRowWhichPopsAtAnyFrameRate) {
   }
 }
 
-TEST(ListFlight, NoFlightFromBehindTheCameraOrWithoutAnIcon) {
+TEST(ListFlight, NoFlightFromBehindTheCameraOrWithoutAPicture) {
   ListRig rig;
   EXPECT_EQ(ListFlight::launch(rig.q.world, *rig.row, sm::vec3(0, 1, -10)), nullptr);
-  rig.q.world.destroy(rig.row->child(0));
+  rig.q.world.destroy(rig.row->child(0)->child(0));
   rig.q.world.step(0.01f);
   EXPECT_EQ(ListFlight::launch(rig.q.world, *rig.row, sm::vec3(0, 1, 0)), nullptr);
 }
