@@ -17,9 +17,9 @@ SM_REGISTER(ListFlight) {
 
 namespace {
 
-constexpr float kPopScale = 1.18f;    // the row's size at the pop, from which it settles
+constexpr float kPopScale = 1.18f;  // the row's size at the pop, from which it settles
 constexpr float kPopSeconds = 0.25f;
-constexpr float kStartScale = 1.8f;   // the icon's size as it leaves, against the row's
+constexpr float kStartScale = 1.8f;  // the icon's size as it leaves, against the row's
 
 float smooth(float t) {
   t = std::clamp(t, 0.0f, 1.0f);
