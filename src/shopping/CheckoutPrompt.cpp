@@ -1,5 +1,6 @@
 #include "shopping/CheckoutPrompt.h"
 
+#include "cashier/CashierModeAI.h"
 #include "platform/Camera.h"
 #include "platform/Scenery.h"
 #include "platform/World.h"
@@ -23,9 +24,25 @@ bool viewOn(const sm::Ref<sm::Camera>& camera) {
 
 void CheckoutPrompt::Awake() {
   if (MainScript* m = MainScript::inScene(world())) main_ = m;
+  if (CashierModeAI* c = CashierModeAI::inScene(world())) till_ = c;
 }
 
 CheckoutPrompt::Step CheckoutPrompt::step() const {
+  if (main_) return storeStep();
+  if (till_) return tillStep();
+  return Step::None;
+}
+
+CheckoutPrompt::Step CheckoutPrompt::tillStep() const {
+  const CashierModeAI* c = till_.get();
+  // The goods are counted in when the customer reaches the till.
+  if (SV::Phaseone == 0 && SV::gameplayindicatorscount >= 1) return Step::Unload;
+  if (SV::Phaseone == 1 && SV::gameplayindicatorscount < SV::maxvariablestored) return Step::Scan;
+  if (SV::Phaseone == 2 && c && c->judgesTotals()) return Step::Bill;
+  return Step::None;
+}
+
+CheckoutPrompt::Step CheckoutPrompt::storeStep() const {
   const MainScript* m = main_.get();
   if (!m) return Step::None;
   if (SV::Phaseone == 0 && SV::gameplayindicatorscount >= 1 && viewOn(m->cashcountercamera))

@@ -1,6 +1,7 @@
-// The one line at the top of the checkout views that says what to do in the step on
+// The one line at the foot of the checkout views that says what to do in the step on
 // screen: unloading the cart onto the belt, passing the goods over the scanner, adding up
-// the bill. Hidden outside those steps and once the bill is paid.
+// the bill. Hidden outside those steps and once the bill is judged. The store level's
+// checkout and the till take the same steps; the prompt follows whichever level it is in.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/Component.h"
 #include "platform/Ui.h"
 
+class CashierModeAI;
 class MainScript;
 
 class CheckoutPrompt : public sm::Component {
@@ -26,6 +28,9 @@ class CheckoutPrompt : public sm::Component {
  private:
   void Awake();
   void show(bool shown);
+  Step storeStep() const;
+  Step tillStep() const;
   sm::Ref<MainScript> main_;
+  sm::Ref<CashierModeAI> till_;
   bool shown_ = true;  // as the content leaves it, until the first frame decides
 };
