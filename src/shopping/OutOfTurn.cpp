@@ -23,7 +23,10 @@ bool OutOfTurn::refused() const {
 }
 
 void OutOfTurn::nudge() {
-  if (!refused()) return;
+  if (refused()) refuse();
+}
+
+void OutOfTurn::refuse() {
   // A press during a shake starts it again from where the good now swings.
   left_ = shakeSeconds;
   if (AudioManager* audio = world().findObjectOfType<AudioManager>()) audio->Playswipe();

@@ -2,7 +2,8 @@
 // good is to be unloaded or scanned first) shakes side to side on the screen with a short
 // cue, instead of ignoring the press without a word. It takes no pointer itself, so a good
 // in front of the one whose turn it is never swallows that good's press; the checkout's
-// guide finds the refused press and nudges the good.
+// guide finds the refused press and nudges the good. The till refuses a press while
+// another good glides, and shakes the good through it too.
 #pragma once
 
 #include "platform/Component.h"
@@ -16,6 +17,9 @@ class OutOfTurn : public sm::Component {
 
   // The refusal: the shake and the cue. Does nothing for a good whose turn it is.
   void nudge();
+  // The shake and the cue whatever the store's turn: for a checkout that refuses a press by
+  // its own rule (the till, while another good glides).
+  void refuse();
   void Update();
   // Whether a press on this good now is out of turn: the checkout waits for a drag and this
   // good is not the one it waits for.
