@@ -344,7 +344,16 @@ def hud():
         levels.icon_button("PauseButton", "icons/pause", (1, 0), (-70, 56), call("PauseButton")),
         levels.icon_button("SettingButton", "icons/settings", (1, 0), (-170, 56),
                            call("SettingButton")),
+        checkout_prompt(),
     ]
+
+
+def checkout_prompt():
+    """The till's one line of what to do, at the foot of the screen as in the store: under
+    the goods on the counter, right of the calculator, left of the bill."""
+    line = ui("Label", (0.5, 0.5), (0, 0), (484, 48), text("", 30, "#ffffff", True, shrink_to=22))
+    return ui("CheckoutPrompt", (0.5, 1), (60, -36), (500, 52), image("#1e272ec8", 30, False),
+              {"class": "CheckoutPrompt", "label": "CheckoutPrompt/Label"}, children=[line])
 
 
 def face(name, colour, happy, badge, badge_colour):

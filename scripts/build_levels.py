@@ -426,16 +426,17 @@ def calculator():
     keys = [calculator_key(c, col, row)
             for row, captions in enumerate(KEYPAD) for col, c in enumerate(captions)]
     pad_h = 5 * KEY_SIZE[1] + 4 * KEY_GAP
-    # The longest number either line shows must fit at the smallest text.
+    # The longest number either line shows must fit at the smallest text. The total, the
+    # value judged, is the big top line the eye lands on; the number being typed sits under it.
     display = ui("Display", (0.5, 0), (0, 90), (w - 24, 92), image("#dfe6e9", 14, False),
                  children=[
-                     ui("operatorLabel", (0, 0), (30, 24), (44, 40), text("", 30, "#636e72", True)),
-                     ui("digitLabel", (1, 0), (-175, 26), (330, 46),
-                        text("0", 40, "#2d3436", True, "Right", shrink_to=22)),
-                     ui("Total Caption", (0, 1), (44, -20), (70, 34),
+                     ui("Total Caption", (0, 0), (44, 26), (70, 34),
                         text("Total", 22, "#636e72", False, "Left")),
-                     ui("Total Amount Input", (1, 1), (-159, -20), (306, 34),
-                        text("0", 28, "#27ae60", False, "Right", shrink_to=22)),
+                     ui("Total Amount Input", (1, 0), (-159, 26), (306, 46),
+                        text("0", 40, "#1e8449", False, "Right", shrink_to=22)),
+                     ui("operatorLabel", (0, 1), (30, -20), (44, 34), text("", 26, "#636e72", True)),
+                     ui("digitLabel", (1, 1), (-175, -20), (330, 34),
+                        text("0", 28, "#2d3436", False, "Right", shrink_to=22)),
                  ])
     keypad = ui("Keypad", (0.5, 1), (0, -12 - pad_h / 2), (w - 36, pad_h),
                 {"class": "Animator", "clip": "dip", "whileParameter": "Pressed",

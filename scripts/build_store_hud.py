@@ -48,7 +48,27 @@ def hud():
         levels.icon_button("PauseButton", "icons/pause", (1, 0), (-70, 56), op("PauseButton")),
         levels.icon_button("SettingButton", "icons/settings", (1, 0), (-170, 56),
                            op("SettingButton")),
+        checkout_prompt(),
+        list_complete(),
     ]
+
+
+def list_complete():
+    """The moment the last good of the list is picked: under the clock, over the aisles, and
+    gone again before the checkout."""
+    line = ui("Label", (0.5, 0.5), (0, 0), (420, 64), text("List complete!", 40, "#ffffff", True))
+    return ui("ListComplete", (0.5, 0), (0, 150), (440, 80), image("#27ae60f0", 40, False),
+              {"class": "ListCompleteShow"}, children=[line], active=False)
+
+
+def checkout_prompt():
+    """The checkout's one line of what to do, at the foot of the screen: under the scan
+    pictures, between the docked list and the calculator at the left and the priced list at
+    the right, clear of the goods above."""
+    line = ui("Label", (0.5, 0.5), (0, 0), (484, 48), text("", 30, "#ffffff", True, shrink_to=22))
+    return ui("CheckoutPrompt", (0.5, 1), (60, -36), (500, 52),
+              image("#1e272ec8", 30, False),
+              {"class": "CheckoutPrompt", "label": "CheckoutPrompt/Label"}, children=[line])
 
 
 def two_ways(left, right):

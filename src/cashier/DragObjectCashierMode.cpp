@@ -5,6 +5,7 @@
 #include "cashier/CashierModeAI.h"
 #include "cashier/Collisionscript.h"
 #include "platform/World.h"
+#include "shopping/OutOfTurn.h"
 #include "state/Counters.h"
 #include "state/StaticVariables.h"
 
@@ -36,7 +37,13 @@ CashierModeAI* DragObjectCashierMode::cashier() {
 }
 
 void DragObjectCashierMode::OnMouseDown() {
-  if (SV::lerpistrue) return;
+  if (SV::lerpistrue) {
+    // Another good glides (or this one is being scanned): the press is refused, visibly.
+    auto* refusal = gameObject().get<OutOfTurn>();
+    if (!refusal) refusal = gameObject().add<OutOfTurn>();
+    refusal->refuse();
+    return;
+  }
   // While scanning, every good is dragged in the scanner's plane, wherever it rests: a good
   // that went to the pile unscanned (pressed, then carried along by another's scan) lies
   // beyond the glow and would pass behind it. Nor does it sink below the counter top it was

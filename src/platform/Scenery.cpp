@@ -113,6 +113,8 @@ void ParticleSystem::Update() {
 void AudioSource::Play() {
   ++playCount;
   playing_ = true;
+  // Every sound passes here, so the log tells which cue played when, on any output.
+  world().log().line("cue: " + clip);
   AudioOutput& out = world().services().audio();
   left_ = out.clipSeconds(clip);
   out.play(serial(), clip, volume, loop);

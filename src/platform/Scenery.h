@@ -87,7 +87,7 @@ class AudioSource : public Component {
   float volume = 1.0f;
   bool loop = false;
   bool playOnAwake = false;
-  void Play();
+  void Play();  // each play logs "cue: CLIP"
   void Stop();
   bool isPlaying() const;
   int playCount = 0;  // times Play was called: tests and the scenario runner read it

@@ -12,6 +12,7 @@
 #include "shopping/DragObject.h"
 #include "shopping/GoodsCatalogue.h"
 #include "shopping/MainScript.h"
+#include "shopping/OutOfTurn.h"
 #include "state/Counters.h"
 #include "state/StaticVariables.h"
 
@@ -190,8 +191,10 @@ void CharacterCollisions::Fadout() {
   if (StaticVariables::LevelCounter < 2) return;
   // Triggers pass through the counter and the scanner and still report touching them.
   for (const sm::ObjectRef& carried : temps)
-    if (GameObject* good = carried.get())
+    if (GameObject* good = carried.get()) {
       if (auto* box = good->get<sm::BoxCollider>()) box->isTrigger = true;
+      if (!good->get<OutOfTurn>()) good->add<OutOfTurn>();
+    }
   StartRoutine(unloadAfter(1.0f));
 }
 

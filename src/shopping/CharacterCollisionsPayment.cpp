@@ -43,6 +43,8 @@ PaidShow* CharacterCollisions::paidShow() const {
 }
 
 void CharacterCollisions::billPaid(Manager& calculator) {
+  // A right total typed under the notice of a wrong one: the notice goes before PAID stamps.
+  if (MainScript* m = _mainscript.get()) setShown(m->Tryagain, false);
   if (GameObject* drawer = counterdrawer.get())
     if (auto* animation = drawer->getInChildren<sm::Animator>(true)) animation->setEnabled(true);
   if (AudioManager* audio = levelAudio()) {

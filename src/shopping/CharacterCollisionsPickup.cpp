@@ -1,7 +1,10 @@
+#include "platform/Tweens.h"
 #include "platform/World.h"
 #include "shopping/CartFlight.h"
 #include "shopping/CharacterCollisions.h"
 #include "shopping/GoodsCatalogue.h"
+#include "shopping/ListCompleteShow.h"
+#include "shopping/ListFlight.h"
 #include "shopping/MainScript.h"
 #include "state/Counters.h"
 #include "state/StaticVariables.h"
@@ -10,7 +13,9 @@ using sm::GameObject;
 
 namespace {
 constexpr const char* kCarriedTag = "Spawn item prefab";
-}
+constexpr float kTickPop = 1.7f;  // the tick's size as it appears, from which it settles
+constexpr float kTickPopSeconds = 0.22f;
+}  // namespace
 
 void CharacterCollisions::PickuppButton() {
   click();
@@ -42,9 +47,17 @@ void CharacterCollisions::PickuppButton() {
   // Templates are kept hidden in the scene; a hidden copy would be neither seen nor carried.
   copy->setActive(true);
   // Its look flies there from the shelf; the copy itself is in the cart already.
-  CartFlight::launch(*copy, CartFlight::shelfSpot(world(), name, gameObject().position()));
+  const sm::vec3 shelf = CartFlight::shelfSpot(world(), name, gameObject().position());
+  CartFlight::launch(*copy, shelf);
   if (GameObject* picture = world().find(name + " Image")) {
-    if (GameObject* tick = picture->child(1)) tick->setActive(true);
+    // Ticked at the press, with a pop; its icon flies from the shelf to the row as well.
+    if (GameObject* tick = picture->child(1)) {
+      tick->setActive(true);
+      const sm::vec3 size = tick->localScale();
+      tick->setLocalScale(size * kTickPop);
+      world().tweens().scale(*tick, size, kTickPopSeconds);
+    }
+    ListFlight::launch(world(), *picture, shelf);
   } else {
     log.line("CharacterCollisions: no list picture \"" + name + " Image\"");
   }
@@ -54,6 +67,9 @@ void CharacterCollisions::PickuppButton() {
   countUp(StaticVariables::Arraycount);
   log.line("indicator count is " + std::to_string(StaticVariables::gameplayindicatorscount));
   targetMarker(StaticVariables::gameplayindicatorscount, true);
+  // The checkout marker is the one left: every good of the list is in the cart.
+  if (StaticVariables::gameplayindicatorscount == markers - 1)
+    for (ListCompleteShow* notice : world().all<ListCompleteShow>()) notice->play();
 
   temps.clear();
   for (GameObject* carried : world().findAllWithTag(kCarriedTag))

@@ -4,11 +4,15 @@
 #include <cmath>
 
 #include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/Pointer.h"
 #include "platform/Scenery.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 #include "shopping/DragObject.h"
 #include "shopping/MainScript.h"
+#include "shopping/OutOfTurn.h"
 #include "state/PrefKeys.h"
 #include "state/StaticVariables.h"
 
@@ -33,6 +37,10 @@ void tint(GameObject& o, sm::vec4 colour) {
   if (auto* mesh = o.get<sm::MeshRenderer>())
     mesh->color = sm::vec4(sm::vec3(colour), mesh->color.w);
   for (size_t i = 0; i < o.childCount(); ++i) tint(*o.child(i), colour);
+}
+
+bool carriedAtCheckout(const GameObject& o) {
+  return o.get<OutOfTurn>() != nullptr;
 }
 
 float smooth(float t) {
@@ -84,6 +92,7 @@ void CheckoutGuide::LateUpdate() {
   const bool atCheckout = viewOn(m->cashcountercamera) || viewOn(m->scanningmachinecamera);
   if (atCheckout && !docked_) dockList();
   markDone();
+  refuseOutOfTurn();
   GameObject* good = turn();
   if (GameObject* h = highlight.get()) {
     sm::setShown(h, good != nullptr);
@@ -95,6 +104,27 @@ void CheckoutGuide::LateUpdate() {
   sm::setShown(hand.get(), handOn);
   if (handOn) placeHand(good, target);
   showBeam();
+}
+
+void CheckoutGuide::refuseOutOfTurn() {
+  std::vector<int> held;
+  const sm::Camera* cam = sm::mainCamera(world());
+  for (const sm::PointerState& p : world().input().pointers()) {
+    if (!p.held) continue;
+    held.push_back(p.id);
+    const bool fresh = std::find(held_.begin(), held_.end(), p.id) == held_.end();
+    // A press that something took (the good whose turn it is, a button, the joystick) is
+    // that thing's; only one that fell through to nothing can be a refused one.
+    if (!fresh || !cam || p.pressedObject.valid() || p.pressedButton.valid() ||
+        p.draggedJoystick.valid() || sm::uiElementAt(world(), p.position))
+      continue;
+    vec3 origin, dir;
+    cam->screenRay(p.position, &origin, &dir);
+    sm::RaycastHit hit;
+    if (!world().physics().raycast(origin, dir, cam->farClip, &hit, &carriedAtCheckout)) continue;
+    if (auto* refused = hit.object ? hit.object->get<OutOfTurn>() : nullptr) refused->nudge();
+  }
+  held_ = std::move(held);
 }
 
 void CheckoutGuide::placeHand(GameObject* good, GameObject* target) {

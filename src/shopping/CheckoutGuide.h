@@ -3,8 +3,11 @@
 // read), and, until the player has once done each drag, a ghost hand that shows it: from the
 // good to its place on the counter, then from the good to the scanner. It also moves the
 // shopping list into the corner while the counter and scanner views are up, so no panel
-// covers the goods.
+// covers the goods. A press on a good that is not the one whose turn it is nudges it
+// (OutOfTurn).
 #pragma once
+
+#include <vector>
 
 #include "platform/Component.h"
 
@@ -37,9 +40,12 @@ class CheckoutGuide : public sm::Component {
 
  private:
   void markDone();
+  // Each new press that nothing took and that lies on a carried good out of its turn.
+  void refuseOutOfTurn();
   void placeHand(sm::GameObject* good, sm::GameObject* target);
   void showBeam();
   void dockList();
   double handTime_ = 0;
   bool docked_ = false;
+  std::vector<int> held_;  // the pointers held last frame: a press is one not held then
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -32,6 +33,7 @@ struct Rig : sm::test::QuietWorld {
     for (const char* name : kSources) {
       sm::GameObject& holder = world.createObject(name, &o);
       auto* src = holder.add<sm::AudioSource>();
+      src->clip = name;
       src->loop = true;
       const sm::FieldInfo* field = audio->info().findField(name);
       ASSERT_TRUE(field) << name;
@@ -74,7 +76,8 @@ const Cue kCues[] = {
 };
 
 // Each cue against the switch absent, on (0), off (1) and a stray value: only exactly 0
-// plays and only exactly 1 stops. Effect cues play whatever the switches say.
+// plays and only exactly 1 stops. Effect cues play whatever the switches say. Every play is
+// one "cue: CLIP" line in the log, and nothing else is.
 TEST(AudioManager, EachCueObeysItsSwitchExactly) {
   for (const Cue& cue : kCues) {
     for (std::optional<int> stored : {std::optional<int>(), std::optional<int>(0),
@@ -86,14 +89,22 @@ TEST(AudioManager, EachCueObeysItsSwitchExactly) {
       if (stored) rig.save->setInt(cue.key, *stored);
       sm::AudioSource* target = rig.source(cue.source);
       if (cue.kind == Kind::StopIfOff) target->Play();
+      rig.log.clear();
       ASSERT_TRUE(rig.world.call(*rig.audio, cue.op));
+      const auto& lines = rig.log.lines();
+      const auto cueLines = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("cue: ", 0) == 0;
+      });
+      EXPECT_EQ(cueLines, rig.log.contains(std::string("cue: ") + cue.source) ? 1 : 0);
 
       const int value = stored.value_or(0);
       if (cue.kind == Kind::StopIfOff) {
         EXPECT_EQ(target->isPlaying(), value != 1);
+        EXPECT_EQ(cueLines, 0);
       } else {
         const bool plays = cue.kind == Kind::Always || value == 0;
         EXPECT_EQ(target->playCount, plays ? 1 : 0);
+        EXPECT_EQ(cueLines, plays ? 1 : 0);
       }
       for (const char* other : kSources)
         if (std::string(other) != cue.source) {

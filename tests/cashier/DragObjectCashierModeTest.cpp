@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cashier/TillWorld.h"
+#include "shopping/OutOfTurn.h"
 
 namespace {
 
@@ -171,6 +172,31 @@ TEST(TillCheckout, APressRefusedDuringAGlideLocksNothingWhenLetGoAfterIt) {
   EXPECT_FALSE(SV::lerpistrue);
   w.unloadOne(goods[0]);
   EXPECT_EQ(SV::gameplayindicatorscount, 1);
+}
+
+// A press refused while another good glides says so: the pressed good shakes with the
+// swipe cue, and is back where it lay once the shake is over.
+TEST(TillCheckout, APressRefusedDuringAGlideShakesTheGoodWithACue) {
+  TillWorld w;
+  auto* swipe = w.world->createObject("swipe", &w.audio->gameObject()).add<sm::AudioSource>();
+  swipe->clip = "swipe";
+  w.audio->swipe = sm::Ref<sm::AudioSource>(swipe);
+  w.arrive();
+  const std::vector<GameObject*> goods = w.cartGoods();
+  w.tap(goods[1]);
+  w.seconds(kFrame);
+  ASSERT_TRUE(SV::lerpistrue);
+  const sm::vec3 rest = goods[0]->position();
+  w.checkout(goods[0])->OnMouseDown();
+  EXPECT_EQ(swipe->playCount, 1);
+  ASSERT_NE(goods[0]->get<OutOfTurn>(), nullptr);
+  EXPECT_TRUE(goods[0]->get<OutOfTurn>()->shaking());
+  w.seconds(0.1);
+  EXPECT_FALSE(sm::samePosition(goods[0]->position(), rest));
+  w.seconds(0.5);
+  EXPECT_FALSE(goods[0]->get<OutOfTurn>()->shaking());
+  EXPECT_TRUE(sm::samePosition(goods[0]->position(), rest));
+  EXPECT_EQ(w.checkout(goods[0])->namee, "");
 }
 
 // A good tapped short of the scanner glides to the pile with the next scan, and may pass

@@ -295,9 +295,11 @@ TEST(CalculatorStore, TotalPaidUnderTheNoticeStaysShown) {
   StaticVariables::Totalprice = 17;
   s.keys("12-");
   s.seconds(1);
+  ASSERT_TRUE(s.tryAgain->activeSelf());
   s.keys("c17=");
   EXPECT_EQ(s.logCount("congrats bill paid"), 1);
-  s.seconds(2.5);  // the notice's close runs now
+  EXPECT_FALSE(s.tryAgain->activeSelf());  // gone at the right total, before PAID stamps
+  s.seconds(2.5);                          // the notice's close runs now
   EXPECT_FALSE(s.tryAgain->activeSelf());
   EXPECT_EQ(s.result(), "17");
   EXPECT_EQ(s.entry(), "17");

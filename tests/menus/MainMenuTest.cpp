@@ -126,8 +126,12 @@ TEST(MainMenu, EachLinkButtonOpensItsSetting) {
   for (const Case& c : cases) {
     const size_t before = m.session.log().lines().size();
     EXPECT_TRUE(m.press(c.button)) << c.button;
-    const auto& lines = m.session.log().lines();
-    ASSERT_EQ(lines.size(), before + 1) << c.button;
+    // The press's click cue aside, the press says one thing: the address it opens.
+    std::vector<std::string> lines;
+    for (size_t i = before; i < m.session.log().lines().size(); ++i)
+      if (m.session.log().lines()[i].rfind("cue: ", 0) != 0)
+        lines.push_back(m.session.log().lines()[i]);
+    ASSERT_EQ(lines.size(), 1u) << c.button;
     EXPECT_EQ(lines.back().rfind("open address ", 0), 0u) << lines.back();
     EXPECT_NE(lines.back().find(c.address), std::string::npos) << c.button << ": " << lines.back();
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <initializer_list>
 #include <string>
@@ -14,6 +15,7 @@
 #include "shopping/Checkout.h"
 #include "shopping/DragObject.h"
 #include "shopping/MainScript.h"
+#include "shopping/OutOfTurn.h"
 #include "state/StaticVariables.h"
 #include "support/TestWorld.h"
 
@@ -380,6 +382,56 @@ TEST(DragObject, PriceTextsReadWithAPointWhateverTheLocale) {
     EXPECT_EQ(readPrice(k.text), k.value);
   }
   std::setlocale(LC_NUMERIC, old.c_str());
+}
+
+TEST(DragObject, AGoodPressedOutOfTurnShakesWithACueAndEndsWhereItWas) {
+  for (float fps : {15.0f, 60.0f, 1000.0f}) {
+    SCOPED_TRACE(fps);
+    const float dt = 1.0f / fps;
+    Checkout c({{"Yellow Lemon", "1"}, {"Red Cherry", "2"}, {"Green Apple", "3"}});
+    sm::AudioSource* swipe = c.audio->gameObject().add<sm::AudioSource>();
+    swipe->clip = "swipe";
+    c.audio->swipe = sm::Ref<sm::AudioSource>(swipe);
+    for (int i = 0; i < 3; ++i) c.good(i).add<OutOfTurn>();
+    c.startUnloading();  // the last carried good's turn
+
+    c.good(2).get<OutOfTurn>()->nudge();  // its turn: the checkout takes it
+    EXPECT_EQ(swipe->playCount, 0);
+    const vec3 rest = c.good(0).position();
+    auto* refused = c.good(0).get<OutOfTurn>();
+    refused->nudge();
+    EXPECT_EQ(swipe->playCount, 1);
+    EXPECT_TRUE(c.t.log.contains("cue: swipe"));
+    float swing = 0;
+    for (int f = 0; refused->shaking() && f < 10000; ++f) {
+      c.t.world->step(dt);
+      swing = std::max(swing, glm::distance(c.good(0).position(), rest));
+    }
+    EXPECT_GT(swing, 0.005f);  // seen to move,
+    EXPECT_LT(swing, 0.03f);   // not thrown about
+    EXPECT_TRUE(sm::samePosition(c.good(0).position(), rest));
+    EXPECT_EQ(SV::gameplayindicatorscount, 3);  // refused: nothing unloaded
+    EXPECT_FALSE(SV::lerpistrue);
+  }
+}
+
+TEST(DragObject, OutOfTurnOnlyWhileTheCheckoutWaitsForAnotherGood) {
+  Checkout c({{"Yellow Lemon", "1"}, {"Red Cherry", "2"}});
+  for (int i = 0; i < 2; ++i) c.good(i).add<OutOfTurn>();
+  c.startUnloading();
+  EXPECT_TRUE(c.good(0).get<OutOfTurn>()->refused());
+  EXPECT_FALSE(c.good(1).get<OutOfTurn>()->refused());
+  c.drag(1)->OnMouseUp();
+  c.t.seconds(1.0);
+  c.drag(0)->OnMouseUp();
+  c.t.seconds(1.0);
+  SV::Phaseone = 1;  // scanning goes up the list: the first carried good first
+  EXPECT_FALSE(c.good(0).get<OutOfTurn>()->refused());
+  EXPECT_TRUE(c.good(1).get<OutOfTurn>()->refused());
+  SV::gameplayindicatorscount = SV::Arraycount;  // all scanned: nothing waits any more
+  EXPECT_FALSE(c.good(1).get<OutOfTurn>()->refused());
+  SV::Phaseone = 2;
+  EXPECT_FALSE(c.good(0).get<OutOfTurn>()->refused());
 }
 
 TEST(DragObject, ScanPictureNameDropsTheCopySuffix) {
