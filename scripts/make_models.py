@@ -22,6 +22,7 @@ def r(v):
 class Model:
     def __init__(self):
         self.parts = []
+        self.limb = None  # (pivot, swing, hold): the parts added meanwhile turn with a limb
 
     def add(self, shape, pos, scale, color, rot=None):
         part = {"shape": shape, "position": [r(c) for c in pos]}
@@ -31,6 +32,12 @@ class Model:
             scale = (scale, scale, scale)
         part["scale"] = [r(max(c, 0.001)) for c in scale]
         part["color"] = color
+        if self.limb:
+            pivot, swing, hold = self.limb
+            part["pivot"] = [r(c) for c in pivot]
+            part["swing"] = r(swing)
+            if hold:
+                part["hold"] = r(hold)
         self.parts.append(part)
         return self
 
@@ -736,8 +743,9 @@ def character(m, look):
     skin = SKINS[look["skin"]]
     shirt, pants, shoes = look["shirt"], look["pants"], look.get("shoes", "#2d3436")
     hair = look.get("hair_color", "#4a2f1b")
-    # legs, feet
+    # legs, feet: each swings from its hip, the left leading the right
     for sx in (-1, 1):
+        m.limb = ((sx * 0.09, 0.86, 0), sx * LEG_SWING, 0)
         if look.get("skirt"):
             m.cyl((sx * 0.085, 0.33, 0), 0.1, 0.58, skin)
         elif look.get("shorts"):
@@ -746,6 +754,8 @@ def character(m, look):
         else:
             m.cyl((sx * 0.09, 0.43, 0), 0.13, 0.78, pants)
         m.box((sx * 0.09, 0.04, 0.03), (0.12, 0.08, 0.24), shoes)
+        m.box((sx * 0.09, 0.012, 0.03), (0.125, 0.024, 0.245), shade(shoes, 0.55))  # the sole
+        m.limb = None
     if look.get("skirt"):
         m.cyl((0, 0.72, 0), 0.42, 0.34, look["skirt"])
         m.cyl((0, 0.55, 0), 0.44, 0.03, shade(look["skirt"], 0.8))
@@ -759,21 +769,30 @@ def character(m, look):
     sleeve = look.get("sleeve", shirt)
     for sx in (-1, 1):
         x = sx * (torso[0] / 2 + 0.055)
+        # each arm swings from its shoulder against its leg, and reaches forward to hold
+        m.limb = ((x, 1.38, 0), -sx * ARM_SWING, ARM_HOLD)
         m.sphere((x, 1.38, 0), 0.12, sleeve)
         m.cyl((x + sx * 0.02, 1.12, 0), 0.1, 0.5, sleeve, (0, 0, sx * 6))
         if look.get("short_sleeves"):
             m.cyl((x + sx * 0.035, 1.0, 0), 0.08, 0.26, skin, (0, 0, sx * 6))
-        m.sphere((x + sx * 0.045, 0.84, 0.01), 0.1, skin)
+        else:
+            m.cyl((x + sx * 0.043, 0.875, 0), 0.104, 0.03, shade(sleeve, 0.8))  # the cuff
+        hand(m, (x + sx * 0.045, 0.8, 0.0), sx, skin)
+        m.limb = None
     # neck and head
     m.cyl((0, 1.45, 0), 0.09, 0.1, skin)
     m.sphere((0, 1.56, 0), (0.23, 0.25, 0.23), skin)
     for sx in (-1, 1):
-        m.sphere((sx * 0.05, 1.58, 0.1), 0.035, "#ffffff")
-        m.sphere((sx * 0.05, 1.58, 0.115), 0.02, "#1e1e1e")
+        m.sphere((sx * 0.05, 1.58, 0.1), (0.042, 0.048, 0.035), "#ffffff")
+        m.sphere((sx * 0.05, 1.578, 0.116), 0.024, "#2b1d14")
+        m.sphere((sx * 0.05 + 0.007, 1.586, 0.127), 0.008, "#ffffff")  # the eye's glint
+        m.sphere((sx * 0.072, 1.525, 0.099), (0.04, 0.025, 0.01), shade(skin, 0.88))  # cheek
         m.sphere((sx * 0.117, 1.56, 0), (0.03, 0.06, 0.04), skin)  # ears
         m.box((sx * 0.05, 1.62, 0.105), (0.05, 0.012, 0.01), shade(hair, 0.8))  # brows
     m.sphere((0, 1.545, 0.118), (0.035, 0.045, 0.04), shade(skin, 0.92))
-    m.box((0, 1.495, 0.108), (0.06, 0.012, 0.01), "#b5525a")
+    for k in (-1, 0, 1):  # a smile: three pieces of lip on a curve
+        m.box((k * 0.022, 1.497 + abs(k) * 0.007, 0.108 - abs(k) * 0.004), (0.026, 0.011, 0.01),
+              "#a8444d", (0, 0, k * 24))
     style = look["style"]
     if style in ("short", "bun", "long", "pigtails", "white"):
         m.sphere((0, 1.61, -0.01), (0.245, 0.2, 0.245), hair)
@@ -814,6 +833,20 @@ def character(m, look):
         m.box((0, 1.0, 0.12), (0.3, 0.45, 0.01), look["apron"])
     if look.get("zip"):
         m.box((0, 1.18, 0.117), (0.012, 0.5, 0.006), look["zip"])
+
+
+def hand(m, pos, sx, skin):
+    """A relaxed hand hanging at the side: palm, fingers curled in, thumb forward."""
+    x, y, z = pos
+    m.box((x, y + 0.01, z), (0.045, 0.075, 0.085), skin)
+    m.box((x - sx * 0.004, y - 0.045, z - 0.004), (0.04, 0.05, 0.078), shade(skin, 0.94),
+          (-12, 0, 0))
+    m.box((x - sx * 0.014, y - 0.005, z + 0.05), (0.022, 0.06, 0.024), skin, (20, 0, -sx * 12))
+
+
+LEG_SWING = 24  # degrees either way at the far ends of a stride
+ARM_SWING = 18
+ARM_HOLD = -58  # forward to a cart's handle
 
 
 CHARACTERS = [
@@ -1047,6 +1080,17 @@ def _(m):  # a ring 1 m across on the floor, in segments
 def _(m):  # a column of light 1 m across and 1 m high (scaled), with a bright core
     m.cyl((0, 0.5, 0), 1.0, 1.0, "#ffd32a3a")
     m.cyl((0, 0.5, 0), 0.35, 1.0, "#fff3a870")
+
+
+@model("hand")
+def _(m):  # a right-sized fist closed round a bar along x at the origin; the arm behind, -z
+    skin, sleeve = "#e9b995", "#5d6d7e"
+    m.box((0, -0.005, -0.035), (0.085, 0.07, 0.03), skin)  # the palm behind the bar
+    m.cylx((0, 0.004, 0), 0.062, 0.084, skin)  # the fingers wrapped over and round it
+    for k in range(3):  # the knuckles' creases
+        m.box((-0.021 + k * 0.021, 0.034, 0.0), (0.003, 0.004, 0.05), shade(skin, 0.8))
+    m.box((-0.045, 0.012, 0.012), (0.022, 0.022, 0.05), skin, (0, 20, 0))  # the thumb
+    m.cylz((0, -0.008, -0.085), 0.066, 0.08, sleeve)  # the wrist in its cuff
 
 
 @model("ghost_hand")

@@ -11,8 +11,9 @@ SM_REGISTER(IkPuppet) {
 }
 
 namespace {
-constexpr float kHandSize = 0.12f;  // metres: a fist, big enough to read on a phone screen
-}
+// A hand closed round a bar along its x axis, in metres (made by make_models.py).
+constexpr const char* kHandModel = "hand";
+}  // namespace
 
 GameObject* IkPuppet::hand(size_t i) const {
   return i < handObjects_.size() ? handObjects_[i].get() : nullptr;
@@ -30,10 +31,10 @@ GameObject* IkPuppet::handFor(size_t i) {
   if (handObjects_.size() <= i) handObjects_.resize(i + 1);
   if (GameObject* existing = handObjects_[i].get()) return existing;
   GameObject& made = world().createObject("IK Hand " + std::to_string(i), &gameObject());
-  made.setLocalScale(vec3(kHandSize));
   if (auto* mesh = made.add<MeshRenderer>()) {
-    mesh->shape = MeshShape::Sphere;
-    mesh->color = vec4(0.93f, 0.76f, 0.62f, 1.0f);
+    mesh->shape = MeshShape::Model;
+    mesh->model = kHandModel;
+    mesh->color = vec4(1.0f);
   }
   handObjects_[i] = ObjectRef(&made);
   return &made;
