@@ -68,6 +68,13 @@ TEST_F(ModelsTest, BrokenFilesAreRefusedNamingFilePartAndField) {
        R"({"parts": [{"shape": "Box", "color": "#ff00"}]})",
        {"part 0", "\"color\"", "\"#ff00\""}},
       {"colour_word", R"({"parts": [{"shape": "Box", "color": "red"}]})", {"\"color\"", "#rrggbb"}},
+      {"folded_limb",
+       R"({"parts": [{"shape": "Box", "swing": 120}]})",
+       {"part 0", "\"swing\"", "within -90 to 90"}},
+      {"hold_past_the_back",
+       R"({"parts": [{"shape": "Box", "hold": -90.5}]})",
+       {"\"hold\"", "within -90 to 90"}},
+      {"short_pivot", R"({"parts": [{"shape": "Box", "pivot": [0, 1]}]})", {"\"pivot\""}},
       {"missing", nullptr, {"models/missing.json", "cannot read"}},
       {"../scenes/store", nullptr, {"plain file name"}},
       {"sub/part", nullptr, {"plain file name"}},
@@ -110,13 +117,14 @@ TEST_F(ModelsTest, GoodFileGivesItsPartsWithDefaultsForWhatIsLeftOut) {
       {"shape": "Cylinder", "position": [0, 0.5, 0], "rotation": [0, 90, 0],
        "scale": [0.2, 1, 0.2], "color": "#ff8000"},
       {"shape": "Sphere", "scale": 0.5, "color": [0, 0, 1, 0.5]},
-      {"shape": "Plane"}]})");
+      {"shape": "Plane"},
+      {"shape": "Box", "pivot": [0.1, 0.9, 0], "swing": -24, "hold": -90}]})");
   ModelLibrary library(dir);
   std::string error;
   const Model* lamp = library.get("lamp", &error);
   ASSERT_NE(lamp, nullptr) << error;
   EXPECT_EQ(lamp->name, "lamp");
-  ASSERT_EQ(lamp->parts.size(), 3u);
+  ASSERT_EQ(lamp->parts.size(), 4u);
   const ModelPart& stem = lamp->parts[0];
   EXPECT_EQ(stem.shape, MeshShape::Cylinder);
   EXPECT_EQ(stem.position, vec3(0, 0.5f, 0));
@@ -133,6 +141,12 @@ TEST_F(ModelsTest, GoodFileGivesItsPartsWithDefaultsForWhatIsLeftOut) {
   EXPECT_EQ(plain.position, vec3(0.0f));
   EXPECT_EQ(plain.scale, vec3(1.0f));
   EXPECT_EQ(plain.color, vec4(1.0f));
+  EXPECT_EQ(plain.swing, 0.0f);  // rigid unless it says it is a limb
+  EXPECT_EQ(plain.hold, 0.0f);
+  const ModelPart& limb = lamp->parts[3];
+  EXPECT_EQ(limb.pivot, vec3(0.1f, 0.9f, 0));
+  EXPECT_EQ(limb.swing, -24.0f);
+  EXPECT_EQ(limb.hold, -90.0f);  // a right angle is still in reach
 }
 
 // ---- Shipped content ----------------------------------------------------------------------
