@@ -41,7 +41,7 @@ MeshShape readShape(const Json& v, RefResolver& refs) {
 
 ModelPart readPart(const Json& entry) {
   static const std::set<std::string> keys{"shape", "position", "rotation", "scale",
-                                        "color", "pivot", "swing", "hold"};
+                                          "color", "pivot",    "swing",    "hold"};
   if (!entry.is_object()) throw ModelError("must be a JSON object");
   for (auto& [k, v] : entry.items())
     if (!keys.count(k)) throw ModelError("unknown key \"" + k + "\"");

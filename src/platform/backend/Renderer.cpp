@@ -42,7 +42,9 @@ float roundOf(float scaleX, float scaleZ) {
 }
 
 // Where a walk is in its stride, in radians: a whole turn is a step with each foot.
-float walkStep(const Animator& a) { return a.phase * a.speed * 2 * kPi * 1.8f; }
+float walkStep(const Animator& a) {
+  return a.phase * a.speed * 2 * kPi * 1.8f;
+}
 
 // A limb of a model turned about its pivot: the stride's swing, or its hold.
 glm::mat4 limbPose(const ModelPart& part, vec2 pose) {
