@@ -23,6 +23,7 @@ class Model:
     def __init__(self):
         self.parts = []
         self.limb = None  # (pivot, swing, hold): the parts added meanwhile turn with a limb
+        self.printed = set()  # the indices of parts that are print on a face (see printing)
 
     def add(self, shape, pos, scale, color, rot=None):
         part = {"shape": shape, "position": [r(c) for c in pos]}
@@ -82,6 +83,66 @@ WHITE = "#f7f7f2"
 FILM = "#ffffff38"
 
 
+INK = "#1e272e"
+
+
+def ink_on(color):
+    """Print that reads on `color`: dark on a light ground, white on a dark one."""
+    c = color.lstrip("#")
+    r_, g, b = (int(c[i:i + 2], 16) for i in (0, 2, 4))
+    return INK if 0.299 * r_ + 0.587 * g + 0.114 * b > 140 else "#f7f7f2"
+
+
+def printing(m, pos, w, h, ground, lines=2):
+    """Lines of print on a face toward +z centred at `pos`, in the span w x h: a bold name
+    and smaller lines below it, in an ink that reads on `ground`."""
+    x, y, z = pos
+    ink = ink_on(ground)
+    first = len(m.parts)
+    m.box((x, y + h * 0.28, z), (w * 0.8, h * 0.24, 0.003), ink)
+    for k in range(1, lines):
+        m.box((x - w * 0.1 * (k - 1), y + h * 0.28 - h * 0.3 * k - h * 0.05, z),
+              (w * (0.6 - 0.15 * (k - 1)), h * 0.1, 0.003), ink)
+    m.printed.update(range(first, len(m.parts)))
+
+
+def reach(parts):
+    """The box the other scripts size a good's collider and place by: each part as a cube
+    of its largest scale (dress_store.py, build_levels.py)."""
+    lo, hi = [1e9] * 3, [-1e9] * 3
+    for p in parts:
+        half = 0.5 * max(p["scale"])
+        for a in range(3):
+            lo[a] = min(lo[a], p["position"][a] - half)
+            hi[a] = max(hi[a], p["position"][a] + half)
+    return lo, hi
+
+
+def fit_print(m):
+    """Print changes nothing the game reads of a good: a line reaching past the good's box
+    (as reach() measures it) is set as words short enough to stay inside, or left out."""
+    if not m.printed:
+        return
+    body = [p for i, p in enumerate(m.parts) if i not in m.printed]
+    lo, hi = reach(body)
+    kept = []
+    for i, p in enumerate(m.parts):
+        if i not in m.printed:
+            kept.append(p)
+            continue
+        (x, y, z), (w, h, d) = p["position"], p["scale"]
+        for n in range(1, 9):
+            step = w / n
+            words = [dict(p, position=[r(x - w / 2 + step * (k + 0.5)), y, z],
+                          scale=[r(max(step * 0.82, 0.001)), h, d]) for k in range(n)]
+            wlo, whi = reach(words)
+            if all(wlo[a] >= lo[a] - 1e-9 and whi[a] <= hi[a] + 1e-9 for a in range(3)):
+                kept += words
+                break
+    m.parts = kept
+    m.printed = set()
+
+
 def tray(m, w=0.3, d=0.2, color="#f4f1ea", rim=0.03):
     m.box((0, 0.006, 0), (w, 0.012, d), color)
     for sx in (-1, 1):
@@ -105,6 +166,7 @@ def wine(m, glass, label, foil, body_d=0.078, body_h=0.2, neck_h=0.09, shoulder=
     m.cyl((0, body_h + neck_h + 0.01, 0), 0.031, 0.05, foil)
     m.cyl((0, body_h * 0.45, 0), body_d + 0.003, body_h * 0.42, label)
     m.box((0, body_h * 0.45, body_d / 2 + 0.002), (body_d * 0.55, body_h * 0.18, 0.004), foil)
+    printing(m, (0, body_h * 0.3, body_d / 2 + 0.003), body_d * 0.6, body_h * 0.1, label)
     m.cyl((0, 0.004, 0), body_d * 0.92, 0.008, "#1b1b1b")
 
 
@@ -118,6 +180,10 @@ def soda(m, liquid, label, cap, body_d=0.09, body_h=0.2, ribs=0, stripe=None):
     m.cyl((0, 0.024 + body_h * 0.5, 0), body_d + 0.004, body_h * 0.34, label)
     if stripe:
         m.cyl((0, 0.024 + body_h * 0.5, 0), body_d + 0.006, body_h * 0.07, stripe)
+    printing(m, (0, 0.024 + body_h * 0.57, body_d / 2 + 0.004), body_d * 0.62, body_h * 0.12,
+             label, lines=1)
+    printing(m, (0, 0.024 + body_h * 0.41, body_d / 2 + 0.004), body_d * 0.5, body_h * 0.06,
+             label, lines=1)
     for i in range(ribs):
         y = 0.04 + i * (body_h * 0.18 / max(ribs - 1, 1))
         m.cyl((0, y, 0), body_d + 0.003, 0.006, liquid)
@@ -131,6 +197,8 @@ def carton(m, body, top, band, w=0.09, h=0.2, cap="#ffffff"):
         m.box((0, h + 0.022, sz * half / 2), (w, 0.004, half * 1.45), top, (sz * 45, 0, 0))
     m.box((0, h + 0.05, 0), (w, 0.02, 0.008), top)
     m.box((0, h * 0.55, 0), (w + 0.004, h * 0.28, w + 0.004), band)
+    printing(m, (0, h * 0.58, half + 0.003), w * 0.8, h * 0.16, band, lines=1)
+    printing(m, (0, h * 0.28, half + 0.002), w * 0.7, h * 0.12, body)
     m.cyl((w * 0.2, h + 0.03, half / 2 + 0.005), 0.026, 0.018, cap, (45, 0, 0))
 
 
@@ -138,6 +206,8 @@ def tea_box(m, body, band, accent, w=0.2, h=0.12, d=0.08):
     m.box((0, h / 2, 0), (w, h, d), body)
     m.box((0, h / 2, 0), (w + 0.004, h * 0.3, d + 0.004), band)
     m.box((0, h + 0.001, 0), (w * 0.96, 0.002, d * 0.9), band)
+    printing(m, (-w * 0.25, h / 2, d / 2 + 0.004), w * 0.36, h * 0.26, band, lines=1)
+    printing(m, (-w * 0.25, h * 0.84, d / 2 + 0.002), w * 0.36, h * 0.12, body, lines=1)
 
 
 def cookie(m, pos, d, color, chips=None, thick=0.014, rot=None):
@@ -639,6 +709,22 @@ def _(m):
     m.cyl((0.06, 0.05, 0.034), 0.05, 0.004, "#3a2340", (90, 0, 0))
 
 
+# The print on the goods drawn one by one above (the shared shapes print their own): where
+# on the front, how wide and high, the colour printed on, how many lines.
+PRINTED = {
+    "blue_milk": ((0.0, 0.185, 0.034), 0.08, 0.04, "#2d7ddc", 2),
+    "red_kefir": ((0, 0.105, 0.044), 0.066, 0.05, "#e53935", 2),
+    "green_kefir": ((0, 0.08, 0.046), 0.06, 0.04, "#66bb6a", 2),
+    "purple_tea": ((0, 0.128, 0.052), 0.07, 0.04, "#6a2c91", 2),
+    "purple_cookies_pack": ((0, 0.163, 0.034), 0.16, 0.03, "#f4d35e", 1),
+    "cherry_bottle": ((0, 0.072, 0.046), 0.055, 0.03, "#fff3e6", 2),
+    "orange_red_cookies_pack": ((-0.075, 0.056, 0.052), 0.06, 0.04, "#ff6f3c", 2),
+    "red_butter": ((0.0, 0.048, 0.042), 0.12, 0.024, "#c0392b", 1),
+}
+for _name, (_pos, _w, _h, _ground, _lines) in PRINTED.items():
+    printing(MODELS[_name], _pos, _w, _h, _ground, _lines)
+
+
 # ---- carts --------------------------------------------------------------------------------
 
 CART_COLORS = ["#e74c3c", "#3498db", "#2ecc71", "#f1c40f", "#9b59b6", "#1abc9c", "#e67e22",
@@ -1105,6 +1191,10 @@ def _(m):  # a pointing hand facing +z, the index fingertip at the origin, point
     m.box((-0.03, 0.15, 0.0), (0.026, 0.07, 0.03), skin, (0, 0, 35))  # the thumb
     m.box((0.04, 0.245, -0.006), (0.115, 0.05, 0.05), cuff)       # the sleeve
 
+
+
+for _m in MODELS.values():
+    fit_print(_m)
 
 
 def main():
