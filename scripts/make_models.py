@@ -731,6 +731,12 @@ CART_COLORS = ["#e74c3c", "#3498db", "#2ecc71", "#f1c40f", "#9b59b6", "#1abc9c",
                "#34495e", "#ff6b81", "#7bed9f", "#70a1ff"]
 
 
+def mix(color, other, t):
+    a, b = (color.lstrip("#"), other.lstrip("#"))
+    return "#%02x%02x%02x" % tuple(int(round(int(a[i:i + 2], 16) * (1 - t) +
+                                             int(b[i:i + 2], 16) * t)) for i in (0, 2, 4))
+
+
 def shade(color, f):
     c = color.lstrip("#")
     rgb = [int(c[i:i + 2], 16) for i in (0, 2, 4)]
@@ -872,7 +878,7 @@ def character(m, look):
         m.sphere((sx * 0.05, 1.58, 0.1), (0.042, 0.048, 0.035), "#ffffff")
         m.sphere((sx * 0.05, 1.578, 0.116), 0.024, "#2b1d14")
         m.sphere((sx * 0.05 + 0.007, 1.586, 0.127), 0.008, "#ffffff")  # the eye's glint
-        m.sphere((sx * 0.072, 1.525, 0.099), (0.04, 0.025, 0.01), shade(skin, 0.88))  # cheek
+        m.sphere((sx * 0.072, 1.525, 0.099), (0.04, 0.025, 0.01), mix(skin, "#ff7f7f", 0.3))
         m.sphere((sx * 0.117, 1.56, 0), (0.03, 0.06, 0.04), skin)  # ears
         m.box((sx * 0.05, 1.62, 0.105), (0.05, 0.012, 0.01), shade(hair, 0.8))  # brows
     m.sphere((0, 1.545, 0.118), (0.035, 0.045, 0.04), shade(skin, 0.92))
@@ -924,10 +930,10 @@ def character(m, look):
 def hand(m, pos, sx, skin):
     """A relaxed hand hanging at the side: palm, fingers curled in, thumb forward."""
     x, y, z = pos
-    m.box((x, y + 0.01, z), (0.045, 0.075, 0.085), skin)
-    m.box((x - sx * 0.004, y - 0.045, z - 0.004), (0.04, 0.05, 0.078), shade(skin, 0.94),
+    m.box((x, y + 0.01, z), (0.05, 0.085, 0.095), skin)
+    m.box((x - sx * 0.004, y - 0.05, z - 0.004), (0.044, 0.055, 0.088), shade(skin, 0.95),
           (-12, 0, 0))
-    m.box((x - sx * 0.014, y - 0.005, z + 0.05), (0.022, 0.06, 0.024), skin, (20, 0, -sx * 12))
+    m.box((x - sx * 0.016, y - 0.005, z + 0.055), (0.024, 0.065, 0.026), skin, (20, 0, -sx * 12))
 
 
 LEG_SWING = 24  # degrees either way at the far ends of a stride
