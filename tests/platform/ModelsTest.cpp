@@ -207,5 +207,29 @@ TEST(ContentModels, EveryModelFileLoads) {
   EXPECT_GT(count, 0);
 }
 
+// Every character walks on two legs that lead in turn and reaches forward with both arms to
+// hold: a regenerated model that lost its limbs would glide stiffly again.
+TEST(ContentModels, EveryCharacterHasLimbsThatSwingInTurnAndReachToHold) {
+  ModelLibrary library(SM_TEST_CONTENT_DIR);
+  for (int i = 0; i < 8; ++i) {
+    std::string name = "character_" + std::to_string(i), error;
+    SCOPED_TRACE(name);
+    const Model* model = library.get(name, &error);
+    ASSERT_NE(model, nullptr) << error;
+    int leading = 0, trailing = 0, holding = 0;
+    for (const ModelPart& part : model->parts) {
+      if (part.hold != 0.0f)
+        ++holding;
+      else if (part.swing > 0.0f)
+        ++leading;
+      else if (part.swing < 0.0f)
+        ++trailing;
+    }
+    EXPECT_GT(leading, 0);
+    EXPECT_GT(trailing, 0);
+    EXPECT_GT(holding, 0);
+  }
+}
+
 }  // namespace
 }  // namespace sm
