@@ -938,7 +938,9 @@ def hand(m, pos, sx, skin):
 
 LEG_SWING = 24  # degrees either way at the far ends of a stride
 ARM_SWING = 18
-ARM_HOLD = -58  # forward to a cart's handle
+# Forward onto a pushed cart's handle: the player's hand targets (build_levels.py) stand 0.42
+# ahead of the shoulders and 0.38 below them, where the hand then lands.
+ARM_HOLD = -48
 
 
 CHARACTERS = [
@@ -1172,17 +1174,6 @@ def _(m):  # a ring 1 m across on the floor, in segments
 def _(m):  # a column of light 1 m across and 1 m high (scaled), with a bright core
     m.cyl((0, 0.5, 0), 1.0, 1.0, "#ffd32a3a")
     m.cyl((0, 0.5, 0), 0.35, 1.0, "#fff3a870")
-
-
-@model("hand")
-def _(m):  # a right-sized fist closed round a bar along x at the origin; the arm behind, -z
-    skin, sleeve = "#e9b995", "#5d6d7e"
-    m.box((0, -0.005, -0.035), (0.085, 0.07, 0.03), skin)  # the palm behind the bar
-    m.cylx((0, 0.004, 0), 0.062, 0.084, skin)  # the fingers wrapped over and round it
-    for k in range(3):  # the knuckles' creases
-        m.box((-0.021 + k * 0.021, 0.034, 0.0), (0.003, 0.004, 0.05), shade(skin, 0.8))
-    m.box((-0.045, 0.012, 0.012), (0.022, 0.022, 0.05), skin, (0, 20, 0))  # the thumb
-    m.cylz((0, -0.008, -0.085), 0.066, 0.08, sleeve)  # the wrist in its cuff
 
 
 @model("ghost_hand")

@@ -10,11 +10,6 @@ SM_REGISTER(IkPuppet) {
   SM_FIELDS(c, animator, body, look, hands);
 }
 
-namespace {
-// A hand closed round a bar along its x axis, in metres (made by make_models.py).
-constexpr const char* kHandModel = "hand";
-}  // namespace
-
 GameObject* IkPuppet::hand(size_t i) const {
   return i < handObjects_.size() ? handObjects_[i].get() : nullptr;
 }
@@ -30,12 +25,8 @@ vec3 IkPuppet::gazeDirection() const {
 GameObject* IkPuppet::handFor(size_t i) {
   if (handObjects_.size() <= i) handObjects_.resize(i + 1);
   if (GameObject* existing = handObjects_[i].get()) return existing;
+  // Nothing drawn: the body's own hands, in its own skin, are what reach the target.
   GameObject& made = world().createObject("IK Hand " + std::to_string(i), &gameObject());
-  if (auto* mesh = made.add<MeshRenderer>()) {
-    mesh->shape = MeshShape::Model;
-    mesh->model = kHandModel;
-    mesh->color = vec4(1.0f);
-  }
   handObjects_[i] = ObjectRef(&made);
   return &made;
 }

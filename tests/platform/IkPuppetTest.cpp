@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Models.h"
 #include "support/TestWorld.h"
 
 namespace sm {
 namespace {
 
-// The puppet's hands are drawn from a shipped model: were it renamed or dropped from the
-// content, every cart would be pushed by nothing.
-TEST(IkPuppet, HandsFollowTheirTargetsAsTheShippedHandModel) {
+// The body's arms reach the handle, so the puppet's anchors draw nothing: a ball of its own
+// would float beside the body's hand.
+TEST(IkPuppet, HandsFollowTheirTargetsAndDrawNothingOfTheirOwn) {
   test::TestWorld w(SM_TEST_CONTENT_DIR);
   GameObject& player = w->createObject("Player");
   auto* animator = player.add<Animator>();
@@ -26,12 +25,7 @@ TEST(IkPuppet, HandsFollowTheirTargetsAsTheShippedHandModel) {
   EXPECT_EQ(puppet->hand(7), nullptr);
   EXPECT_EQ(hand->position(), grip.position());
   EXPECT_TRUE(animator->GetBool(IkPuppet::kHoldingParameter));
-  auto* mesh = hand->get<MeshRenderer>();
-  ASSERT_NE(mesh, nullptr);
-  ASSERT_EQ(mesh->shape, MeshShape::Model);
-  ModelLibrary library(SM_TEST_CONTENT_DIR);
-  std::string error;
-  EXPECT_NE(library.get(mesh->model, &error), nullptr) << error;
+  EXPECT_EQ(hand->get<MeshRenderer>(), nullptr);
 }
 
 }  // namespace

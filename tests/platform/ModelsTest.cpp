@@ -231,5 +231,43 @@ TEST(ContentModels, EveryCharacterHasLimbsThatSwingInTurnAndReachToHold) {
   }
 }
 
+// The first object named `name` in a tree of objects, or null.
+const Json* findObject(const Json& objects, const std::string& name) {
+  for (const Json& o : objects) {
+    if (o.value("name", "") == name) return &o;
+    if (const Json* found = findObject(o.value("children", Json::array()), name)) return found;
+  }
+  return nullptr;
+}
+
+// Held, each arm's hand lands on the hand target the player's puppet holds to the cart's
+// handle: moved targets or a changed hold would leave the hands in the air.
+TEST(ContentModels, HeldArmsPutTheHandsOnThePlayersHandTargets) {
+  Json people = readContent("scenes/store/people.json");
+  const Json* player = findObject(people["objects"], "Player");
+  ASSERT_NE(player, nullptr);
+  ModelLibrary library(SM_TEST_CONTENT_DIR);
+  for (const char* side : {"Left Hand", "Right Hand"}) {
+    const Json* target = findObject((*player)["children"], side);
+    ASSERT_NE(target, nullptr) << side;
+    vec3 at((*target)["position"][0], (*target)["position"][1], (*target)["position"][2]);
+    for (int i = 0; i < 8; ++i) {
+      std::string name = "character_" + std::to_string(i);
+      SCOPED_TRACE(name + " " + side);
+      const Model* model = library.get(name);
+      ASSERT_NE(model, nullptr);
+      const ModelPart* hand = nullptr;  // the lowest part of the arm on the target's side
+      for (const ModelPart& part : model->parts)
+        if (part.hold != 0.0f && (part.position.x < 0) == (at.x < 0) &&
+            (!hand || part.position.y < hand->position.y))
+          hand = &part;
+      ASSERT_NE(hand, nullptr);
+      vec3 held =
+          hand->pivot + eulerToRotation(vec3(hand->hold, 0, 0)) * (hand->position - hand->pivot);
+      EXPECT_LT(glm::distance(held, at), 0.1f) << held.x << " " << held.y << " " << held.z;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sm
