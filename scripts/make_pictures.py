@@ -393,7 +393,7 @@ def bounded(shape, bounds):
 
 
 def label(name, band):
-    """200 x 100: a good's printed label: its name in capitals on white between colour bands,
+    """200 x 100 (drawn at 128 x 64): a good's printed label: its name in capitals on white between colour bands,
     shrunk to fit the card's width."""
     card = bounded(box(100, 50, 97, 47, 8), (0, 0, 200, 100))
     layers = [shadow(card, 2, 0.2), (card, "#fbfaf6"),
@@ -418,7 +418,7 @@ def label(name, band):
 def goods_labels():
     import goods
     return {"labels/" + good.lower().replace(" ", "_"):
-            (200, 100, 200, (lambda g=good: label(g, goods.BANDS[g])))
+            (128, 64, 200, (lambda g=good: label(g, goods.BANDS[g])))
             for good in goods.NAMES}
 
 
