@@ -22,6 +22,8 @@ def r(v):
 class Model:
     def __init__(self):
         self.parts = []
+        self.limb = None  # (pivot, swing, hold): the parts added meanwhile turn with a limb
+        self.printed = set()  # the indices of parts that are print on a face (see printing)
 
     def add(self, shape, pos, scale, color, rot=None):
         part = {"shape": shape, "position": [r(c) for c in pos]}
@@ -31,6 +33,12 @@ class Model:
             scale = (scale, scale, scale)
         part["scale"] = [r(max(c, 0.001)) for c in scale]
         part["color"] = color
+        if self.limb:
+            pivot, swing, hold = self.limb
+            part["pivot"] = [r(c) for c in pivot]
+            part["swing"] = r(swing)
+            if hold:
+                part["hold"] = r(hold)
         self.parts.append(part)
         return self
 
@@ -75,6 +83,66 @@ WHITE = "#f7f7f2"
 FILM = "#ffffff38"
 
 
+INK = "#1e272e"
+
+
+def ink_on(color):
+    """Print that reads on `color`: dark on a light ground, white on a dark one."""
+    c = color.lstrip("#")
+    r_, g, b = (int(c[i:i + 2], 16) for i in (0, 2, 4))
+    return INK if 0.299 * r_ + 0.587 * g + 0.114 * b > 140 else "#f7f7f2"
+
+
+def printing(m, pos, w, h, ground, lines=2):
+    """Lines of print on a face toward +z centred at `pos`, in the span w x h: a bold name
+    and smaller lines below it, in an ink that reads on `ground`."""
+    x, y, z = pos
+    ink = ink_on(ground)
+    first = len(m.parts)
+    m.box((x, y + h * 0.28, z), (w * 0.8, h * 0.24, 0.003), ink)
+    for k in range(1, lines):
+        m.box((x - w * 0.1 * (k - 1), y + h * 0.28 - h * 0.3 * k - h * 0.05, z),
+              (w * (0.6 - 0.15 * (k - 1)), h * 0.1, 0.003), ink)
+    m.printed.update(range(first, len(m.parts)))
+
+
+def reach(parts):
+    """The box the other scripts size a good's collider and place by: each part as a cube
+    of its largest scale (dress_store.py, build_levels.py)."""
+    lo, hi = [1e9] * 3, [-1e9] * 3
+    for p in parts:
+        half = 0.5 * max(p["scale"])
+        for a in range(3):
+            lo[a] = min(lo[a], p["position"][a] - half)
+            hi[a] = max(hi[a], p["position"][a] + half)
+    return lo, hi
+
+
+def fit_print(m):
+    """Print changes nothing the game reads of a good: a line reaching past the good's box
+    (as reach() measures it) is set as words short enough to stay inside, or left out."""
+    if not m.printed:
+        return
+    body = [p for i, p in enumerate(m.parts) if i not in m.printed]
+    lo, hi = reach(body)
+    kept = []
+    for i, p in enumerate(m.parts):
+        if i not in m.printed:
+            kept.append(p)
+            continue
+        (x, y, z), (w, h, d) = p["position"], p["scale"]
+        for n in range(1, 9):
+            step = w / n
+            words = [dict(p, position=[r(x - w / 2 + step * (k + 0.5)), y, z],
+                          scale=[r(max(step * 0.82, 0.001)), h, d]) for k in range(n)]
+            wlo, whi = reach(words)
+            if all(wlo[a] >= lo[a] - 1e-9 and whi[a] <= hi[a] + 1e-9 for a in range(3)):
+                kept += words
+                break
+    m.parts = kept
+    m.printed = set()
+
+
 def tray(m, w=0.3, d=0.2, color="#f4f1ea", rim=0.03):
     m.box((0, 0.006, 0), (w, 0.012, d), color)
     for sx in (-1, 1):
@@ -98,6 +166,7 @@ def wine(m, glass, label, foil, body_d=0.078, body_h=0.2, neck_h=0.09, shoulder=
     m.cyl((0, body_h + neck_h + 0.01, 0), 0.031, 0.05, foil)
     m.cyl((0, body_h * 0.45, 0), body_d + 0.003, body_h * 0.42, label)
     m.box((0, body_h * 0.45, body_d / 2 + 0.002), (body_d * 0.55, body_h * 0.18, 0.004), foil)
+    printing(m, (0, body_h * 0.3, body_d / 2 + 0.003), body_d * 0.6, body_h * 0.1, label)
     m.cyl((0, 0.004, 0), body_d * 0.92, 0.008, "#1b1b1b")
 
 
@@ -111,6 +180,10 @@ def soda(m, liquid, label, cap, body_d=0.09, body_h=0.2, ribs=0, stripe=None):
     m.cyl((0, 0.024 + body_h * 0.5, 0), body_d + 0.004, body_h * 0.34, label)
     if stripe:
         m.cyl((0, 0.024 + body_h * 0.5, 0), body_d + 0.006, body_h * 0.07, stripe)
+    printing(m, (0, 0.024 + body_h * 0.57, body_d / 2 + 0.004), body_d * 0.62, body_h * 0.12,
+             label, lines=1)
+    printing(m, (0, 0.024 + body_h * 0.41, body_d / 2 + 0.004), body_d * 0.5, body_h * 0.06,
+             label, lines=1)
     for i in range(ribs):
         y = 0.04 + i * (body_h * 0.18 / max(ribs - 1, 1))
         m.cyl((0, y, 0), body_d + 0.003, 0.006, liquid)
@@ -124,6 +197,8 @@ def carton(m, body, top, band, w=0.09, h=0.2, cap="#ffffff"):
         m.box((0, h + 0.022, sz * half / 2), (w, 0.004, half * 1.45), top, (sz * 45, 0, 0))
     m.box((0, h + 0.05, 0), (w, 0.02, 0.008), top)
     m.box((0, h * 0.55, 0), (w + 0.004, h * 0.28, w + 0.004), band)
+    printing(m, (0, h * 0.58, half + 0.003), w * 0.8, h * 0.16, band, lines=1)
+    printing(m, (0, h * 0.28, half + 0.002), w * 0.7, h * 0.12, body)
     m.cyl((w * 0.2, h + 0.03, half / 2 + 0.005), 0.026, 0.018, cap, (45, 0, 0))
 
 
@@ -131,6 +206,8 @@ def tea_box(m, body, band, accent, w=0.2, h=0.12, d=0.08):
     m.box((0, h / 2, 0), (w, h, d), body)
     m.box((0, h / 2, 0), (w + 0.004, h * 0.3, d + 0.004), band)
     m.box((0, h + 0.001, 0), (w * 0.96, 0.002, d * 0.9), band)
+    printing(m, (-w * 0.25, h / 2, d / 2 + 0.004), w * 0.36, h * 0.26, band, lines=1)
+    printing(m, (-w * 0.25, h * 0.84, d / 2 + 0.002), w * 0.36, h * 0.12, body, lines=1)
 
 
 def cookie(m, pos, d, color, chips=None, thick=0.014, rot=None):
@@ -632,10 +709,32 @@ def _(m):
     m.cyl((0.06, 0.05, 0.034), 0.05, 0.004, "#3a2340", (90, 0, 0))
 
 
+# The print on the goods drawn one by one above (the shared shapes print their own): where
+# on the front, how wide and high, the colour printed on, how many lines.
+PRINTED = {
+    "blue_milk": ((0.0, 0.185, 0.034), 0.08, 0.04, "#2d7ddc", 2),
+    "red_kefir": ((0, 0.105, 0.044), 0.066, 0.05, "#e53935", 2),
+    "green_kefir": ((0, 0.08, 0.046), 0.06, 0.04, "#66bb6a", 2),
+    "purple_tea": ((0, 0.128, 0.052), 0.07, 0.04, "#6a2c91", 2),
+    "purple_cookies_pack": ((0, 0.163, 0.034), 0.16, 0.03, "#f4d35e", 1),
+    "cherry_bottle": ((0, 0.072, 0.046), 0.055, 0.03, "#fff3e6", 2),
+    "orange_red_cookies_pack": ((-0.075, 0.056, 0.052), 0.06, 0.04, "#ff6f3c", 2),
+    "red_butter": ((0.0, 0.048, 0.042), 0.12, 0.024, "#c0392b", 1),
+}
+for _name, (_pos, _w, _h, _ground, _lines) in PRINTED.items():
+    printing(MODELS[_name], _pos, _w, _h, _ground, _lines)
+
+
 # ---- carts --------------------------------------------------------------------------------
 
 CART_COLORS = ["#e74c3c", "#3498db", "#2ecc71", "#f1c40f", "#9b59b6", "#1abc9c", "#e67e22",
                "#34495e", "#ff6b81", "#7bed9f", "#70a1ff"]
+
+
+def mix(color, other, t):
+    a, b = (color.lstrip("#"), other.lstrip("#"))
+    return "#%02x%02x%02x" % tuple(int(round(int(a[i:i + 2], 16) * (1 - t) +
+                                             int(b[i:i + 2], 16) * t)) for i in (0, 2, 4))
 
 
 def shade(color, f):
@@ -736,8 +835,9 @@ def character(m, look):
     skin = SKINS[look["skin"]]
     shirt, pants, shoes = look["shirt"], look["pants"], look.get("shoes", "#2d3436")
     hair = look.get("hair_color", "#4a2f1b")
-    # legs, feet
+    # legs, feet: each swings from its hip, the left leading the right
     for sx in (-1, 1):
+        m.limb = ((sx * 0.09, 0.86, 0), sx * LEG_SWING, 0)
         if look.get("skirt"):
             m.cyl((sx * 0.085, 0.33, 0), 0.1, 0.58, skin)
         elif look.get("shorts"):
@@ -746,6 +846,8 @@ def character(m, look):
         else:
             m.cyl((sx * 0.09, 0.43, 0), 0.13, 0.78, pants)
         m.box((sx * 0.09, 0.04, 0.03), (0.12, 0.08, 0.24), shoes)
+        m.box((sx * 0.09, 0.012, 0.03), (0.125, 0.024, 0.245), shade(shoes, 0.55))  # the sole
+        m.limb = None
     if look.get("skirt"):
         m.cyl((0, 0.72, 0), 0.42, 0.34, look["skirt"])
         m.cyl((0, 0.55, 0), 0.44, 0.03, shade(look["skirt"], 0.8))
@@ -759,21 +861,30 @@ def character(m, look):
     sleeve = look.get("sleeve", shirt)
     for sx in (-1, 1):
         x = sx * (torso[0] / 2 + 0.055)
+        # each arm swings from its shoulder against its leg, and reaches forward to hold
+        m.limb = ((x, 1.38, 0), -sx * ARM_SWING, ARM_HOLD)
         m.sphere((x, 1.38, 0), 0.12, sleeve)
         m.cyl((x + sx * 0.02, 1.12, 0), 0.1, 0.5, sleeve, (0, 0, sx * 6))
         if look.get("short_sleeves"):
             m.cyl((x + sx * 0.035, 1.0, 0), 0.08, 0.26, skin, (0, 0, sx * 6))
-        m.sphere((x + sx * 0.045, 0.84, 0.01), 0.1, skin)
+        else:
+            m.cyl((x + sx * 0.043, 0.875, 0), 0.104, 0.03, shade(sleeve, 0.8))  # the cuff
+        hand(m, (x + sx * 0.045, 0.8, 0.0), sx, skin)
+        m.limb = None
     # neck and head
     m.cyl((0, 1.45, 0), 0.09, 0.1, skin)
     m.sphere((0, 1.56, 0), (0.23, 0.25, 0.23), skin)
     for sx in (-1, 1):
-        m.sphere((sx * 0.05, 1.58, 0.1), 0.035, "#ffffff")
-        m.sphere((sx * 0.05, 1.58, 0.115), 0.02, "#1e1e1e")
+        m.sphere((sx * 0.05, 1.58, 0.1), (0.042, 0.048, 0.035), "#ffffff")
+        m.sphere((sx * 0.05, 1.578, 0.116), 0.024, "#2b1d14")
+        m.sphere((sx * 0.05 + 0.007, 1.586, 0.127), 0.008, "#ffffff")  # the eye's glint
+        m.sphere((sx * 0.072, 1.525, 0.099), (0.04, 0.025, 0.01), mix(skin, "#ff7f7f", 0.3))
         m.sphere((sx * 0.117, 1.56, 0), (0.03, 0.06, 0.04), skin)  # ears
         m.box((sx * 0.05, 1.62, 0.105), (0.05, 0.012, 0.01), shade(hair, 0.8))  # brows
     m.sphere((0, 1.545, 0.118), (0.035, 0.045, 0.04), shade(skin, 0.92))
-    m.box((0, 1.495, 0.108), (0.06, 0.012, 0.01), "#b5525a")
+    for k in (-1, 0, 1):  # a smile: three pieces of lip on a curve
+        m.box((k * 0.022, 1.497 + abs(k) * 0.007, 0.108 - abs(k) * 0.004), (0.026, 0.011, 0.01),
+              "#a8444d", (0, 0, k * 24))
     style = look["style"]
     if style in ("short", "bun", "long", "pigtails", "white"):
         m.sphere((0, 1.61, -0.01), (0.245, 0.2, 0.245), hair)
@@ -814,6 +925,22 @@ def character(m, look):
         m.box((0, 1.0, 0.12), (0.3, 0.45, 0.01), look["apron"])
     if look.get("zip"):
         m.box((0, 1.18, 0.117), (0.012, 0.5, 0.006), look["zip"])
+
+
+def hand(m, pos, sx, skin):
+    """A relaxed hand hanging at the side: palm, fingers curled in, thumb forward."""
+    x, y, z = pos
+    m.box((x, y + 0.01, z), (0.05, 0.085, 0.095), skin)
+    m.box((x - sx * 0.004, y - 0.05, z - 0.004), (0.044, 0.055, 0.088), shade(skin, 0.95),
+          (-12, 0, 0))
+    m.box((x - sx * 0.016, y - 0.005, z + 0.055), (0.024, 0.065, 0.026), skin, (20, 0, -sx * 12))
+
+
+LEG_SWING = 24  # degrees either way at the far ends of a stride
+ARM_SWING = 18
+# Forward onto a pushed cart's handle: the player's hand targets (build_levels.py) stand 0.42
+# ahead of the shoulders and 0.38 below them, where the hand then lands.
+ARM_HOLD = -48
 
 
 CHARACTERS = [
@@ -1061,6 +1188,10 @@ def _(m):  # a pointing hand facing +z, the index fingertip at the origin, point
     m.box((-0.03, 0.15, 0.0), (0.026, 0.07, 0.03), skin, (0, 0, 35))  # the thumb
     m.box((0.04, 0.245, -0.006), (0.115, 0.05, 0.05), cuff)       # the sleeve
 
+
+
+for _m in MODELS.values():
+    fit_print(_m)
 
 
 def main():

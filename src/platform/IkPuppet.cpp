@@ -10,10 +10,6 @@ SM_REGISTER(IkPuppet) {
   SM_FIELDS(c, animator, body, look, hands);
 }
 
-namespace {
-constexpr float kHandSize = 0.12f;  // metres: a fist, big enough to read on a phone screen
-}
-
 GameObject* IkPuppet::hand(size_t i) const {
   return i < handObjects_.size() ? handObjects_[i].get() : nullptr;
 }
@@ -29,12 +25,8 @@ vec3 IkPuppet::gazeDirection() const {
 GameObject* IkPuppet::handFor(size_t i) {
   if (handObjects_.size() <= i) handObjects_.resize(i + 1);
   if (GameObject* existing = handObjects_[i].get()) return existing;
+  // Nothing drawn: the body's own hands, in its own skin, are what reach the target.
   GameObject& made = world().createObject("IK Hand " + std::to_string(i), &gameObject());
-  made.setLocalScale(vec3(kHandSize));
-  if (auto* mesh = made.add<MeshRenderer>()) {
-    mesh->shape = MeshShape::Sphere;
-    mesh->color = vec4(0.93f, 0.76f, 0.62f, 1.0f);
-  }
   handObjects_[i] = ObjectRef(&made);
   return &made;
 }

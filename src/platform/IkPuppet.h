@@ -1,7 +1,8 @@
 // A stand-in for a full-body inverse-kinematics rig: the characters have no skeleton, so the
-// puppet keeps one small hand object per hand target glued to that target (the hands stay on
-// the cart handle however the body walks), tells the animator that the hands are holding
-// something, and keeps the body and gaze points for the backend to lean and turn toward.
+// puppet keeps one hand anchor per hand target glued to that target (it stays on the cart
+// handle however the body walks), tells the animator that the hands are holding something
+// (the body's arms then reach forward onto the handle, their model's "hold" pose), and keeps
+// the body and gaze points for the backend to lean and turn toward.
 #pragma once
 
 #include <vector>

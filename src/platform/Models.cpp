@@ -1,5 +1,6 @@
 #include "platform/Models.h"
 
+#include <cmath>
 #include <set>
 
 #include "platform/ContentFiles.h"
@@ -39,7 +40,8 @@ MeshShape readShape(const Json& v, RefResolver& refs) {
 }
 
 ModelPart readPart(const Json& entry) {
-  static const std::set<std::string> keys{"shape", "position", "rotation", "scale", "color"};
+  static const std::set<std::string> keys{"shape", "position", "rotation", "scale",
+                                          "color", "pivot",    "swing",    "hold"};
   if (!entry.is_object()) throw ModelError("must be a JSON object");
   for (auto& [k, v] : entry.items())
     if (!keys.count(k)) throw ModelError("unknown key \"" + k + "\"");
@@ -70,6 +72,16 @@ ModelPart readPart(const Json& entry) {
       if (!(part.scale[i] > 0.0f)) throw FieldError("every scale component must be above 0");
   });
   field("color", [&](const Json& v) { FieldCodec<vec4>::read(part.color, v, refs); });
+  field("pivot", [&](const Json& v) { FieldCodec<vec3>::read(part.pivot, v, refs); });
+  // Past a right angle a limb folds through the body: always a slip in the file.
+  auto limbAngle = [&](float* angle) {
+    return [&refs, angle](const Json& v) {
+      FieldCodec<float>::read(*angle, v, refs);
+      if (!(std::abs(*angle) <= 90.0f)) throw FieldError("must be within -90 to 90 degrees");
+    };
+  };
+  field("swing", limbAngle(&part.swing));
+  field("hold", limbAngle(&part.hold));
   return part;
 }
 

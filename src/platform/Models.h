@@ -1,7 +1,8 @@
 // Composed models: small content models made of coloured primitives, for the goods, carts
 // and characters. A model file "content/models/NAME.json" holds
 //   {"parts": [{"shape": "Box", "position": [x,y,z], "rotation": [x,y,z],
-//               "scale": [x,y,z], "color": "#rrggbb"}, ...]}
+//               "scale": [x,y,z], "color": "#rrggbb", "pivot": [x,y,z], "swing": degrees,
+//               "hold": degrees}, ...]}
 // in the model's own space (one unit = one metre; y up; the model stands on y = 0).
 #pragma once
 
@@ -21,6 +22,12 @@ struct ModelPart {
   quat rotation = kIdentityRotation;
   vec3 scale{1.0f};
   vec4 color{1.0f};
+  // A limb: it turns about the x axis through `pivot` by `swing` degrees at the far ends of a
+  // walking stride (the sign says which foot leads), and stays turned by `hold` degrees
+  // while its character holds something. Zero for the rigid rest.
+  vec3 pivot{0.0f};
+  float swing = 0.0f;
+  float hold = 0.0f;
 };
 
 struct Model {

@@ -68,6 +68,13 @@ TEST_F(ModelsTest, BrokenFilesAreRefusedNamingFilePartAndField) {
        R"({"parts": [{"shape": "Box", "color": "#ff00"}]})",
        {"part 0", "\"color\"", "\"#ff00\""}},
       {"colour_word", R"({"parts": [{"shape": "Box", "color": "red"}]})", {"\"color\"", "#rrggbb"}},
+      {"folded_limb",
+       R"({"parts": [{"shape": "Box", "swing": 120}]})",
+       {"part 0", "\"swing\"", "within -90 to 90"}},
+      {"hold_past_the_back",
+       R"({"parts": [{"shape": "Box", "hold": -90.5}]})",
+       {"\"hold\"", "within -90 to 90"}},
+      {"short_pivot", R"({"parts": [{"shape": "Box", "pivot": [0, 1]}]})", {"\"pivot\""}},
       {"missing", nullptr, {"models/missing.json", "cannot read"}},
       {"../scenes/store", nullptr, {"plain file name"}},
       {"sub/part", nullptr, {"plain file name"}},
@@ -110,13 +117,14 @@ TEST_F(ModelsTest, GoodFileGivesItsPartsWithDefaultsForWhatIsLeftOut) {
       {"shape": "Cylinder", "position": [0, 0.5, 0], "rotation": [0, 90, 0],
        "scale": [0.2, 1, 0.2], "color": "#ff8000"},
       {"shape": "Sphere", "scale": 0.5, "color": [0, 0, 1, 0.5]},
-      {"shape": "Plane"}]})");
+      {"shape": "Plane"},
+      {"shape": "Box", "pivot": [0.1, 0.9, 0], "swing": -24, "hold": -90}]})");
   ModelLibrary library(dir);
   std::string error;
   const Model* lamp = library.get("lamp", &error);
   ASSERT_NE(lamp, nullptr) << error;
   EXPECT_EQ(lamp->name, "lamp");
-  ASSERT_EQ(lamp->parts.size(), 3u);
+  ASSERT_EQ(lamp->parts.size(), 4u);
   const ModelPart& stem = lamp->parts[0];
   EXPECT_EQ(stem.shape, MeshShape::Cylinder);
   EXPECT_EQ(stem.position, vec3(0, 0.5f, 0));
@@ -133,6 +141,12 @@ TEST_F(ModelsTest, GoodFileGivesItsPartsWithDefaultsForWhatIsLeftOut) {
   EXPECT_EQ(plain.position, vec3(0.0f));
   EXPECT_EQ(plain.scale, vec3(1.0f));
   EXPECT_EQ(plain.color, vec4(1.0f));
+  EXPECT_EQ(plain.swing, 0.0f);  // rigid unless it says it is a limb
+  EXPECT_EQ(plain.hold, 0.0f);
+  const ModelPart& limb = lamp->parts[3];
+  EXPECT_EQ(limb.pivot, vec3(0.1f, 0.9f, 0));
+  EXPECT_EQ(limb.swing, -24.0f);
+  EXPECT_EQ(limb.hold, -90.0f);  // a right angle is still in reach
 }
 
 // ---- Shipped content ----------------------------------------------------------------------
@@ -191,6 +205,68 @@ TEST(ContentModels, EveryModelFileLoads) {
     ++count;
   }
   EXPECT_GT(count, 0);
+}
+
+// Every character walks on two legs that lead in turn and reaches forward with both arms to
+// hold: a regenerated model that lost its limbs would glide stiffly again.
+TEST(ContentModels, EveryCharacterHasLimbsThatSwingInTurnAndReachToHold) {
+  ModelLibrary library(SM_TEST_CONTENT_DIR);
+  for (int i = 0; i < 8; ++i) {
+    std::string name = "character_" + std::to_string(i), error;
+    SCOPED_TRACE(name);
+    const Model* model = library.get(name, &error);
+    ASSERT_NE(model, nullptr) << error;
+    int leading = 0, trailing = 0, holding = 0;
+    for (const ModelPart& part : model->parts) {
+      if (part.hold != 0.0f)
+        ++holding;
+      else if (part.swing > 0.0f)
+        ++leading;
+      else if (part.swing < 0.0f)
+        ++trailing;
+    }
+    EXPECT_GT(leading, 0);
+    EXPECT_GT(trailing, 0);
+    EXPECT_GT(holding, 0);
+  }
+}
+
+// The first object named `name` in a tree of objects, or null.
+const Json* findObject(const Json& objects, const std::string& name) {
+  for (const Json& o : objects) {
+    if (o.value("name", "") == name) return &o;
+    if (const Json* found = findObject(o.value("children", Json::array()), name)) return found;
+  }
+  return nullptr;
+}
+
+// Held, each arm's hand lands on the hand target the player's puppet holds to the cart's
+// handle: moved targets or a changed hold would leave the hands in the air.
+TEST(ContentModels, HeldArmsPutTheHandsOnThePlayersHandTargets) {
+  Json people = readContent("scenes/store/people.json");
+  const Json* player = findObject(people["objects"], "Player");
+  ASSERT_NE(player, nullptr);
+  ModelLibrary library(SM_TEST_CONTENT_DIR);
+  for (const char* side : {"Left Hand", "Right Hand"}) {
+    const Json* target = findObject((*player)["children"], side);
+    ASSERT_NE(target, nullptr) << side;
+    vec3 at((*target)["position"][0], (*target)["position"][1], (*target)["position"][2]);
+    for (int i = 0; i < 8; ++i) {
+      std::string name = "character_" + std::to_string(i);
+      SCOPED_TRACE(name + " " + side);
+      const Model* model = library.get(name);
+      ASSERT_NE(model, nullptr);
+      const ModelPart* hand = nullptr;  // the lowest part of the arm on the target's side
+      for (const ModelPart& part : model->parts)
+        if (part.hold != 0.0f && (part.position.x < 0) == (at.x < 0) &&
+            (!hand || part.position.y < hand->position.y))
+          hand = &part;
+      ASSERT_NE(hand, nullptr);
+      vec3 held =
+          hand->pivot + eulerToRotation(vec3(hand->hold, 0, 0)) * (hand->position - hand->pivot);
+      EXPECT_LT(glm::distance(held, at), 0.1f) << held.x << " " << held.y << " " << held.z;
+    }
+  }
 }
 
 }  // namespace

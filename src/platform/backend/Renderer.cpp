@@ -16,6 +16,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/Camera.h"
+#include "platform/IkPuppet.h"
 #include "platform/Models.h"
 #include "platform/Scenery.h"
 #include "platform/Ui.h"
@@ -40,13 +41,27 @@ float roundOf(float scaleX, float scaleZ) {
   return 0.5f * std::max(std::abs(scaleX), std::abs(scaleZ));
 }
 
+// Where a walk is in its stride, in radians: a whole turn is a step with each foot.
+float walkStep(const Animator& a) {
+  return a.phase * a.speed * 2 * kPi * 1.8f;
+}
+
+// A limb of a model turned about its pivot: the stride's swing, or its hold.
+glm::mat4 limbPose(const ModelPart& part, vec2 pose) {
+  float degrees = pose.y > 0.5f && part.hold != 0.0f ? part.hold : part.swing * pose.x;
+  if (degrees == 0.0f) return glm::mat4(1.0f);
+  return glm::translate(glm::mat4(1.0f), part.pivot) *
+         glm::mat4_cast(eulerToRotation(vec3(degrees, 0, 0))) *
+         glm::translate(glm::mat4(1.0f), -part.pivot);
+}
+
 // The motion a clip adds, in the animated object's own space; false for clips drawn
 // elsewhere (the UI's) or not known.
 bool clipMotion(const Animator& a, glm::mat4* out) {
   float t = a.phase * a.speed;
   glm::mat4 m(1.0f);
   if (a.clip == "walk") {
-    float step = t * 2 * kPi * 1.8f;
+    float step = walkStep(a);
     m = glm::translate(m, vec3(0, 0.07f * std::abs(std::sin(step)), 0)) *
         glm::mat4_cast(eulerToRotation(vec3(0, 0, 4.0f * std::sin(step))));
   } else if (a.clip == "bob") {
@@ -267,7 +282,7 @@ Renderer::Impl::Tracked& Renderer::Impl::track(const MeshRenderer& mr, bool anim
 // What one mesh adds to the frame: its instances (a model's parts), the tops of the still
 // ones that may take baked shadows, and its contact shadow.
 void Renderer::Impl::expand(const MeshRenderer& mr, const Tracked& t, const glm::mat4& m,
-                            bool still) {
+                            bool still, vec2 pose) {
   const uint64_t key = t.serial * 0x100000001b3ull ^ t.stamp;
   const GameObject* o = &mr.gameObject();
   if (mr.shape != MeshShape::Model) {
@@ -287,7 +302,7 @@ void Renderer::Impl::expand(const MeshRenderer& mr, const Tracked& t, const glm:
   const float scale = glm::length(vec3(m[0])), detail = t.detailRadius * scale;
   float reach = 0.2f;
   for (const ModelPart& part : t.model->parts) {
-    glm::mat4 pm = m * glm::translate(glm::mat4(1.0f), part.position) *
+    glm::mat4 pm = m * limbPose(part, pose) * glm::translate(glm::mat4(1.0f), part.position) *
                    glm::mat4_cast(part.rotation) * glm::scale(glm::mat4(1.0f), part.scale);
     const float own = roundOf(part.scale.x, part.scale.z) * scale;
     pm[1].w = detail;
@@ -307,8 +322,14 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
   animated.clear();
   moving.clear();
   stillOnes.clear();
+  posed.clear();
   ++frame;
   for (const Animator* a : world.all<Animator>()) {
+    if (a->gameObject().get<RectTransform>()) continue;
+    // Feet apart where the walk's bob is lowest, passing where it is highest.
+    vec2 pose(a->playing() && a->clip == "walk" ? std::cos(walkStep(*a)) : 0.0f,
+              a->GetBool(IkPuppet::kHoldingParameter) ? 1.0f : 0.0f);
+    if (pose != vec2(0.0f)) posed.push_back({&a->gameObject(), pose});
     glm::mat4 local;
     if (!a->playing() || a->gameObject().get<RectTransform>() || !clipMotion(*a, &local)) continue;
     glm::mat4 w = a->gameObject().localToWorld();
@@ -330,6 +351,14 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
             m = a.delta * m;
             moved = true;
           }
+    vec2 pose(0.0f);
+    if (!posed.empty() && mr->shape == MeshShape::Model)
+      for (const GameObject* p = &o; p; p = p->parent())
+        for (const Posed& q : posed)
+          if (q.object == p) {
+            pose = q.pose;
+            moved = true;
+          }
     Tracked& t = track(*mr, moved);
     if (mr->shape == MeshShape::Model && (t.modelName != mr->model || !t.model)) {
       std::string error;
@@ -342,7 +371,7 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
           t.detailRadius = std::max(t.detailRadius, roundOf(part.scale.x, part.scale.z));
     }
     if (t.mobile || frame - t.stillSince < kSettleFrames) {
-      moving.push_back({mr, &t, m});
+      moving.push_back({mr, &t, m, pose});
       continue;
     }
     stillOnes.push_back({mr, &t, m});
@@ -375,7 +404,7 @@ void Renderer::Impl::collect(const World& world, vec3 eye) {
       transparent[s] = keptTransparent[s];
     }
   }
-  for (const Drawn& d : moving) expand(*d.mr, *d.t, d.m, false);
+  for (const Drawn& d : moving) expand(*d.mr, *d.t, d.m, false, d.pose);
   // What went out of the world is forgotten now and then, not looked for every frame.
   if (frame % 256 == 0)
     for (auto it = tracked.begin(); it != tracked.end();)

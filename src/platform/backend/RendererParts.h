@@ -122,7 +122,9 @@ struct Renderer::Impl {
   };
 
   void collect(const World& world, vec3 eye);
-  void expand(const MeshRenderer& mr, const Tracked& t, const glm::mat4& m, bool still);
+  // `pose` turns a model's limbs (see ModelPart): the stride and whether it holds.
+  void expand(const MeshRenderer& mr, const Tracked& t, const glm::mat4& m, bool still,
+              vec2 pose = vec2(0.0f));
   // What the view shows into `packed`, by level of detail; `cullHidden` leaves out what big
   // boxes hide (not for icons).
   void pack(const glm::mat4& viewProj, vec3 eye, float fovDegrees, bool cullHidden);
@@ -173,6 +175,7 @@ struct Renderer::Impl {
     const MeshRenderer* mr;
     const Tracked* t;
     glm::mat4 m;
+    vec2 pose{0.0f};
   };
   std::vector<Drawn> moving, stillOnes;
   std::array<size_t, render::kShapes> keptOpaque{};
@@ -191,6 +194,12 @@ struct Renderer::Impl {
     glm::mat4 delta;
   };
   std::vector<Animated> animated;
+  // The characters' limbs: the stride of a walk (-1 to 1) and 1 while holding, by object.
+  struct Posed {
+    const GameObject* object;
+    vec2 pose;
+  };
+  std::vector<Posed> posed;
   UiPass ui;
   RenderStats stats;
   // Model icons are drawn at twice their size and halved into the atlas: smooth edges
