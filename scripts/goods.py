@@ -68,24 +68,3 @@ def in_aisle(aisle):
     return [name for name, a, *_ in GOODS if a == aisle]
 
 
-# The colour band printed across each good's label (content/pictures/labels/), the colour its
-# packaging is known by on the shelf.
-BANDS = {
-    "Bone Meat": "#b8323a", "Circle Meat": "#c43d4a", "Prawns": "#2b6cb0", "Qeema": "#c5474d",
-    "Chaamp": "#b83b41", "Boneless Meat": "#8e1f2c", "Fish": "#5f7f96",
-    "Yellow Lemon": "#e8c21e", "Red Cherry": "#c8102e", "Green Apple": "#6aa33a",
-    "Purple Grapes": "#6c2c8c", "Orange": "#f7931e", "Lipton Tea": "#d62828",
-    "Red Tea": "#b3202a", "Grey Green Tea": "#3aa655", "Purple Tea": "#6a2c91",
-    "Orange Coffee": "#f57c00", "Red Milk": "#d32f2f", "Green Milk": "#43a047",
-    "Blue White Milk": "#1e5fbf", "Blue Milk": "#2d7ddc", "Green Kefir": "#2e7d32",
-    "Red Kefir": "#c62828", "Red Butter": "#c0392b", "Yellow Butter": "#f5c518",
-    "Red Wine Bottle": "#7a1428", "Blue Wine Bottle": "#1f4e9c", "Orange Wine Bottle": "#e67e22",
-    "Green Wine Bottle": "#1e6b35", "Blue Pizza Mozerella": "#1565c0",
-    "Yellow Cheese Pizza": "#f0b400", "Open Cheese Slice": "#e8a700", "Orange Bottle": "#ff6f00",
-    "Purple Bottle": "#7b3fa0", "Green Bottle": "#27ae60", "Yellow Bottle": "#f9d71c",
-    "Blue Cream": "#1976d2", "Blue Cookies": "#1e88e5", "Orange Red Cookies": "#d7261e",
-    "Orange Red Cookies Pack": "#ff6f3c", "Purple Cookies": "#5e2a7e",
-    "Purple Cookies Pack": "#7b2cbf", "Cherry Bottle": "#6d0f24", "Green Fruit": "#8fb339",
-    "Green Fruit Pack": "#1d6b3a",
-}
-assert set(BANDS) == set(NAMES), "a good without its label's band, or a band for no good"

@@ -317,111 +317,6 @@ def banknote():
     ]
 
 
-# ---- the goods' labels: a name in capitals and a colour band, from the goods table ----------
-
-# Capitals as strokes on a grid 4 wide and 6 high (y down); each letter a few polylines.
-GLYPHS = {
-    "A": [[(0, 6), (2, 0), (4, 6)], [(0.7, 4), (3.3, 4)]],
-    "B": [[(0, 0), (0, 6), (3, 6), (4, 5), (4, 4), (3, 3), (0, 3)], [(0, 0), (3, 0), (3.8, 0.8),
-                                                                     (3.8, 2.2), (3, 3)]],
-    "C": [[(4, 0.8), (3, 0), (1, 0), (0, 1), (0, 5), (1, 6), (3, 6), (4, 5.2)]],
-    "D": [[(0, 0), (0, 6), (2.5, 6), (4, 4.5), (4, 1.5), (2.5, 0), (0, 0)]],
-    "E": [[(4, 0), (0, 0), (0, 6), (4, 6)], [(0, 3), (3, 3)]],
-    "F": [[(4, 0), (0, 0), (0, 6)], [(0, 3), (3, 3)]],
-    "G": [[(4, 0.8), (3, 0), (1, 0), (0, 1), (0, 5), (1, 6), (3, 6), (4, 5), (4, 3.4),
-           (2.2, 3.4)]],
-    "H": [[(0, 0), (0, 6)], [(4, 0), (4, 6)], [(0, 3), (4, 3)]],
-    "I": [[(2, 0), (2, 6)], [(0.8, 0), (3.2, 0)], [(0.8, 6), (3.2, 6)]],
-    "K": [[(0, 0), (0, 6)], [(4, 0), (0, 3.6)], [(1.3, 2.6), (4, 6)]],
-    "L": [[(0, 0), (0, 6), (4, 6)]],
-    "M": [[(0, 6), (0, 0), (2, 3.4), (4, 0), (4, 6)]],
-    "N": [[(0, 6), (0, 0), (4, 6), (4, 0)]],
-    "O": [[(1, 0), (3, 0), (4, 1), (4, 5), (3, 6), (1, 6), (0, 5), (0, 1), (1, 0)]],
-    "P": [[(0, 6), (0, 0), (3, 0), (4, 1), (4, 2.2), (3, 3.2), (0, 3.2)]],
-    "Q": [[(1, 0), (3, 0), (4, 1), (4, 5), (3, 6), (1, 6), (0, 5), (0, 1), (1, 0)],
-          [(2.4, 4.4), (4.2, 6.4)]],
-    "R": [[(0, 6), (0, 0), (3, 0), (4, 1), (4, 2.2), (3, 3.2), (0, 3.2)], [(2, 3.2), (4, 6)]],
-    "S": [[(4, 0.8), (3, 0), (1, 0), (0, 1), (0, 2), (1, 3), (3, 3), (4, 4), (4, 5), (3, 6),
-           (1, 6), (0, 5.2)]],
-    "T": [[(0, 0), (4, 0)], [(2, 0), (2, 6)]],
-    "U": [[(0, 0), (0, 5), (1, 6), (3, 6), (4, 5), (4, 0)]],
-    "W": [[(0, 0), (1, 6), (2, 2.6), (3, 6), (4, 0)]],
-    "Y": [[(0, 0), (2, 3), (4, 0)], [(2, 3), (2, 6)]],
-    "Z": [[(0, 0), (4, 0), (0, 6), (4, 6)]],
-}
-GLYPH_ADVANCE = 5.4  # grid units a letter and its space take
-WORD_SPACE = 3.0
-
-
-def line_width(text):
-    return sum(WORD_SPACE if c == " " else GLYPH_ADVANCE for c in text) - (GLYPH_ADVANCE - 4)
-
-
-def text_line(text, left, top, unit, width):
-    """The letters of `text` (capitals) from `left`, `top`, one grid unit `unit` across; each
-    letter its own bounded shape."""
-    shapes, x = [], left
-    for c in text:
-        if c == " ":
-            x += WORD_SPACE * unit
-            continue
-        if c not in GLYPHS:
-            raise SystemExit("make_pictures.py: no glyph for %r in %r" % (c, text))
-        lines = [stroke([(x + px * unit, top + py * unit) for px, py in pts], width)
-                 for pts in GLYPHS[c]]
-        letter = union(*lines)
-        pad = width
-        letter.bounds = (x - pad, top - pad, x + 4.2 * unit + pad, top + 6.4 * unit + pad)
-        shapes.append(letter)
-        x += GLYPH_ADVANCE * unit
-    return shapes
-
-
-def lines_of(name):
-    """The name on one line, or on two split where they come out most even."""
-    words = name.upper().split()
-    best = [" ".join(words)]
-    if len(words) > 1 and line_width(best[0]) > 30:
-        splits = [(" ".join(words[:k]), " ".join(words[k:])) for k in range(1, len(words))]
-        best = list(min(splits, key=lambda s: max(line_width(s[0]), line_width(s[1]))))
-    return best
-
-
-def bounded(shape, bounds):
-    shape.bounds = bounds
-    return shape
-
-
-def label(name, band):
-    """200 x 100 (drawn at 128 x 64): a good's printed label: its name in capitals on white between colour bands,
-    shrunk to fit the card's width."""
-    card = bounded(box(100, 50, 97, 47, 8), (0, 0, 200, 100))
-    layers = [shadow(card, 2, 0.2), (card, "#fbfaf6"),
-              (bounded(box(100, 12, 97, 9, 0), (3, 3, 197, 21)), band),
-              (bounded(box(100, 88, 97, 9, 0), (3, 79, 197, 97)), band),
-              (bounded(cut(card, box(100, 50, 93, 43, 6)), (0, 0, 200, 100)), band)]
-    rows = lines_of(name)
-    widest = max(line_width(t) for t in rows)
-    unit = min(172 / widest, (52 if len(rows) > 1 else 44) / (6.4 * len(rows) + 2.6 *
-                                                                (len(rows) - 1)))
-    pen = max(2.2, unit * 0.9)
-    gap = 2.6 * unit
-    total = len(rows) * 6 * unit + (len(rows) - 1) * gap
-    top = 50 - total / 2
-    for t in rows:
-        left = 100 - line_width(t) * unit / 2
-        layers += [(s, "#1e272e") for s in text_line(t, left, top, unit, pen)]
-        top += 6 * unit + gap
-    return layers
-
-
-def goods_labels():
-    import goods
-    return {"labels/" + good.lower().replace(" ", "_"):
-            (128, 64, 200, (lambda g=good: label(g, goods.BANDS[g])))
-            for good in goods.NAMES}
-
-
 # name: (width, height, design units across, layers)
 PICTURES = {
     "icons/settings": (96, 96, 100, gear),
@@ -438,8 +333,6 @@ PICTURES = {
     "banknote": (256, 128, 160, banknote),
 }
 
-
-PICTURES.update(goods_labels())
 
 
 def main():
