@@ -859,16 +859,11 @@ def store_shade(color, f):
 def _(m):  # one-sided, 2 m long along x, facing +z, boards at 0.15, 0.6, 1.05, 1.5
     length, depth = 2.0, 0.55
     m.box((0, 0.95, -depth / 2 + 0.03), (length, 1.9, 0.04), STORE_CREAM)
-    # the back's pegboard: rows of holes, each row one strip so it costs one box
-    for y in (0.37, 0.82, 1.27, 1.72):
-        m.box((0, y, -depth / 2 + 0.052), (length - 0.1, 0.012, 0.004), "#e3dccd")
     m.box((0, 0.07, 0), (length, 0.14, depth), "#2f3542")
     m.box((0, 0.07, depth / 2 - 0.005), (length, 0.1, 0.01), STORE_GREEN)
     m.box((0, 0.125, depth / 2 - 0.003), (length, 0.014, 0.012), "#ffffff")  # the kick's trim
     for sx in (-1, 1):
         m.box((sx * (length / 2 - 0.02), 0.98, 0), (0.04, 1.96, depth), "#dfe4ea")
-        m.box((sx * (length / 2 - 0.02), 0.98, depth / 2 - 0.004), (0.046, 1.96, 0.012),
-              STEEL)  # the uprights' steel edge
     for y in (0.15, 0.6, 1.05, 1.5):
         m.box((0, y - 0.015, 0.01), (length - 0.04, 0.03, depth - 0.04), "#ecf0f1")
         m.box((0, y - 0.03, depth / 2 - 0.01), (length - 0.04, 0.05, 0.012), "#ffffff")
@@ -1101,21 +1096,40 @@ def lettering(m, words, centre, width, height, color):
         x0 = -(6 * len(line) - 1) * dot / 2
         top = rows * dot / 2 - li * 8 * dot
         for ci, c in enumerate(line):
-            for ri, row in enumerate(GLYPHS[c]):
-                k = 0
-                while k < 5:
-                    if row[k] != "#":
-                        k += 1
-                        continue
-                    run = k
-                    while run < 5 and row[run] == "#":
-                        run += 1
-                    x = x0 + (ci * 6 + (k + run) / 2) * dot
-                    y = centre[1] + top - (ri + 0.5) * dot
-                    for face in (1, -1):  # seen from +z, the game's x runs to the left
-                        m.box((centre[0] - face * x, y, face * (SIGN_FACE + 0.004)),
-                              ((run - k) * dot, dot, 0.006), color)
-                    k = run
+            for k, run, first, last in glyph_blocks(GLYPHS[c]):
+                x = x0 + (ci * 6 + (k + run) / 2) * dot
+                y = centre[1] + top - (first + last + 1) / 2 * dot
+                for face in (1, -1):  # seen from +z, the game's x runs to the left
+                    m.box((centre[0] - face * x, y, face * (SIGN_FACE + 0.004)),
+                          ((run - k) * dot, (last + 1 - first) * dot, 0.006), color)
+
+
+def glyph_blocks(rows):
+    """A glyph's lit dots as few boxes: each row's runs, a run joined with the same run in
+    the rows under it. Yields (first column, column past the last, first row, last row)."""
+    runs = []
+    for ri, row in enumerate(rows):
+        k = 0
+        while k < len(row):
+            if row[k] != "#":
+                k += 1
+                continue
+            end = k
+            while end < len(row) and row[end] == "#":
+                end += 1
+            runs.append((k, end, ri))
+            k = end
+    open_blocks = {}
+    for k, end, ri in runs:
+        block = open_blocks.get((k, end))
+        if block and block[1] == ri - 1:
+            block[1] = ri
+        else:
+            if block:
+                yield (k, end, block[0], block[1])
+            open_blocks[(k, end)] = [ri, ri]
+    for (k, end), (first, last) in open_blocks.items():
+        yield (k, end, first, last)
 
 
 def sign_words_name(aisle):
