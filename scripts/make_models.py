@@ -936,6 +936,13 @@ def _(m):  # 1.2 x 2.2 x 0.8, facing +z
     m.box((0, 0.88, 0.412), (0.46, 0.025, 0.02), "#050505")
     m.box((0, 0.88, 0.418), (0.2, 0.01, 0.004), "#27ae60")
     m.box((0, 0.35, 0.402), (1.0, 0.06, 0.004), trim)  # a band low on the front
+    # seen from behind and the sides on the way to it: the bands run round, a service door
+    for sx in (-1, 1):
+        m.box((sx * 0.607, 0.35, 0), (0.004, 0.06, 0.7), trim)
+        m.box((sx * 0.607, 1.2, 0), (0.004, 0.5, 0.6), "#c8d6e5")
+    m.box((0, 0.35, -0.402), (1.0, 0.06, 0.004), trim)
+    m.box((0, 1.0, -0.402), (0.8, 1.1, 0.004), "#c8d6e5")
+    m.box((0.3, 1.0, -0.406), (0.04, 0.12, 0.006), "#636e72")  # its lock
 
 
 @model("checkout_counter")
@@ -1217,12 +1224,12 @@ def _(m):  # a column of light 1 m across and 1 m high (scaled), with a bright c
 
 
 @model("goal_beacon")
-def _(m):  # the current goal's marker: a lamp of light 1 m high on a glowing foot
-    m.cyl((0, 0.5, 0), 0.5, 1.0, "#ffd32a30")
-    m.cyl((0, 0.5, 0), 0.16, 1.0, "#fff3a860")
+def _(m):  # the current goal's marker: a lamp of light 2.4 m high, over the shelves, on a foot
+    m.cyl((0, 1.2, 0), 0.5, 2.4, "#ffd32a48")
+    m.cyl((0, 1.2, 0), 0.16, 2.4, "#fff3a888")
     m.cyl((0, 0.03, 0), 0.62, 0.06, "#ffd32a")
     m.cyl((0, 0.065, 0), 0.5, 0.01, "#fff3a8")
-    m.sphere((0, 1.02, 0), (0.2, 0.12, 0.2), "#fff3a8")
+    m.sphere((0, 2.42, 0), (0.2, 0.12, 0.2), "#fff3a8")
 
 
 @model("ghost_hand")
