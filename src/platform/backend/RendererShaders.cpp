@@ -5,11 +5,11 @@ namespace sm::render {
 
 // The mesh shader in three kinds: FLAT for boxes and planes, whose faces are flat and
 // lit alike all over but for the darkening near the floor and the light off the eye;
-// the light wraps a little past the side turned from it and the sky's share leans over in a
-// smooth curve, so no face drops to a flat ambient grey;
 // RECEIVES for those of them whose tops take baked shadows; round shapes without either.
 // A software rasteriser runs both sides of a branch, so what a kind does not need is left out
-// of its source, not branched round.
+// of its source, not branched round. The light is soft in all three: it wraps a little past
+// the side turned from it, and the sky gives way to the ground on a smooth curve, so no face
+// drops to a flat grey.
 static const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -113,8 +113,8 @@ void main() {
   float dark = kContact * (1.0 - abs(n.y));
 #endif
   // Sides darken towards the floor, to 0.76 of their light at it and fading out by 1.4 m,
-  // squared so the shade gathers softly at the foot: a cheap stand-in for the light that
-  // corners block.
+  // eased so the shade gathers at the foot: a cheap stand-in for the light that corners
+  // block.
   float open = smoothstep(0.0, 1.4, height);
   vec3 rgb = lit * (1.0 - dark * (1.0 - open) * (1.0 - open * 0.5));
   // Cosines to the eye and to half way between it and the light, worked out from those to
