@@ -990,6 +990,9 @@ def _(m):  # a flat scanner set into the counter, with a tower behind; glass on 
     m.box((0, 0.17, -0.1245), (0.28, 0.008, 0.002), laser)
     m.box((0, 0.17, -0.123), (0.32, 0.16, 0.004), "#9fe7ff55")
     m.box((0.17, 0.27, -0.127), (0.04, 0.02, 0.006), "#2ecc71")
+    # its back, toward the register: a steel panel with the store's green band
+    m.box((0, 0.16, -0.1915), (0.36, 0.2, 0.004), rim)
+    m.box((0, 0.2, -0.194), (0.36, 0.025, 0.002), STORE_GREEN)
     # the beam itself, a faint sheet of light fanning from the tower's window to the glass
     m.box((0, 0.12, -0.07), (0.28, 0.003, 0.14), "#ff383840", (-40, 0, 0))
 
