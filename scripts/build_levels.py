@@ -190,12 +190,12 @@ def panel(name, title, size, children):
 
 def marker(name, pos, rot=None, radius=1.3):
     """A ring on the floor, drawn and touchable only once it is the current goal, with a
-    floating glow above it as its first child (hidden until then)."""
+    beacon of light standing in it as its first child (hidden until then)."""
     flat = 0.04
-    glow = obj("Glow", (0, 2.3 / flat, 0), None,
-               [{"class": "MeshRenderer", "shape": "Sphere", "color": "#ffd32a"},
-                {"class": "Rotate"}],
-               active=False, scale=vec(0.35 / radius, 0.35 / flat, 0.35 / radius))
+    # A lamp of light standing in the ring, taller than the shelves so it shows over them.
+    glow = obj("Glow", (0, 0.05 / flat, 0), None,
+               [model_mesh("goal_beacon"), {"class": "Rotate"}],
+               active=False, scale=vec(1 / radius, 1 / flat, 1 / radius))
     return obj(name, pos, rot,
                [{"class": "MeshRenderer", "shape": "Cylinder", "color": "#ffd32aaa",
                  "enabled": False},
@@ -525,13 +525,20 @@ def checkout_places():
     # On the belt, clear of the scanner's glow (a good touching it would be billed).
     places = [obj("counterpos%d" % (i + 1), (cx - 1.1 + i * 0.28, COUNTER_TOP + 0.02, cz + 0.15))
               for i in range(MAX_ON_BILL)]
-    glow = obj("Scanning Glow", (SCANNER[0], COUNTER_TOP + 0.15, SCANNER[2]), None,
-               [{"class": "MeshRenderer", "shape": "Box", "color": "#e74c3c88", "enabled": False},
-                {"class": "BoxCollider", "isTrigger": True},
+    # The light on the scanner's glass, lying on it and its size; the trigger a good is read
+    # by is the box over the glass it always was, 0.45 x 0.3 x 0.45 from the counter's top.
+    glass, pane = SCANNER[1] + 0.07, (0.34, 0.3, 0.28)
+    reach = (0.45, 0.3, 0.45)
+    glow = obj("Scanning Glow", (SCANNER[0], glass, SCANNER[2]), None,
+               [{"class": "MeshRenderer", "shape": "Plane", "color": "#e74c3c88",
+                 "enabled": False},
+                {"class": "BoxCollider", "isTrigger": True,
+                 "center": vec(0, (COUNTER_TOP + 0.15 - glass) / pane[1], 0),
+                 "size": vec(*(reach[i] / pane[i] for i in range(3)))},
                 # It moves no more than the counter, but a dragged good has no body of its own.
                 {"class": "Rigidbody", "isKinematic": True, "useGravity": False},
                 {"class": "Animator", "clip": "pulse", "enabled": False}],
-               scale=[0.45, 0.3, 0.45])
+               scale=list(pane))
     final = obj("finalpos", (cx + 1.6, COUNTER_TOP + 0.02, cz + 0.1))
     return obj("Checkout Places", children=places + [glow, final])
 
@@ -773,13 +780,14 @@ def pulse(amplitude, period, lo=1.0, hi=1.0, flat=False):
 
 
 def arrow_chevron(arrow):
-    """The arrow over the player's head: two chevrons bobbing, turned by ArrowScript."""
-    arrow["position"] = [0, 2.2, 0]
+    """The arrow over the player's head: a small chevron bobbing, turned by ArrowScript; it
+    clears the head and covers neither the player nor the cart."""
+    arrow["position"] = [0, 2.6, 0]
     arrow["scale"] = [1, 1, 1]
     arrow["components"] = [{"class": "ArrowScript", "ring": "Goal Ring"}]
-    arrow["children"] = [obj("Chevron", (0, 0, 0.1), None,
+    arrow["children"] = [obj("Chevron", (0, 0, 0), None,
                              [model_mesh("guide_arrow"), {"class": "Animator", "clip": "bob"}],
-                             scale=[1.3, 1.3, 1.3])]
+                             scale=[0.8, 0.8, 0.8])]
 
 
 def goal_ring():
@@ -802,7 +810,7 @@ def atm_beacon():
             scale=[1.8, 1, 1.8]),
         obj("Marker", (0, 3.2, 0), (90, 0, 0),
             [model_mesh("guide_arrow"), {"class": "Animator", "clip": "bob"}],
-            scale=[1.6, 1.6, 1.6]),
+            scale=[2.2, 2.2, 2.2]),
     ])
 
 
@@ -815,7 +823,7 @@ def checkout_guide():
             scale=[0.3, 1, 0.3]),
         obj("Chevron", (0, 0.3, 0), (90, 0, 0),
             [model_mesh("guide_arrow"), {"class": "Animator", "clip": "bob", "speed": 1.5}],
-            scale=[0.2, 0.2, 0.2]),
+            scale=[0.28, 0.28, 0.28]),
     ], active=False)
     # The hand leans back toward the checkout cameras (they look north from the shop floor).
     hand = obj("Ghost Hand", None, None, None, [

@@ -136,15 +136,16 @@ def goods_of(number, goods, primary, counts, at=None):
 
 
 def sign(number, category, color, icon):
+    """The aisle's name in words, with one of its goods on a badge of the aisle's colour
+    beside them, on both faces."""
     x, z = SHELF_AT[number]
-    scale = 3.5
+    scale = 3.2
     children = [
-        obj("Stripe", (0.35, -0.12, 0), None,
-            [{"class": "MeshRenderer", "shape": "Box", "color": color}], scale=[2.0, 0.14, 0.1]),
-        obj("Label", (0.35, 0.08, 0), None,
-            [{"class": "MeshRenderer", "shape": "Box", "color": color}], scale=[1.6, 0.08, 0.096]),
-        obj("Icon Front", (-1.05, -0.28, -0.07), (0, 180, 0), [model(icon)], scale=scale),
-        obj("Icon Back", (-1.05, -0.28, 0.07), None, [model(icon)], scale=scale),
+        obj("Badge", (-1.05, 0.02, 0), None,
+            [{"class": "MeshRenderer", "shape": "Box", "color": color}], scale=[0.62, 0.56, 0.096]),
+        obj("Words", (0, 0, 0), None, [model(make_models.sign_words_name(category))]),
+        obj("Icon Front", (-1.05, -0.3, -0.07), (0, 180, 0), [model(icon)], scale=scale),
+        obj("Icon Back", (-1.05, -0.3, 0.07), None, [model(icon)], scale=scale),
     ]
     return obj("Sign %s" % category, (x, 3.1, z), None, [model("sign_board")], children)
 
@@ -233,6 +234,8 @@ def find(objects, name):
 def main():
     missing = [g for *_, names in AISLES for g in names
                if file_name(g) not in make_models.MODELS]
+    missing += ["the sign of " + c for _n, c, *_ in AISLES
+                if make_models.sign_words_name(c) not in make_models.MODELS]
     if missing:
         sys.exit("no model for " + ", ".join(missing))
     scene_parts.write(SHELVES_PART, [store()])

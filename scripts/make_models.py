@@ -974,17 +974,27 @@ STORE_CREAM = "#f6f1e7"
 STEEL = "#b8c2cc"
 
 
+def store_shade(color, f):
+    """The colour darker (f < 1) or lighter (f > 1), for the trims and edges of the fixtures."""
+    c = color.lstrip("#")
+    rgb = [int(c[i:i + 2], 16) for i in (0, 2, 4)]
+    rgb = [max(0, min(255, int(v * f if f < 1 else v + (255 - v) * (f - 1)))) for v in rgb]
+    return "#%02x%02x%02x" % tuple(rgb) + c[6:]
+
+
 @model("shelf_unit")
 def _(m):  # one-sided, 2 m long along x, facing +z, boards at 0.15, 0.6, 1.05, 1.5
     length, depth = 2.0, 0.55
     m.box((0, 0.95, -depth / 2 + 0.03), (length, 1.9, 0.04), STORE_CREAM)
     m.box((0, 0.07, 0), (length, 0.14, depth), "#2f3542")
     m.box((0, 0.07, depth / 2 - 0.005), (length, 0.1, 0.01), STORE_GREEN)
+    m.box((0, 0.125, depth / 2 - 0.003), (length, 0.014, 0.012), "#ffffff")  # the kick's trim
     for sx in (-1, 1):
         m.box((sx * (length / 2 - 0.02), 0.98, 0), (0.04, 1.96, depth), "#dfe4ea")
     for y in (0.15, 0.6, 1.05, 1.5):
         m.box((0, y - 0.015, 0.01), (length - 0.04, 0.03, depth - 0.04), "#ecf0f1")
         m.box((0, y - 0.03, depth / 2 - 0.01), (length - 0.04, 0.05, 0.012), "#ffffff")
+        m.box((0, y - 0.052, depth / 2 - 0.008), (length - 0.04, 0.008, 0.014), STORE_GREEN)
         for k in range(6):  # price tags along the edge
             m.box((-0.8 + k * 0.32, y - 0.03, depth / 2 - 0.002), (0.06, 0.03, 0.004), "#ffd32a")
     m.box((0, 1.93, -depth / 2 + 0.1), (length, 0.12, 0.2), STORE_GREEN)
@@ -994,7 +1004,9 @@ def _(m):  # one-sided, 2 m long along x, facing +z, boards at 0.15, 0.6, 1.05, 
 @model("shelf_end")
 def _(m):  # the end of an aisle: a 1.2 m wide promotion stand, facing +z
     m.box((0, 1.0, -0.12), (1.2, 2.0, 0.04), STORE_GREEN)
+    m.box((0, 2.0, -0.1), (1.24, 0.05, 0.08), store_shade(STORE_GREEN, 0.7))
     m.box((0, 0.06, 0.0), (1.2, 0.12, 0.3), "#2f3542")
+    m.box((0, 0.11, 0.151), (1.2, 0.014, 0.004), "#ffffff")
     for y in (0.5, 1.0):
         m.box((0, y, 0.0), (1.16, 0.03, 0.26), "#ecf0f1")
         m.box((0, y - 0.02, 0.13), (1.16, 0.05, 0.01), "#ffd32a")
@@ -1007,30 +1019,57 @@ def _(m):  # the end of an aisle: a 1.2 m wide promotion stand, facing +z
 
 @model("atm")
 def _(m):  # 1.2 x 2.2 x 0.8, facing +z
-    m.box((0, 0.55, 0), (1.2, 1.1, 0.8), "#57606f")
-    m.box((0, 1.6, -0.1), (1.2, 1.0, 0.6), "#485460")
-    m.box((0, 2.12, 0), (1.2, 0.16, 0.8), "#0984e3")
-    m.box((0, 2.12, 0.402), (1.0, 0.06, 0.004), "#ffffff")
+    body, dark, trim = "#dfe4ea", "#2f3640", "#0984e3"
+    m.box((0, 0.55, 0), (1.2, 1.1, 0.8), body)
+    m.box((0, 1.6, -0.1), (1.2, 1.0, 0.6), body)
     for sx in (-1, 1):
-        m.box((sx * 0.59, 1.1, 0), (0.03, 2.2, 0.8), "#2f3640")
+        m.box((sx * 0.59, 1.1, 0), (0.03, 2.2, 0.8), dark)
     m.box((0, 0.02, 0), (1.24, 0.04, 0.84), "#1e272e")
-    # the fascia: screen, keypad, card slot, cash slot
-    m.box((0, 1.55, 0.205), (0.7, 0.5, 0.02), "#1e272e")
-    m.box((0, 1.56, 0.217), (0.56, 0.38, 0.01), "#74b9ff")
-    m.box((0, 1.64, 0.223), (0.4, 0.05, 0.004), "#ffffff")
+    # the lit header with a white card and coins on it
+    m.box((0, 2.12, 0), (1.2, 0.16, 0.8), trim)
+    m.box((0, 2.12, 0.402), (1.0, 0.1, 0.004), "#ffffff")
+    m.box((-0.3, 2.12, 0.406), (0.14, 0.08, 0.004), trim)
+    m.box((-0.3, 2.135, 0.409), (0.14, 0.016, 0.002), "#ffd32a")
+    for k in range(4):
+        m.cyl((0.05 + k * 0.1, 2.12, 0.406), 0.06, 0.004, "#27ae60", (90, 0, 0))
+    # the screen under a dark hood, its bright face showing a menu
+    m.box((0, 1.55, 0.205), (0.74, 0.56, 0.03), "#1e272e")
+    m.box((0, 1.85, 0.26), (0.78, 0.05, 0.14), dark)
+    for sx in (-1, 1):
+        m.box((sx * 0.38, 1.55, 0.26), (0.03, 0.6, 0.14), dark)
+    m.box((0, 1.56, 0.222), (0.6, 0.42, 0.006), "#1e6fd9")
+    m.box((0, 1.56, 0.226), (0.56, 0.38, 0.004), "#74b9ff")
+    m.box((0, 1.7, 0.229), (0.4, 0.05, 0.003), "#ffffff")
     for k in range(3):
-        m.box((-0.14 + k * 0.14, 1.5, 0.223), (0.1, 0.05, 0.004), "#0984e3")
+        m.box((-0.14 + k * 0.14, 1.52, 0.229), (0.11, 0.06, 0.003), "#0984e3")
+        m.box((-0.14 + k * 0.14, 1.52, 0.231), (0.07, 0.014, 0.002), "#ffffff")
+    for sy in range(3):  # the buttons either side of the screen
+        for sx in (-1, 1):
+            m.box((sx * 0.33, 1.42 + sy * 0.1, 0.23), (0.03, 0.05, 0.012), "#b2bec3")
+    # the sloped ledge with the keypad, and the card slot beside it
     m.box((0, 1.15, 0.47), (1.16, 0.06, 0.35), "#636e72", (15, 0, 0))
+    m.box((-0.23, 1.195, 0.47), (0.3, 0.01, 0.3), "#2d3436", (15, 0, 0))
     for row in range(4):
         for col in range(3):
-            key = "#dfe6e9" if row < 3 or col == 1 else ("#e74c3c" if col == 0 else "#27ae60")
-            m.box((-0.3 + col * 0.07, 1.18 + 0.005 * row, 0.55 - row * 0.055),
-                  (0.055, 0.02, 0.04), key, (15, 0, 0))
-    m.box((0.25, 1.22, 0.5), (0.18, 0.03, 0.012), "#111111", (15, 0, 0))
-    m.box((0.25, 1.25, 0.5), (0.04, 0.012, 0.012), "#2ecc71")
-    m.box((0, 0.85, 0.405), (0.5, 0.08, 0.02), "#2d3436")
-    m.box((0, 0.85, 0.41), (0.42, 0.015, 0.02), "#111111")
-    m.box((0.3, 1.3, 0.3), (0.5, 0.012, 0.02), "#dfe6e9")
+            key = "#f5f6fa" if row < 3 or col == 1 else ("#e74c3c" if col == 0 else "#27ae60")
+            m.box((-0.3 + col * 0.07, 1.205 + 0.0135 * row, 0.57 - row * 0.05),
+                  (0.055, 0.02, 0.038), key, (15, 0, 0))
+    m.box((0.25, 1.215, 0.5), (0.26, 0.04, 0.12), "#2d3436", (15, 0, 0))  # the reader
+    m.box((0.25, 1.24, 0.49), (0.19, 0.012, 0.02), "#050505", (15, 0, 0))  # its slot
+    m.box((0.25, 1.245, 0.53), (0.05, 0.012, 0.014), "#2ecc71", (15, 0, 0))  # its light
+    m.box((0.25, 1.25, 0.455), (0.12, 0.004, 0.05), "#ffd32a", (15, 0, 0))  # a card going in
+    # where the cash comes out
+    m.box((0, 0.88, 0.405), (0.56, 0.12, 0.02), "#2d3436")
+    m.box((0, 0.88, 0.412), (0.46, 0.025, 0.02), "#050505")
+    m.box((0, 0.88, 0.418), (0.2, 0.01, 0.004), "#27ae60")
+    m.box((0, 0.35, 0.402), (1.0, 0.06, 0.004), trim)  # a band low on the front
+    # seen from behind and the sides on the way to it: the bands run round, a service door
+    for sx in (-1, 1):
+        m.box((sx * 0.607, 0.35, 0), (0.004, 0.06, 0.7), trim)
+        m.box((sx * 0.607, 1.2, 0), (0.004, 0.5, 0.6), "#c8d6e5")
+    m.box((0, 0.35, -0.402), (1.0, 0.06, 0.004), trim)
+    m.box((0, 1.0, -0.402), (0.8, 1.1, 0.004), "#c8d6e5")
+    m.box((0.3, 1.0, -0.406), (0.04, 0.12, 0.006), "#636e72")  # its lock
 
 
 @model("checkout_counter")
@@ -1061,13 +1100,28 @@ def _(m):  # 4 m along x, 1.2 deep, 1 high; the belt carries goods toward +x
 
 @model("scanner")
 def _(m):  # a flat scanner set into the counter, with a tower behind; glass on top
-    m.box((0, 0.03, 0), (0.42, 0.06, 0.36), "#2d3436")
-    m.box((0, 0.062, 0), (0.34, 0.008, 0.28), "#9fe7ff99")
-    m.box((0, 0.067, 0), (0.3, 0.002, 0.006), "#ff3838")
-    m.box((0, 0.067, 0), (0.006, 0.002, 0.24), "#ff3838")
-    m.box((0, 0.16, -0.16), (0.42, 0.26, 0.06), "#2d3436")
-    m.box((0, 0.17, -0.128), (0.32, 0.16, 0.006), "#9fe7ff99")
-    m.box((0.17, 0.27, -0.13), (0.04, 0.02, 0.004), "#2ecc71")
+    housing, rim, laser = "#2d3436", "#636e72", "#ff3838"
+    m.box((0, 0.03, 0), (0.42, 0.06, 0.36), housing)
+    m.box((0, 0.058, 0), (0.36, 0.004, 0.3), rim)
+    m.box((0, 0.06, 0), (0.34, 0.004, 0.28), "#0d1b24")  # the dark inside under the glass
+    # the laser's star under the glass: three lines crossing, the beam's trace
+    for w in (0, 60, -60):
+        m.box((0, 0.0625, 0), (0.26, 0.002, 0.008), laser, (0, w, 0))
+    m.box((0, 0.064, 0), (0.34, 0.006, 0.28), "#9fe7ff55")  # the glass
+    m.box((-0.1, 0.0675, 0.06), (0.1, 0.001, 0.012), "#ffffff88", (0, 30, 0))  # a glint
+    # the tower: its own window, the beam's line across it and the light that shows a read
+    m.box((0, 0.16, -0.16), (0.42, 0.26, 0.06), housing)
+    m.box((0, 0.295, -0.16), (0.44, 0.014, 0.07), rim)
+    m.box((0, 0.17, -0.129), (0.34, 0.18, 0.004), rim)
+    m.box((0, 0.17, -0.127), (0.32, 0.16, 0.004), "#0d1b24")
+    m.box((0, 0.17, -0.1245), (0.28, 0.008, 0.002), laser)
+    m.box((0, 0.17, -0.123), (0.32, 0.16, 0.004), "#9fe7ff55")
+    m.box((0.17, 0.27, -0.127), (0.04, 0.02, 0.006), "#2ecc71")
+    # its back, toward the register: a steel panel with the store's green band
+    m.box((0, 0.16, -0.1915), (0.36, 0.2, 0.004), rim)
+    m.box((0, 0.2, -0.194), (0.36, 0.025, 0.002), STORE_GREEN)
+    # the beam itself, a faint sheet of light fanning from the tower's window to the glass
+    m.box((0, 0.12, -0.07), (0.28, 0.003, 0.14), "#ff383840", (-40, 0, 0))
 
 
 @model("register")
@@ -1110,13 +1164,121 @@ def _(m):
         m.box((-0.8 + k * 0.4, 0.02, 0.0), (0.22, 0.008, 0.22), "#ffd32a", (0, 45, 0))
 
 
+SIGN_WIDTH, SIGN_HEIGHT = 3.0, 0.8
+SIGN_FACE = 0.046  # the board's faces, either side of its middle
+
+
 @model("sign_board")
 def _(m):  # hangs from the ceiling beam: 3 m wide, facing +z and -z
     for sx in (-1, 1):
-        m.cyl((sx * 1.2, 0.55, 0), 0.02, 0.6, STEEL)
-    m.box((0, 0, 0), (3.0, 0.6, 0.08), STORE_GREEN)
-    m.box((0, 0, 0), (2.9, 0.46, 0.09), "#ffffff")
-    m.box((0, -0.26, 0), (3.0, 0.06, 0.1), "#ffd32a")
+        m.cyl((sx * 1.2, 0.75, 0), 0.02, 0.7, STEEL)
+    m.box((0, 0, 0), (SIGN_WIDTH, SIGN_HEIGHT, 0.08), STORE_GREEN)
+    m.box((0, 0.02, 0), (SIGN_WIDTH - 0.1, SIGN_HEIGHT - 0.2, 0.09), "#ffffff")
+    m.box((0, -SIGN_HEIGHT / 2 + 0.03, 0), (SIGN_WIDTH, 0.06, 0.1), "#ffd32a")
+
+
+# Capitals five dots wide and seven high, a row a string, "#" lit.
+GLYPHS = {
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
+    "C": [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
+    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
+    "G": [".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"],
+    "H": ["#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "I": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"],
+    "J": ["..###", "...#.", "...#.", "...#.", "#..#.", "#..#.", ".##.."],
+    "K": ["#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"],
+    "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
+    "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
+    "N": ["#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "P": ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
+    "Q": [".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
+    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    "U": ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "V": ["#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."],
+    "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"],
+    "X": ["#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"],
+    "Y": ["#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
+    "Z": ["#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"],
+    "&": [".##..", "#..#.", "#.#..", ".#...", "#.#.#", "#..#.", ".##.#"],
+    " ": [".....", ".....", ".....", ".....", ".....", ".....", "....."],
+}
+
+
+def sign_lines(words, most=10):
+    """The words in one line, or two of them balanced when one would be too long to read."""
+    text = words.upper()
+    if len(text) <= most or " " not in text:
+        return [text]
+    cuts = [i for i, c in enumerate(text) if c == " "]
+    cut = min(cuts, key=lambda i: max(i, len(text) - i - 1))
+    return [text[:cut], text[cut + 1:]]
+
+
+def lettering(m, words, centre, width, height, color):
+    """The words in raised dots on both faces of a board standing in the x-y plane, read the
+    right way round from +z and from -z; a run of lit dots in a row is one box."""
+    lines = sign_lines(words)
+    for line in lines:
+        assert all(c in GLYPHS for c in line), "no glyph for a letter of %r" % words
+    cols = max(6 * len(line) - 1 for line in lines)
+    rows = 8 * len(lines) - 1
+    dot = min(width / cols, height / rows)
+    for li, line in enumerate(lines):
+        x0 = -(6 * len(line) - 1) * dot / 2
+        top = rows * dot / 2 - li * 8 * dot
+        for ci, c in enumerate(line):
+            for k, run, first, last in glyph_blocks(GLYPHS[c]):
+                x = x0 + (ci * 6 + (k + run) / 2) * dot
+                y = centre[1] + top - (first + last + 1) / 2 * dot
+                for face in (1, -1):  # seen from +z, the game's x runs to the left
+                    m.box((centre[0] - face * x, y, face * (SIGN_FACE + 0.004)),
+                          ((run - k) * dot, (last + 1 - first) * dot, 0.006), color)
+
+
+def glyph_blocks(rows):
+    """A glyph's lit dots as few boxes: each row's runs, a run joined with the same run in
+    the rows under it. Yields (first column, column past the last, first row, last row)."""
+    runs = []
+    for ri, row in enumerate(rows):
+        k = 0
+        while k < len(row):
+            if row[k] != "#":
+                k += 1
+                continue
+            end = k
+            while end < len(row) and row[end] == "#":
+                end += 1
+            runs.append((k, end, ri))
+            k = end
+    open_blocks = {}
+    for k, end, ri in runs:
+        block = open_blocks.get((k, end))
+        if block and block[1] == ri - 1:
+            block[1] = ri
+        else:
+            if block:
+                yield (k, end, block[0], block[1])
+            open_blocks[(k, end)] = [ri, ri]
+    for (k, end), (first, last) in open_blocks.items():
+        yield (k, end, first, last)
+
+
+def sign_words_name(aisle):
+    """The model that spells an aisle's name on its hanging sign."""
+    return "sign_words_" + aisle.lower().replace(" ", "_")
+
+
+def sign_words(aisle):
+    m = Model()
+    # Right of the aisle's badge at the board's left end.
+    lettering(m, aisle, (0.42, 0.03), 1.9, SIGN_HEIGHT - 0.3, "#2f3542")
+    MODELS[sign_words_name(aisle)] = m
 
 
 @model("floor_tiles")
@@ -1125,8 +1287,18 @@ def _(m):  # a chequer of darker tiles over the light floor, 24 x 36 m
         for j in range(18):
             if (i + j) % 2:
                 m.box((-11 + i * 2, 0.003, -17 + j * 2), (2.0, 0.006, 2.0), "#cfd8e1")
+    # the grout between the tiles, a line every metre each way
+    for i in range(1, 24):
+        m.box((-12 + i, 0.0065, 0), (0.02, 0.001, 36), "#b8c3cf")
+    for j in range(1, 36):
+        m.box((0, 0.0065, -18 + j), (24, 0.001, 0.02), "#b8c3cf")
     for x in (-1.2, 1.2):
         m.box((x, 0.007, -2), (0.12, 0.006, 30), "#1e9e5a")
+    # a skirting where the floor meets each wall
+    for sz in (-1, 1):
+        m.box((0, 0.06, sz * 17.97), (24, 0.12, 0.06), "#2f3542")
+    for sx in (-1, 1):
+        m.box((sx * 11.97, 0.06, 0), (0.06, 0.12, 36), "#2f3542")
 
 
 @model("entrance")
@@ -1156,9 +1328,8 @@ def chevron(m, z, width, arm, thick, color, edge):
 
 
 @model("guide_arrow")
-def _(m):  # two chevrons lying flat, pointing +z; centred on y = 0 so it can float
-    chevron(m, 0.5, 0.2, 0.7, 0.09, "#2ecc71", "#0b6e3a")
-    chevron(m, 0.05, 0.16, 0.56, 0.07, "#7bed9f", "#0b6e3a")
+def _(m):  # one chevron lying flat, pointing +z; centred on y = 0 so it can float
+    chevron(m, 0.32, 0.17, 0.5, 0.08, "#2ecc71", "#0b6e3a")
 
 
 @model("goal_ring")
@@ -1170,10 +1341,25 @@ def _(m):  # a ring 1 m across on the floor, in segments
         m.box((x, 0.01, z), (0.065, 0.02, 2 * math.pi * 0.5 / n * 1.08), "#ffd32a", (0, w, 0))
 
 
+@model("goal_light")
+def _(m):  # a pool of light 1 m across on the floor, brightest in the middle
+    for d, color in ((1.0, "#ffd32a30"), (0.7, "#ffe06650"), (0.4, "#fff3a878")):
+        m.cyl((0, 0.004 + 0.002 * d, 0), d, 0.004, color)
+
+
 @model("beacon")
 def _(m):  # a column of light 1 m across and 1 m high (scaled), with a bright core
     m.cyl((0, 0.5, 0), 1.0, 1.0, "#ffd32a3a")
     m.cyl((0, 0.5, 0), 0.35, 1.0, "#fff3a870")
+
+
+@model("goal_beacon")
+def _(m):  # the current goal's marker: a lamp of light 2.4 m high, over the shelves, on a foot
+    m.cyl((0, 1.2, 0), 0.5, 2.4, "#ffd32a48")
+    m.cyl((0, 1.2, 0), 0.16, 2.4, "#fff3a888")
+    m.cyl((0, 0.03, 0), 0.62, 0.06, "#ffd32a")
+    m.cyl((0, 0.065, 0), 0.5, 0.01, "#fff3a8")
+    m.sphere((0, 2.42, 0), (0.2, 0.12, 0.2), "#fff3a8")
 
 
 @model("ghost_hand")
@@ -1192,6 +1378,16 @@ def _(m):  # a pointing hand facing +z, the index fingertip at the origin, point
 
 for _m in MODELS.values():
     fit_print(_m)
+
+
+def aisle_signs():
+    """Each aisle's words, from the goods table."""
+    import goods
+    for aisle in dict.fromkeys(goods.AISLE.values()):
+        sign_words(aisle)
+
+
+aisle_signs()
 
 
 def main():

@@ -2,6 +2,8 @@
 // the list pictures it ticks, the templates it copies and the checkout pieces it uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -191,6 +193,40 @@ TEST(LevelContent, EveryAtmTextFitsItsBoxOnOneLine) {
       EXPECT_LE(measure.width(t.text, t.fontSize, t.bold), box->size.x);
       EXPECT_LE(t.fontSize * 1.2f, box->size.y + 0.5f);  // one line's height
     });
+  }
+}
+
+// The scanner's light is drawn lying on its glass, but a good is read by the box it always
+// was: 0.45 m square and 0.3 m high from the counter's top, with no waiting place inside it
+// (a good set down there would be billed before its turn).
+TEST(LevelContent, TheScannersLightLiesOnTheGlassAndReadsTheBoxOverIt) {
+  StoreLevel s(2);
+  s.seconds(0.1);
+  GameObject* glow = s.find("Scanning Glow");
+  GameObject* scanner = s.find("Store/Checkout Counter/Scanner");
+  ASSERT_NE(glow, nullptr);
+  ASSERT_NE(scanner, nullptr);
+  auto* mesh = glow->get<sm::MeshRenderer>();
+  auto* box = glow->get<sm::BoxCollider>();
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(mesh->shape, sm::MeshShape::Plane);
+  const float above = glow->position().y - scanner->position().y;
+  EXPECT_GT(above, 0.06f) << "under the glass";
+  EXPECT_LT(above, 0.09f) << "floating over the glass";
+  const sm::vec3 lo = glow->transformPoint(box->center - 0.5f * box->size);
+  const sm::vec3 hi = glow->transformPoint(box->center + 0.5f * box->size);
+  const float top = 1.0f;  // the counter's
+  EXPECT_NEAR(std::min(lo.y, hi.y), top, 0.002f);
+  EXPECT_NEAR(std::max(lo.y, hi.y), top + 0.3f, 0.002f);
+  EXPECT_NEAR(std::abs(hi.x - lo.x), 0.45f, 0.002f);
+  EXPECT_NEAR(std::abs(hi.z - lo.z), 0.45f, 0.002f);
+  for (const auto& place : controller(s).counterpos) {
+    ASSERT_NE(place.get(), nullptr);
+    const sm::vec3 p = place->position();
+    const bool inside = p.x > std::min(lo.x, hi.x) && p.x < std::max(lo.x, hi.x) &&
+                        p.z > std::min(lo.z, hi.z) && p.z < std::max(lo.z, hi.z);
+    EXPECT_FALSE(inside) << place->name() << " is in the scanner's reach";
   }
 }
 

@@ -7,7 +7,9 @@ namespace sm::render {
 // lit alike all over but for the darkening near the floor and the light off the eye;
 // RECEIVES for those of them whose tops take baked shadows; round shapes without either.
 // A software rasteriser runs both sides of a branch, so what a kind does not need is left out
-// of its source, not branched round.
+// of its source, not branched round. The light is soft in all three: it wraps a little past
+// the side turned from it, and the sky gives way to the ground on a smooth curve, so no face
+// drops to a flat grey.
 static const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -56,9 +58,10 @@ void main() {
   vec3 n = normalize(normal);
   vNormal = n;
   float toLight = dot(n, uLightDir);
-  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  vColor = vec4(iColor.rgb * (ambient + uLightColor * max(toLight, 0.0)), iColor.a);
-  vFace = vec2(toLight, 0.28 * (1.0 - abs(n.y)));
+  vec3 ambient = mix(uGround, uSky, smoothstep(-1.0, 1.0, n.y));
+  float wrapped = max((toLight + kWrap) * (1.0 / (1.0 + kWrap)), 0.0);
+  vColor = vec4(iColor.rgb * (ambient + uLightColor * (wrapped * kWrapGain)), iColor.a);
+  vFace = vec2(toLight, kContact * (1.0 - abs(n.y)));
 #else
   vNormal = normal;
   vColor = iColor;
@@ -104,13 +107,16 @@ void main() {
 #else
   vec3 n = normalize(vNormal);
   float toLight = dot(n, uLightDir);
-  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  vec3 lit = vColor.rgb * (ambient + uLightColor * max(toLight, 0.0));
-  float dark = 0.28 * (1.0 - abs(n.y));
+  vec3 ambient = mix(uGround, uSky, smoothstep(-1.0, 1.0, n.y));
+  float wrapped = max((toLight + kWrap) * (1.0 / (1.0 + kWrap)), 0.0);
+  vec3 lit = vColor.rgb * (ambient + uLightColor * (wrapped * kWrapGain));
+  float dark = kContact * (1.0 - abs(n.y));
 #endif
-  // Sides darken towards the floor, to 0.72 of their light: a cheap stand-in for the light
-  // that corners block.
-  vec3 rgb = lit * (1.0 - dark * (1.0 - smoothstep(0.0, 1.1, height)));
+  // Sides darken towards the floor, to 0.76 of their light at it and fading out by 1.4 m,
+  // eased so the shade gathers at the foot: a cheap stand-in for the light that corners
+  // block.
+  float open = smoothstep(0.0, 1.4, height);
+  vec3 rgb = lit * (1.0 - dark * (1.0 - open) * (1.0 - open * 0.5));
   // Cosines to the eye and to half way between it and the light, worked out from those to
   // the light and along the view: the same as from the normalized vectors, with fewer made.
   float toEye = inversesqrt(dot(vView, vView));
@@ -141,11 +147,20 @@ void main() {
 }
 )";
 
+// How far past the side turned away the light reaches (in cosines), the light's strength
+// kept about as bright where it falls square, and the darkest the foot of a side gets. The
+// fragment source sets its precision again after them, the same.
+static const char* const kLightTerms =
+    "precision highp float;\n"
+    "const float kWrap = 0.3;\n"
+    "const float kWrapGain = 0.92;\n"
+    "const float kContact = 0.24;\n";
+
 std::string meshShader(MeshKind kind, bool fragment) {
   std::string source = "#version 300 es\n";
   if (kind != MeshKind::Round) source += "#define FLAT\n";
   if (kind == MeshKind::Receives) source += "#define RECEIVES\n";
-  return source + (fragment ? kMeshFragment : kMeshVertex);
+  return source + kLightTerms + (fragment ? kMeshFragment : kMeshVertex);
 }
 
 const char* const kBlobVertex = R"(#version 300 es
