@@ -1341,12 +1341,6 @@ def _(m):  # a ring 1 m across on the floor, in segments
         m.box((x, 0.01, z), (0.065, 0.02, 2 * math.pi * 0.5 / n * 1.08), "#ffd32a", (0, w, 0))
 
 
-@model("goal_light")
-def _(m):  # a pool of light 1 m across on the floor, brightest in the middle
-    for d, color in ((1.0, "#ffd32a30"), (0.7, "#ffe06650"), (0.4, "#fff3a878")):
-        m.cyl((0, 0.004 + 0.002 * d, 0), d, 0.004, color)
-
-
 @model("beacon")
 def _(m):  # a column of light 1 m across and 1 m high (scaled), with a bright core
     m.cyl((0, 0.5, 0), 1.0, 1.0, "#ffd32a3a")
