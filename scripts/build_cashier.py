@@ -218,14 +218,21 @@ def till():
                 [{"class": "ParticleSystem", "playOnAwake": True, "loop": True, "duration": 3,
                   "color": "#2ecc71", "sprite": "banknote", "rate": 40}], active=False)
     places = [obj("counterpos%d" % (i + 1), (x, REST, z)) for i, (x, z) in enumerate(PLACE_SPOTS)]
-    glow = obj("Scanning Glow", (SCANNER[0], TOP + GLOW_SIZE[1] / 2, SCANNER[2]), None,
-               [{"class": "MeshRenderer", "shape": "Box", "color": "#e74c3c88", "enabled": False},
-                {"class": "BoxCollider", "isTrigger": True},
+    # The light on the scanner's glass, lying on it and its size, as in the store; the
+    # trigger a good is read by is the box over the glass it always was, GLOW_SIZE from the
+    # counter's top.
+    glass, pane = SCANNER[1] + 0.07, (0.34, 0.3, 0.28)
+    glow = obj("Scanning Glow", (SCANNER[0], glass, SCANNER[2]), None,
+               [{"class": "MeshRenderer", "shape": "Plane", "color": "#e74c3c88",
+                 "enabled": False},
+                {"class": "BoxCollider", "isTrigger": True,
+                 "center": vec(0, (TOP + GLOW_SIZE[1] / 2 - glass) / pane[1], 0),
+                 "size": vec(*(GLOW_SIZE[i] / pane[i] for i in range(3)))},
                 # It moves no more than the counter; the body lets a dragged good's contact
                 # count whatever the good carries.
                 {"class": "Rigidbody", "isKinematic": True, "useGravity": False},
                 {"class": "Animator", "clip": "pulse", "enabled": False}],
-               scale=vec(*GLOW_SIZE))
+               scale=list(pane))
     final = obj("finalpos", FINAL)
     return obj("Till", children=[counter, scanner, register, blast,
                                  obj("Checkout Places", children=places + [glow, final])])
