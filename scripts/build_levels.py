@@ -616,11 +616,16 @@ def cart_markers():
 
 # ---- the walking view ----------------------------------------------------------------------
 
-# High and back, looking a little past the player, and never turning: a push goes where it
-# points on screen because the view it is read against stays put.
+# High and back, looking a little past the player, and never turning while the player walks:
+# a push goes where it points on screen because the view it is read against stays put. It
+# opens behind the player as the level places it (facing the first goal), comes round behind
+# the player once it has stood still a moment, and wherever a wall pulls it in, it tips its
+# look to keep the player and the cart ahead of or behind it whole in the frame.
 FOLLOW_CAMERA = {"distance": 4.5, "height": 7.0, "heightDamping": 2, "rotationDamping": 0,
                  "lookAhead": 2.5, "pullIn": True, "eyeHeight": 0.5,
-                 "wallProbe": 3.0}
+                 "wallProbe": 3.0, "settleAtStart": True, "keepWhole": 1.45,
+                 "wholeHeight": 1.9, "frameMargin": 4,
+                 "recentreDamping": 1.5, "recentreAfter": 0.6}
 
 
 def main_camera():
@@ -632,29 +637,36 @@ def main_camera():
 
 # ---- where each level starts ---------------------------------------------------------------
 
-# Levels 2-20 start a step in front of the row of cart markers, spread a little across it;
-# standing on a marker at the start would take the cart under the briefing. Level 1 starts
-# where the player stands, by the cash machine's side of the entrance.
-START_X = [0, 1, -2, -1]
-START_Z = -14.0
+# Each level opens facing its first goal, the walking view behind the player (it takes the
+# player's heading as the level places it). Level 1 starts up the aisle from the cash
+# machine, looking back at its screen. Levels 2-20 start by the west end of the row of carts,
+# looking along it: the first cart (the one a new player has) a few steps ahead, the last at
+# the row's far end, every one of them clear of the joystick, the list and the clock. The
+# starts are spread a little, none on a cart marker.
+ATM_START = ((-9.0, 0, -10.2), 180)
+CART_STARTS = [(-6.0, -14.5), (-6.4, -14.8), (-5.8, -14.3), (-6.2, -14.6)]
+CART_START_YAW = 75
 PLAYER_RADIUS = 0.35
 START_CLEARANCE = 0.3   # between the player's capsule and the nearest cart marker
 
 
 def start_point(level):
+    """Where the player stands at the level's start, and its heading in degrees."""
     if level < 2:
-        return PLAYER_START
-    start = (START_X[(level - 2) % len(START_X)], 0, START_Z)
+        return ATM_START
+    x, z = CART_STARTS[(level - 2) % len(CART_STARTS)]
+    start = (x, 0, z)
     hx = CART_MARKER_SCALE[0] * CART_MARKER_SIZE[0] / 2
     hz = CART_MARKER_SCALE[2] * CART_MARKER_SIZE[2] / 2
-    for x in CART_ROW_X:
-        gap = max(abs(start[0] - x) - hx, abs(start[2] - CART_MARKER_Z) - hz) - PLAYER_RADIUS
+    for cx in CART_ROW_X:
+        gap = max(abs(start[0] - cx) - hx, abs(start[2] - CART_MARKER_Z) - hz) - PLAYER_RADIUS
         assert gap >= START_CLEARANCE, "level %d starts on a cart marker" % level
-    return start
+    return start, CART_START_YAW
 
 
 def positions():
-    return obj("Positions", children=[obj("Level %d" % n, start_point(n)) for n in LEVELS])
+    return obj("Positions", children=[obj("Level %d" % n, start_point(n)[0],
+                                          (0, start_point(n)[1], 0)) for n in LEVELS])
 
 
 def objectives():

@@ -1,0 +1,179 @@
+// The first frame of every store level, as the game loads it: the player and the walking
+// view face the level's first goal (the cash machine in level 1, the cart in the others),
+// and that goal is in the frame, clear of the joystick and every other part of the HUD.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/Models.h"
+#include "platform/Physics.h"
+#include "platform/Scenery.h"
+#include "platform/Ui.h"
+#include "shopping/MainScript.h"
+#include "support/StoreLevel.h"
+
+namespace {
+
+using sm::GameObject;
+using sm::UiRect;
+using sm::vec2;
+using sm::vec3;
+using sm::test::StoreLevel;
+
+struct Goal {
+  std::string name;
+  std::vector<vec3> corners;  // world points that must all be seen
+};
+
+void addBox(Goal* goal, const GameObject& o, vec3 centre, vec3 half) {
+  for (int c = 0; c < 8; ++c)
+    goal->corners.push_back(
+        o.transformPoint(centre + vec3((c & 1) ? half.x : -half.x, (c & 2) ? half.y : -half.y,
+                                       (c & 4) ? half.z : -half.z)));
+}
+
+// Its own collider where it has one, else the box round its model's parts.
+void addObject(Goal* goal, const GameObject& o, sm::ModelLibrary& models) {
+  if (const auto* box = o.get<sm::BoxCollider>()) {
+    // A marker's trigger reaches high above the disc; the disc is what is seen.
+    vec3 half = box->size * 0.5f;
+    if (o.tag() == "Cart Indicator") half.y = 0.0f;
+    addBox(goal, o, box->center, half);
+    return;
+  }
+  const auto* mesh = o.get<sm::MeshRenderer>();
+  ASSERT_NE(mesh, nullptr) << o.path();
+  const sm::Model* model = models.get(mesh->model);
+  ASSERT_NE(model, nullptr) << mesh->model;
+  vec3 lo(1e9f), hi(-1e9f);
+  for (const sm::ModelPart& p : model->parts) {
+    const glm::mat3 turn = glm::mat3_cast(p.rotation);
+    vec3 reach(0.0f);
+    for (int axis = 0; axis < 3; ++axis) reach += glm::abs(turn[axis]) * (0.5f * p.scale[axis]);
+    lo = glm::min(lo, p.position - reach);
+    hi = glm::max(hi, p.position + reach);
+  }
+  addBox(goal, o, (lo + hi) * 0.5f, (hi - lo) * 0.5f);
+}
+
+// What the level sends the player to first, for every cart the shop could have given it.
+std::vector<Goal> firstGoals(StoreLevel& s, int level) {
+  MainScript& m = *s.find("Script Holder")->get<MainScript>();
+  sm::ModelLibrary models(SM_TEST_CONTENT_DIR);
+  std::vector<Goal> goals;
+  if (level == 1) {
+    Goal g{"the cash machine", {}};
+    addObject(&g, *s.find("ATM/Machine"), models);
+    goals.push_back(g);
+    return goals;
+  }
+  EXPECT_EQ(m.Cartoriginal.size(), m.CartIndicators.size());
+  for (size_t cart = 0; cart < m.Cartoriginal.size(); ++cart) {
+    Goal g{"cart " + std::to_string(cart), {}};
+    addObject(&g, *m.Cartoriginal[cart].get(), models);
+    addObject(&g, *m.CartIndicators[cart].get(), models);
+    goals.push_back(g);
+  }
+  return goals;
+}
+
+// The HUD the player plays under: the clock, the money, the buttons, the joystick and this
+// level's list with its heading.
+std::vector<std::string> hudPaths(int level) {
+  std::vector<std::string> paths = {"Canvas/TimeText", "Canvas/EarningText", "Canvas/joystick",
+                                    "Canvas/PauseButton", "Canvas/SettingButton"};
+  if (level >= 2) {
+    paths.push_back("Canvas/itemstext");
+    paths.push_back("Canvas/listitems/Level " + std::to_string(level));
+  }
+  return paths;
+}
+
+bool overlaps(const UiRect& a, const UiRect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+std::string rectText(const UiRect& r) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.0f,%.0f)-(%.0f,%.0f)", r.min.x, r.min.y, r.max.x, r.max.y);
+  return buf;
+}
+
+struct Shape {
+  const char* name;
+  vec2 size;
+};
+
+// The goal's rectangle on the canvas as the walking view draws it, or false when a corner
+// is behind the camera.
+bool onCanvas(StoreLevel& s, const sm::Camera& camera, const Goal& goal, UiRect* out) {
+  const sm::Canvas& canvas = *s.find("Canvas")->get<sm::Canvas>();
+  vec2 lo(1e30f), hi(-1e30f);
+  for (const vec3& p : goal.corners) {
+    const vec3 at = camera.worldToScreen(p);
+    if (at.z <= 0.0f) return false;
+    const vec2 c = sm::windowToCanvas(s.world(), canvas, vec2(at));
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  *out = UiRect{lo, hi};
+  return true;
+}
+
+void expectGoalsFramed(StoreLevel& s, int level, const char* moment) {
+  SCOPED_TRACE(moment);
+  sm::Camera* camera = sm::mainCamera(s.world());
+  ASSERT_NE(camera, nullptr);
+  ASSERT_EQ(camera->gameObject().name(), "Main Camera");
+  GameObject* player = s.world().findWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  const sm::Canvas& canvas = *s.find("Canvas")->get<sm::Canvas>();
+  const UiRect window = sm::windowInCanvas(s.world(), canvas);
+  for (const Goal& goal : firstGoals(s, level)) {
+    SCOPED_TRACE(goal.name);
+    // Ahead of the player, not beside or behind it: within 70 degrees of its heading.
+    vec3 centre(0.0f);
+    for (const vec3& p : goal.corners) centre += p / float(goal.corners.size());
+    vec3 to = centre - player->position();
+    to.y = 0.0f;
+    EXPECT_GT(glm::dot(glm::normalize(to), player->forward()), 0.34f) << "not ahead";
+    UiRect seen;
+    ASSERT_TRUE(onCanvas(s, *camera, goal, &seen)) << "behind the camera";
+    // In the frame with a margin, where a finger does not hide it at the edge.
+    const float edge = 24.0f;
+    EXPECT_GE(seen.min.x, window.min.x + edge) << rectText(seen);
+    EXPECT_GE(seen.min.y, window.min.y + edge) << rectText(seen);
+    EXPECT_LE(seen.max.x, window.max.x - edge) << rectText(seen);
+    EXPECT_LE(seen.max.y, window.max.y - edge) << rectText(seen);
+    for (const std::string& path : hudPaths(level)) {
+      GameObject* o = s.find(path);
+      ASSERT_NE(o, nullptr) << path;
+      const UiRect hud = sm::screenRect(*o);
+      EXPECT_FALSE(overlaps(hud, seen))
+          << path << " " << rectText(hud) << " covers " << goal.name << " " << rectText(seen);
+    }
+  }
+}
+
+TEST(LevelStartView, EveryLevelOpensOnItsFirstGoalClearOfTheHud) {
+  const Shape shapes[] = {{"1280x720", {1280, 720}}, {"phone 844x390", {844, 390}}};
+  for (int level = 1; level <= 20; ++level) {
+    for (const Shape& shape : shapes) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", " + shape.name);
+      StoreLevel s(level);
+      ASSERT_TRUE(s.started);
+      s.world().setScreenSize(shape.size);
+      // The first frame, under the briefing, is the view the level is then played in.
+      s.world().step(1.0f / 60.0f);
+      expectGoalsFramed(s, level, "first frame");
+      ASSERT_TRUE(s.press("OkObjectiveButton"));
+      s.seconds(0.5);
+      expectGoalsFramed(s, level, "briefing closed");
+    }
+  }
+}
+
+}  // namespace
