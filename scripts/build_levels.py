@@ -509,12 +509,12 @@ def cameras():
                 [{"class": "ParticleSystem", "playOnAwake": True, "loop": True, "duration": 3,
                   "color": "#2ecc71", "sprite": "banknote", "rate": 40}], active=False)
     return [
-        camera("cashcountercamera", (cx - 0.2, 2.8, cz + 2.4), (45, 180, 0),
+        camera("cashcountercamera", (cx - 0.3, 3.1, cz + 2.6), (50, 180, 0),
                obj("Counter Hint", (0, 0, 0), None, None, active=False)),
-        camera("scanningmachinecamera", (SCANNER[0] - 0.75, 2.5, SCANNER[2] + 1.55), (55, 180, 0),
+        camera("scanningmachinecamera", (SCANNER[0] - 0.35, 2.7, SCANNER[2] + 1.6), (55, 178, 0),
                obj("Scanner Hint", (0, 0, 0), None, None, active=False)),
-        camera("cashmachinecaemera", (cx + 1.05, 2.0, cz + 1.4), (40, 180, 0)),
-        camera("collectmoneycam", (cx + 1.05, 1.9, cz + 1.2), (35, 180, 0), money, depth=1,
+        camera("cashmachinecaemera", (cx + 1.05, 1.85, cz + 1.0), (38, 180, 0)),
+        camera("collectmoneycam", (cx + 1.05, 1.75, cz + 0.8), (33, 180, 0), money, depth=1,
                clear=False),
     ]
 
