@@ -638,14 +638,13 @@ def main_camera():
 # ---- where each level starts ---------------------------------------------------------------
 
 # Each level opens facing its first goal, the walking view behind the player (it takes the
-# player's heading as the level places it). Level 1 starts up the aisle from the cash
-# machine, looking back at its screen. Levels 2-20 start by the west end of the row of carts,
-# looking along it: the first cart (the one a new player has) a few steps ahead, the last at
-# the row's far end, every one of them clear of the joystick, the list and the clock. The
-# starts are spread a little, none on a cart marker.
-ATM_START = ((-9.0, 0, -10.2), 180)
-CART_STARTS = [(-6.0, -14.5), (-6.4, -14.8), (-5.8, -14.3), (-6.2, -14.6)]
-CART_START_YAW = 75
+# player's heading as the level places it). Level 1 starts mid-store by the south wall,
+# turned toward the cash machine down the wall, far enough off the clock's line. Levels 2-20
+# start by an end of the row of carts, looking along it: most by the west end, the first cart (the one a new player has) a few
+# steps ahead; every fourth by the entrance at the east end, the row ahead on the left. From
+# either every cart is clear of the joystick, the list and the clock; none is on a marker.
+ATM_START = ((0, 0, -14), 290)
+CART_STARTS = [(-6.0, -14.5, 75), (7.0, -14.6, 290), (-6.4, -14.8, 75), (-5.8, -14.3, 75)]
 PLAYER_RADIUS = 0.35
 START_CLEARANCE = 0.3   # between the player's capsule and the nearest cart marker
 
@@ -654,14 +653,14 @@ def start_point(level):
     """Where the player stands at the level's start, and its heading in degrees."""
     if level < 2:
         return ATM_START
-    x, z = CART_STARTS[(level - 2) % len(CART_STARTS)]
+    x, z, yaw = CART_STARTS[(level - 2) % len(CART_STARTS)]
     start = (x, 0, z)
     hx = CART_MARKER_SCALE[0] * CART_MARKER_SIZE[0] / 2
     hz = CART_MARKER_SCALE[2] * CART_MARKER_SIZE[2] / 2
     for cx in CART_ROW_X:
         gap = max(abs(start[0] - cx) - hx, abs(start[2] - CART_MARKER_Z) - hz) - PLAYER_RADIUS
         assert gap >= START_CLEARANCE, "level %d starts on a cart marker" % level
-    return start, CART_START_YAW
+    return start, yaw
 
 
 def positions():
