@@ -511,7 +511,7 @@ def cameras():
     return [
         camera("cashcountercamera", (cx - 0.3, 3.1, cz + 2.6), (50, 180, 0),
                obj("Counter Hint", (0, 0, 0), None, None, active=False)),
-        camera("scanningmachinecamera", (SCANNER[0] - 0.35, 2.7, SCANNER[2] + 1.6), (55, 178, 0),
+        camera("scanningmachinecamera", (SCANNER[0] - 0.27, 2.7, SCANNER[2] + 1.6), (55, 178, 0),
                obj("Scanner Hint", (0, 0, 0), None, None, active=False)),
         camera("cashmachinecaemera", (cx + 1.05, 1.85, cz + 1.0), (38, 180, 0)),
         camera("collectmoneycam", (cx + 1.05, 1.75, cz + 0.8), (33, 180, 0), money, depth=1,

@@ -35,7 +35,7 @@ void addBox(Goal* goal, const GameObject& o, vec3 centre, vec3 half) {
                                        (c & 4) ? half.z : -half.z)));
 }
 
-// Its own collider where it has one, else the box round its model's parts.
+// Its own collider where it has one, else its model's parts.
 void addObject(Goal* goal, const GameObject& o, sm::ModelLibrary& models) {
   if (const auto* box = o.get<sm::BoxCollider>()) {
     // A marker's trigger reaches high above the disc; the disc is what is seen.
@@ -48,15 +48,15 @@ void addObject(Goal* goal, const GameObject& o, sm::ModelLibrary& models) {
   ASSERT_NE(mesh, nullptr) << o.path();
   const sm::Model* model = models.get(mesh->model);
   ASSERT_NE(model, nullptr) << mesh->model;
-  vec3 lo(1e9f), hi(-1e9f);
+  // Each part's own corners: one box round them all would reach past the model's outline.
   for (const sm::ModelPart& p : model->parts) {
-    const glm::mat3 turn = glm::mat3_cast(p.rotation);
-    vec3 reach(0.0f);
-    for (int axis = 0; axis < 3; ++axis) reach += glm::abs(turn[axis]) * (0.5f * p.scale[axis]);
-    lo = glm::min(lo, p.position - reach);
-    hi = glm::max(hi, p.position + reach);
+    const vec3 half = 0.5f * p.scale;
+    for (int c = 0; c < 8; ++c) {
+      const vec3 d((c & 1) ? half.x : -half.x, (c & 2) ? half.y : -half.y,
+                   (c & 4) ? half.z : -half.z);
+      goal->corners.push_back(o.transformPoint(p.position + p.rotation * d));
+    }
   }
-  addBox(goal, o, (lo + hi) * 0.5f, (hi - lo) * 0.5f);
 }
 
 // What the level sends the player to first, for every cart the shop could have given it.
@@ -172,6 +172,67 @@ TEST(LevelStartView, EveryLevelOpensOnItsFirstGoalClearOfTheHud) {
       ASSERT_TRUE(s.press("OkObjectiveButton"));
       s.seconds(0.5);
       expectGoalsFramed(s, level, "briefing closed");
+    }
+  }
+}
+
+// Each checkout view shows what is worked there clear of the HUD drawn over it: the scan
+// view the belt's places, the glow and the register (not under the money, the clock or the
+// buttons); the register view the register between the calculator and the priced list.
+TEST(LevelStartView, TheCheckoutViewsFrameWhatIsWorkedClearOfTheHud) {
+  const Shape shapes[] = {{"1280x720", {1280, 720}}, {"phone 844x390", {844, 390}}};
+  for (const Shape& shape : shapes) {
+    for (int level : {2, 20}) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", " + shape.name);
+      StoreLevel s(level);
+      ASSERT_TRUE(s.started);
+      s.world().setScreenSize(shape.size);
+      s.world().step(1.0f / 60.0f);
+      sm::ModelLibrary models(SM_TEST_CONTENT_DIR);
+      Goal reg{"the register", {}};
+      addObject(&reg, *s.find("Store/Checkout Counter/Register"), models);
+      Goal belt{"the belt and the glow", {}};
+      for (int i = 1; i <= 5; ++i)
+        addBox(&belt, *s.find("Checkout Places/counterpos" + std::to_string(i)), vec3(0, 0.12f, 0),
+               vec3(0.12f));
+      addObject(&belt, *s.find("Checkout Places/Scanning Glow"), models);
+      const std::string top[] = {"Canvas/TimeText", "Canvas/EarningText", "Canvas/PauseButton",
+                                 "Canvas/SettingButton"};
+      const std::string list = "Canvas/priceitemslist/Level " + std::to_string(level);
+      struct View {
+        const char* camera;
+        std::vector<const Goal*> goals;
+        std::vector<std::string> hud;
+      };
+      std::vector<std::string> registerHud(std::begin(top), std::end(top));
+      registerHud.push_back("Register Calculator");
+      registerHud.push_back(list);
+      const View views[] = {
+          {"scanningmachinecamera", {&reg, &belt}, {std::begin(top), std::end(top)}},
+          {"cashmachinecaemera", {&reg}, registerHud},
+      };
+      const sm::Canvas& canvas = *s.find("Canvas")->get<sm::Canvas>();
+      const UiRect window = sm::windowInCanvas(s.world(), canvas);
+      for (const View& v : views) {
+        SCOPED_TRACE(v.camera);
+        const sm::Camera* camera = s.find(v.camera)->get<sm::Camera>();
+        ASSERT_NE(camera, nullptr);
+        for (const Goal* goal : v.goals) {
+          SCOPED_TRACE(goal->name);
+          UiRect seen;
+          ASSERT_TRUE(onCanvas(s, *camera, *goal, &seen));
+          EXPECT_TRUE(seen.min.x >= window.min.x && seen.min.y >= window.min.y &&
+                      seen.max.x <= window.max.x && seen.max.y <= window.max.y)
+              << rectText(seen);
+          for (const std::string& path : v.hud) {
+            GameObject* o = s.find(path);
+            ASSERT_NE(o, nullptr) << path;
+            const UiRect hud = sm::screenRect(*o);
+            EXPECT_FALSE(overlaps(hud, seen))
+                << path << " " << rectText(hud) << " covers " << rectText(seen);
+          }
+        }
+      }
     }
   }
 }
