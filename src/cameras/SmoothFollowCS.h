@@ -1,11 +1,12 @@
 // A camera behind and above the object tagged "Player": it turns smoothly toward the
 // player's heading, eases toward a height above the player, keeps a fixed horizontal
 // distance behind and looks at the player's position.
-// Two additions the content may use: the look point may lie `lookAhead` metres beyond the
-// player along the camera's heading (more of the store ahead, less floor), and a wall or
-// shelf between the player and the camera pulls the camera in front of it, so the player
-// is never hidden; the level may open on the view it is played in, and the look may tip so
-// the player and its cart stay whole in the frame however near the camera is pulled.
+// Additions the content may use: the look point may lie `lookAhead` metres beyond the
+// player along the camera's heading (more of the store ahead, less floor); a wall or shelf
+// between the player and the camera pulls the camera in front of it, so the player is never
+// hidden; the first frame may stand at once behind the player, the heading may come round
+// while the player stands still, and the look may tip so the player and its cart stay whole
+// in the frame however near the camera is pulled.
 #pragma once
 
 #include "platform/Component.h"
