@@ -10,7 +10,7 @@
 SM_REGISTER(SmoothFollowCS) {
   SM_FIELDS(c, target, distance, height, heightDamping, rotationDamping, lookAhead, pullIn,
             eyeHeight, pullOutDamping, wallProbe, settleAtStart, keepWhole, wholeHeight,
-            frameMargin, recentreDamping, recentreAfter);
+            frameMargin, recentreDamping, recentreAfter, goalPointer);
 }
 
 namespace {
@@ -63,11 +63,17 @@ void SmoothFollowCS::LateUpdate() {
   lastTarget_ = targetPosition;
   settled_ = true;
   float turnRate = rotationDamping;
-  if (recentreDamping > 0.0f && stillFor_ >= recentreAfter)
+  float turnTo = wantedYaw;
+  if (recentreDamping > 0.0f && stillFor_ >= recentreAfter) {
     turnRate = std::max(turnRate, recentreDamping);
-  const float yaw = settle
-                        ? wantedYaw
-                        : lerpAngle(self.eulerAngles().y, wantedYaw, std::min(1.0f, turnRate * dt));
+    const sm::GameObject* pointer = goalPointer.get();
+    if (pointer && pointer->activeInHierarchy()) {
+      const sm::vec3 f = pointer->forward();
+      if (f.x * f.x + f.z * f.z > 1e-6f) turnTo = glm::degrees(std::atan2(f.x, f.z));
+    }
+  }
+  const float yaw =
+      settle ? wantedYaw : lerpAngle(self.eulerAngles().y, turnTo, std::min(1.0f, turnRate * dt));
   const float currentHeight = pulled_ ? followHeight_ : self.position().y;
   const float h =
       settle ? wantedHeight

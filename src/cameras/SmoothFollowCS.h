@@ -5,8 +5,8 @@
 // player along the camera's heading (more of the store ahead, less floor); a wall or shelf
 // between the player and the camera pulls the camera in front of it, so the player is never
 // hidden; the first frame may stand at once behind the player, the heading may come round
-// while the player stands still, and the look may tip so the player and its cart stay whole
-// in the frame however near the camera is pulled.
+// (toward the player's goal) while the player stands still, and the look may tip so the player and
+// its cart stay whole in the frame however near the camera is pulled.
 #pragma once
 
 #include "platform/Component.h"
@@ -35,6 +35,9 @@ class SmoothFollowCS : public sm::Component {
   // pushed, and comes round behind the player between walks. 0 leaves it out.
   float recentreDamping = 0;
   float recentreAfter = 0.5f;
+  // While shown, it points at the player's current goal: the view then comes round toward
+  // the goal rather than the player's heading, so the next walk starts up the screen.
+  sm::ObjectRef goalPointer;
   // Metres around the player's feet (its cart) and up to `wholeHeight` kept inside the frame
   // by `frameMargin` degrees, the look tipped down or up as little as that takes. 0 leaves
   // the look where `lookAhead` puts it.

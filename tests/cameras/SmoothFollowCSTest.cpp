@@ -214,6 +214,29 @@ TEST(SmoothFollowCS, OpensBehindThePlayerAndComesRoundOnlyWhileItStandsStill) {
   }
 }
 
+// Given the arrow that points at the player's goal, the standing player's view comes round
+// toward the goal, not the player's heading; with the arrow hidden, toward the heading.
+TEST(SmoothFollowCS, ComesRoundTowardTheGoalTheArrowPointsAt) {
+  for (bool arrowShown : {true, false}) {
+    SCOPED_TRACE(arrowShown);
+    Rig rig;
+    rig.follow->rotationDamping = 0;
+    rig.follow->settleAtStart = true;
+    rig.follow->recentreDamping = 1.5f;
+    sm::GameObject& player = rig.addPlayer({0, 0, 0}, 120);
+    sm::GameObject& arrow = rig.world.createObject("Arrow");
+    arrow.setParent(&player);
+    arrow.setPosition({0, 2.2f, 0});
+    arrow.lookAt({5, 0, 8.66f}, {0, 1, 0});  // 30 degrees, a little downward
+    arrow.setActive(arrowShown);
+    rig.follow->goalPointer = &arrow;
+    rig.world.step(1.0f / 60);
+    EXPECT_NEAR(rig.camera.eulerAngles().y, 120, 1e-3f);  // opens on the player's heading
+    for (int i = 0; i < 300; ++i) rig.world.step(1.0f / 60);
+    EXPECT_NEAR(rig.camera.eulerAngles().y, arrowShown ? 30 : 120, 1.0f);
+  }
+}
+
 // A wall close behind the player pulls the camera in low above it; looking past the player
 // as it would further out, the frame loses the near end of the cart behind it. Kept
 // whole, the look tips down just enough to hold both, the head still inside.
