@@ -60,11 +60,13 @@ void SmoothFollowCS::LateUpdate() {
   // Still: less than a centimetre a second, so a frame's rounding is not a step.
   const bool still = settled_ && glm::length(targetPosition - lastTarget_) <= 0.01f * dt;
   stillFor_ = still ? stillFor_ + dt : 0.0f;
+  if (settled_ && !still) walked_ = true;
   lastTarget_ = targetPosition;
   settled_ = true;
   float turnRate = rotationDamping;
   float turnTo = wantedYaw;
-  if (recentreDamping > 0.0f && stillFor_ >= recentreAfter) {
+  // Not before the first walk: the view the level opened on stays while its briefing is read.
+  if (recentreDamping > 0.0f && walked_ && stillFor_ >= recentreAfter) {
     turnRate = std::max(turnRate, recentreDamping);
     const sm::GameObject* pointer = goalPointer.get();
     if (pointer && pointer->activeInHierarchy()) {

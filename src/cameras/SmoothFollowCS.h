@@ -30,9 +30,9 @@ class SmoothFollowCS : public sm::Component {
   // The first frame with a player stands at once at its heading and height: the level opens
   // on the view it is played in, not on a swing from wherever the camera was placed.
   bool settleAtStart = false;
-  // Once the player has stood still `recentreAfter` seconds, the heading follows it at this
-  // rate (1/s) even where `rotationDamping` is 0: a view that stays put while the stick is
-  // pushed, and comes round behind the player between walks. 0 leaves it out.
+  // Once the player, after its first walk, has stood still `recentreAfter` seconds, the
+  // heading follows it at this rate (1/s) even where `rotationDamping` is 0: a view that stays
+  // put while the stick is pushed and comes round between walks. 0 leaves it out.
   float recentreDamping = 0;
   float recentreAfter = 0.5f;
   // While shown, it points at the player's current goal: the view then comes round toward
@@ -54,5 +54,6 @@ class SmoothFollowCS : public sm::Component {
   float reach_ = 1;  // the part of the way from the player's eye to the camera kept
   bool settled_ = false;
   sm::vec3 lastTarget_{0.0f};
-  float stillFor_ = 0;  // seconds the player has not moved
+  float stillFor_ = 0;   // seconds the player has not moved
+  bool walked_ = false;  // since the first frame
 };

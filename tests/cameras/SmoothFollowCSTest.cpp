@@ -214,8 +214,9 @@ TEST(SmoothFollowCS, OpensBehindThePlayerAndComesRoundOnlyWhileItStandsStill) {
   }
 }
 
-// Given the arrow that points at the player's goal, the standing player's view comes round
-// toward the goal, not the player's heading; with the arrow hidden, toward the heading.
+// Given the arrow that points at the player's goal, the view of a player standing after a
+// walk comes round toward the goal, not the player's heading; with the arrow hidden, toward
+// the heading. Before the first walk it keeps the view the level opened on.
 TEST(SmoothFollowCS, ComesRoundTowardTheGoalTheArrowPointsAt) {
   for (bool arrowShown : {true, false}) {
     SCOPED_TRACE(arrowShown);
@@ -232,8 +233,15 @@ TEST(SmoothFollowCS, ComesRoundTowardTheGoalTheArrowPointsAt) {
     rig.follow->goalPointer = &arrow;
     rig.world.step(1.0f / 60);
     EXPECT_NEAR(rig.camera.eulerAngles().y, 120, 1e-3f);  // opens on the player's heading
+    // Standing from the start (a briefing read): the opening view stays.
     for (int i = 0; i < 300; ++i) rig.world.step(1.0f / 60);
-    EXPECT_NEAR(rig.camera.eulerAngles().y, arrowShown ? 30 : 120, 1.0f);
+    EXPECT_NEAR(rig.camera.eulerAngles().y, 120, 1e-3f);
+    // A step, then standing: round toward the goal.
+    player.setEulerAngles({0, 200, 0});
+    player.setPosition({0, 0, 0.5f});
+    arrow.lookAt({5, 0, 9.16f}, {0, 1, 0});  // kept on the goal, as the arrow's own script does
+    for (int i = 0; i < 300; ++i) rig.world.step(1.0f / 60);
+    EXPECT_NEAR(rig.camera.eulerAngles().y, arrowShown ? 30 : 200, 1.0f);
   }
 }
 

@@ -169,6 +169,7 @@ TEST(LevelStartView, EveryLevelOpensOnItsFirstGoalClearOfTheHud) {
       // The first frame, under the briefing, is the view the level is then played in.
       s.world().step(1.0f / 60.0f);
       expectGoalsFramed(s, level, "first frame");
+      s.seconds(3);  // the briefing read
       ASSERT_TRUE(s.press("OkObjectiveButton"));
       s.seconds(0.5);
       expectGoalsFramed(s, level, "briefing closed");
