@@ -642,10 +642,11 @@ def main_camera():
 # Each level opens facing its first goal, the walking view behind the player (it takes the
 # player's heading as the level places it). Level 1 starts mid-store by the south wall,
 # turned toward the cash machine down the wall, far enough off the clock's line. Levels 2-20
-# start by an end of the row of carts, looking along it: most by the west end, the first cart (the one a new player has) a few
-# steps ahead; every fourth by the entrance at the east end, the row ahead on the left. From
-# either every cart is clear of the joystick, the list and the clock; none is on a marker.
-ATM_START = ((0, 0, -14), 290)
+# start by an end of the row of carts, looking along it: most by the west end, the first cart
+# (the one a new player has) a few steps ahead; every fourth by the entrance at the east end,
+# the row ahead on the left. From either every cart is clear of the joystick, the list and
+# the clock; none is on a marker.
+ATM_START = (PLAYER_START, 290)
 CART_STARTS = [(-6.0, -14.5, 75), (7.0, -14.6, 290), (-6.4, -14.8, 75), (-5.8, -14.3, 75)]
 PLAYER_RADIUS = 0.35
 START_CLEARANCE = 0.3   # between the player's capsule and the nearest cart marker
