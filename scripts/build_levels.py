@@ -510,12 +510,12 @@ def cameras():
                 [{"class": "ParticleSystem", "playOnAwake": True, "loop": True, "duration": 3,
                   "color": "#2ecc71", "sprite": "banknote", "rate": 40}], active=False)
     return [
-        camera("cashcountercamera", (cx - 0.2, 2.8, cz + 2.4), (45, 180, 0),
+        camera("cashcountercamera", (cx - 0.3, 3.1, cz + 2.6), (50, 180, 0),
                obj("Counter Hint", (0, 0, 0), None, None, active=False)),
-        camera("scanningmachinecamera", (SCANNER[0] - 0.75, 2.5, SCANNER[2] + 1.55), (55, 180, 0),
+        camera("scanningmachinecamera", (SCANNER[0] - 0.27, 2.7, SCANNER[2] + 1.6), (55, 178, 0),
                obj("Scanner Hint", (0, 0, 0), None, None, active=False)),
-        camera("cashmachinecaemera", (cx + 1.05, 2.0, cz + 1.4), (40, 180, 0)),
-        camera("collectmoneycam", (cx + 1.05, 1.9, cz + 1.2), (35, 180, 0), money, depth=1,
+        camera("cashmachinecaemera", (cx + 1.05, 1.85, cz + 1.0), (38, 180, 0)),
+        camera("collectmoneycam", (cx + 1.05, 1.75, cz + 0.8), (33, 180, 0), money, depth=1,
                clear=False),
     ]
 
@@ -624,11 +624,18 @@ def cart_markers():
 
 # ---- the walking view ----------------------------------------------------------------------
 
-# High and back, looking a little past the player, and never turning: a push goes where it
-# points on screen because the view it is read against stays put.
+# High and back, looking a little past the player, and never turning while the player walks:
+# a push goes where it points on screen because the view it is read against stays put. It
+# opens behind the player as the level places it (facing the first goal); once the player
+# has stood still a moment it comes round toward where the arrow points, so the walk to the
+# next goal starts up the screen; and wherever a wall pulls it in, it tips its look to keep
+# the player and the cart ahead of or behind it whole in the frame.
 FOLLOW_CAMERA = {"distance": 4.5, "height": 7.0, "heightDamping": 2, "rotationDamping": 0,
                  "lookAhead": 2.5, "pullIn": True, "eyeHeight": 0.5,
-                 "wallProbe": 3.0}
+                 "wallProbe": 3.0, "settleAtStart": True, "keepWhole": 1.45,
+                 "wholeHeight": 1.9, "frameMargin": 4,
+                 "recentreDamping": 1.5, "recentreAfter": 0.6,
+                 "goalPointer": "Player/Ani_Arrow"}
 
 
 def main_camera():
@@ -640,29 +647,36 @@ def main_camera():
 
 # ---- where each level starts ---------------------------------------------------------------
 
-# Levels 2-20 start a step in front of the row of cart markers, spread a little across it;
-# standing on a marker at the start would take the cart under the briefing. Level 1 starts
-# where the player stands, by the cash machine's side of the entrance.
-START_X = [0, 1, -2, -1]
-START_Z = -14.0
+# Each level opens facing its first goal, the walking view behind the player (it takes the
+# player's heading as the level places it). Level 1 starts mid-store by the south wall,
+# turned toward the cash machine down the wall, far enough off the clock's line. Levels 2-20
+# start by an end of the row of carts, looking along it: most by the west end, the first cart
+# (the one a new player has) a few steps ahead; every fourth by the entrance at the east end,
+# the row ahead on the left. From either every cart is clear of the joystick, the list and
+# the clock; none is on a marker.
+ATM_START = (PLAYER_START, 290)
+CART_STARTS = [(-6.0, -14.5, 75), (7.0, -14.6, 290), (-6.4, -14.8, 75), (-5.8, -14.3, 75)]
 PLAYER_RADIUS = 0.35
 START_CLEARANCE = 0.3   # between the player's capsule and the nearest cart marker
 
 
 def start_point(level):
+    """Where the player stands at the level's start, and its heading in degrees."""
     if level < 2:
-        return PLAYER_START
-    start = (START_X[(level - 2) % len(START_X)], 0, START_Z)
+        return ATM_START
+    x, z, yaw = CART_STARTS[(level - 2) % len(CART_STARTS)]
+    start = (x, 0, z)
     hx = CART_MARKER_SCALE[0] * CART_MARKER_SIZE[0] / 2
     hz = CART_MARKER_SCALE[2] * CART_MARKER_SIZE[2] / 2
-    for x in CART_ROW_X:
-        gap = max(abs(start[0] - x) - hx, abs(start[2] - CART_MARKER_Z) - hz) - PLAYER_RADIUS
+    for cx in CART_ROW_X:
+        gap = max(abs(start[0] - cx) - hx, abs(start[2] - CART_MARKER_Z) - hz) - PLAYER_RADIUS
         assert gap >= START_CLEARANCE, "level %d starts on a cart marker" % level
-    return start
+    return start, yaw
 
 
 def positions():
-    return obj("Positions", children=[obj("Level %d" % n, start_point(n)) for n in LEVELS])
+    return obj("Positions", children=[obj("Level %d" % n, start_point(n)[0],
+                                          (0, start_point(n)[1], 0)) for n in LEVELS])
 
 
 def objectives():

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Camera.h"
 #include "platform/Physics.h"
 #include "platform/World.h"
 
 SM_REGISTER(SmoothFollowCS) {
   SM_FIELDS(c, target, distance, height, heightDamping, rotationDamping, lookAhead, pullIn,
-            eyeHeight, pullOutDamping, wallProbe);
+            eyeHeight, pullOutDamping, wallProbe, settleAtStart, keepWhole, wholeHeight,
+            frameMargin, recentreDamping, recentreAfter, goalPointer);
 }
 
 namespace {
@@ -34,6 +36,12 @@ bool hidesThePlayer(const sm::GameObject& o) {
   return (box && !box->isTrigger) || (sphere && !sphere->isTrigger);
 }
 
+// Degrees below the horizontal at which `from` sees `point`, along the heading.
+float angleBelow(sm::vec3 from, sm::vec3 heading, sm::vec3 point) {
+  const sm::vec3 d = point - from;
+  return glm::degrees(std::atan2(-d.y, glm::dot(d, heading)));
+}
+
 }  // namespace
 
 void SmoothFollowCS::LateUpdate() {
@@ -48,11 +56,30 @@ void SmoothFollowCS::LateUpdate() {
 
   sm::GameObject& self = gameObject();
   const float dt = world().deltaTime();
+  const bool settle = settleAtStart && !settled_;
+  // Still: less than a centimetre a second, so a frame's rounding is not a step.
+  const bool still = settled_ && glm::length(targetPosition - lastTarget_) <= 0.01f * dt;
+  stillFor_ = still ? stillFor_ + dt : 0.0f;
+  if (settled_ && !still) walked_ = true;
+  lastTarget_ = targetPosition;
+  settled_ = true;
+  float turnRate = rotationDamping;
+  float turnTo = wantedYaw;
+  // Not before the first walk: the view the level opened on stays while its briefing is read.
+  if (recentreDamping > 0.0f && walked_ && stillFor_ >= recentreAfter) {
+    turnRate = std::max(turnRate, recentreDamping);
+    const sm::GameObject* pointer = goalPointer.get();
+    if (pointer && pointer->activeInHierarchy()) {
+      const sm::vec3 f = pointer->forward();
+      if (f.x * f.x + f.z * f.z > 1e-6f) turnTo = glm::degrees(std::atan2(f.x, f.z));
+    }
+  }
   const float yaw =
-      lerpAngle(self.eulerAngles().y, wantedYaw, std::min(1.0f, rotationDamping * dt));
+      settle ? wantedYaw : lerpAngle(self.eulerAngles().y, turnTo, std::min(1.0f, turnRate * dt));
   const float currentHeight = pulled_ ? followHeight_ : self.position().y;
   const float h =
-      currentHeight + (wantedHeight - currentHeight) * std::min(1.0f, heightDamping * dt);
+      settle ? wantedHeight
+             : currentHeight + (wantedHeight - currentHeight) * std::min(1.0f, heightDamping * dt);
   followHeight_ = h;
 
   const float w = glm::radians(yaw);
@@ -91,5 +118,22 @@ void SmoothFollowCS::LateUpdate() {
     }
   }
   self.setPosition(position);
-  self.setRotation(sm::lookRotation(lookAt - position));
+  sm::vec3 look = lookAt - position;
+  const auto* camera = self.get<sm::Camera>();
+  if (keepWhole > 0.0f && camera) {
+    // The camera stands on the heading's line through the player, so the player is centred
+    // across the frame; only the tilt needs keeping: the cart's near end above the frame's
+    // foot, the head below its top.
+    const float half = camera->fieldOfView * 0.5f - frameMargin;
+    float tilt = angleBelow(position, heading, lookAt);
+    tilt = std::min(
+        tilt,
+        angleBelow(position, heading, targetPosition + sm::vec3(0.0f, wholeHeight, 0.0f)) + half);
+    tilt =
+        std::max(tilt, angleBelow(position, heading, targetPosition - keepWhole * heading) - half);
+    // Short of straight down, where the world's up no longer says which way the frame turns.
+    tilt = glm::radians(std::clamp(tilt, -85.0f, 85.0f));
+    look = std::cos(tilt) * heading - std::sin(tilt) * sm::vec3(0.0f, 1.0f, 0.0f);
+  }
+  self.setRotation(sm::lookRotation(look));
 }
