@@ -626,16 +626,13 @@ def cart_markers():
 
 # High and back, looking a little past the player, and never turning while the player walks:
 # a push goes where it points on screen because the view it is read against stays put. It
-# opens behind the player as the level places it (facing the first goal); once the player
-# has stood still a moment it comes round toward where the arrow points, so the walk to the
-# next goal starts up the screen; and wherever a wall pulls it in, it tips its look to keep
-# the player and the cart ahead of or behind it whole in the frame.
+# opens behind the player as the level places it (facing the first goal), and wherever a
+# wall pulls it in, it tips its look to keep the player and the cart ahead of or behind it
+# whole in the frame.
 FOLLOW_CAMERA = {"distance": 4.5, "height": 7.0, "heightDamping": 2, "rotationDamping": 0,
                  "lookAhead": 2.5, "pullIn": True, "eyeHeight": 0.5,
                  "wallProbe": 3.0, "settleAtStart": True, "keepWhole": 1.45,
-                 "wholeHeight": 1.9, "frameMargin": 4,
-                 "recentreDamping": 1.5, "recentreAfter": 0.6,
-                 "goalPointer": "Player/Ani_Arrow"}
+                 "wholeHeight": 1.9, "frameMargin": 4}
 
 
 def main_camera():

@@ -10,7 +10,7 @@
 SM_REGISTER(SmoothFollowCS) {
   SM_FIELDS(c, target, distance, height, heightDamping, rotationDamping, lookAhead, pullIn,
             eyeHeight, pullOutDamping, wallProbe, settleAtStart, keepWhole, wholeHeight,
-            frameMargin, recentreDamping, recentreAfter, goalPointer);
+            frameMargin);
 }
 
 namespace {
@@ -57,25 +57,10 @@ void SmoothFollowCS::LateUpdate() {
   sm::GameObject& self = gameObject();
   const float dt = world().deltaTime();
   const bool settle = settleAtStart && !settled_;
-  // Still: less than a centimetre a second, so a frame's rounding is not a step.
-  const bool still = settled_ && glm::length(targetPosition - lastTarget_) <= 0.01f * dt;
-  stillFor_ = still ? stillFor_ + dt : 0.0f;
-  if (settled_ && !still) walked_ = true;
-  lastTarget_ = targetPosition;
   settled_ = true;
-  float turnRate = rotationDamping;
-  float turnTo = wantedYaw;
-  // Not before the first walk: the view the level opened on stays while its briefing is read.
-  if (recentreDamping > 0.0f && walked_ && stillFor_ >= recentreAfter) {
-    turnRate = std::max(turnRate, recentreDamping);
-    const sm::GameObject* pointer = goalPointer.get();
-    if (pointer && pointer->activeInHierarchy()) {
-      const sm::vec3 f = pointer->forward();
-      if (f.x * f.x + f.z * f.z > 1e-6f) turnTo = glm::degrees(std::atan2(f.x, f.z));
-    }
-  }
   const float yaw =
-      settle ? wantedYaw : lerpAngle(self.eulerAngles().y, turnTo, std::min(1.0f, turnRate * dt));
+      settle ? wantedYaw
+             : lerpAngle(self.eulerAngles().y, wantedYaw, std::min(1.0f, rotationDamping * dt));
   const float currentHeight = pulled_ ? followHeight_ : self.position().y;
   const float h =
       settle ? wantedHeight

@@ -4,9 +4,8 @@
 // Additions the content may use: the look point may lie `lookAhead` metres beyond the
 // player along the camera's heading (more of the store ahead, less floor); a wall or shelf
 // between the player and the camera pulls the camera in front of it, so the player is never
-// hidden; the first frame may stand at once behind the player, the heading may come round
-// (toward the player's goal) while the player stands still, and the look may tip so the player and
-// its cart stay whole in the frame however near the camera is pulled.
+// hidden; the first frame may stand at once behind the player, and the look may tip so the
+// player and its cart stay whole in the frame however near the camera is pulled.
 #pragma once
 
 #include "platform/Component.h"
@@ -30,14 +29,6 @@ class SmoothFollowCS : public sm::Component {
   // The first frame with a player stands at once at its heading and height: the level opens
   // on the view it is played in, not on a swing from wherever the camera was placed.
   bool settleAtStart = false;
-  // Once the player, after its first walk, has stood still `recentreAfter` seconds, the
-  // heading follows it at this rate (1/s) even where `rotationDamping` is 0: a view that stays
-  // put while the stick is pushed and comes round between walks. 0 leaves it out.
-  float recentreDamping = 0;
-  float recentreAfter = 0.5f;
-  // While shown, it points at the player's current goal: the view then comes round toward
-  // the goal rather than the player's heading, so the next walk starts up the screen.
-  sm::ObjectRef goalPointer;
   // Metres around the player's feet (its cart) and up to `wholeHeight` kept inside the frame
   // by `frameMargin` degrees, the look tipped down or up as little as that takes. 0 leaves
   // the look where `lookAhead` puts it.
@@ -53,7 +44,4 @@ class SmoothFollowCS : public sm::Component {
   bool pulled_ = false;
   float reach_ = 1;  // the part of the way from the player's eye to the camera kept
   bool settled_ = false;
-  sm::vec3 lastTarget_{0.0f};
-  float stillFor_ = 0;   // seconds the player has not moved
-  bool walked_ = false;  // since the first frame
 };

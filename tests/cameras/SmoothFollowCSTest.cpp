@@ -182,66 +182,28 @@ TEST(SmoothFollowCS, PulledInFrontOfAWallThatHidesThePlayer) {
   }
 }
 
-// The store's walking view: it opens behind the player as the level placed it, holds its
-// heading while the player walks (a push is read against a view that stays put), and comes
-// round behind the player once it has stood still a moment, at any frame rate.
-TEST(SmoothFollowCS, OpensBehindThePlayerAndComesRoundOnlyWhileItStandsStill) {
+// The store's walking view: it opens behind the player as the level placed it, at its
+// height at once, and with no turning of its own holds that heading while the player walks
+// (a push is read against a view that stays put), at any frame rate.
+TEST(SmoothFollowCS, OpensBehindThePlayerAndHoldsItsHeadingWhileItWalks) {
   for (float dt : {1.0f / 15, 1.0f / 60, 1.0f / 1000}) {
     SCOPED_TRACE(dt);
     Rig rig;
     rig.follow->rotationDamping = 0;
     rig.follow->settleAtStart = true;
-    rig.follow->recentreDamping = 1.5f;
-    rig.follow->recentreAfter = 0.6f;
     sm::GameObject& player = rig.addPlayer({0, 0, 0}, 120);
     rig.world.step(dt);
     EXPECT_NEAR(rig.camera.eulerAngles().y, 120, 1e-3f);
     EXPECT_NEAR(rig.camera.position().y, 5, 1e-4f);  // at its height at once, not easing down
 
-    // Walking off at another heading: the view stays as it was.
     player.setEulerAngles({0, 200, 0});
     const int steps = int(2.0f / dt);
     for (int i = 0; i < steps; ++i) {
       player.setPosition(player.position() + sm::vec3(0, 0, 3.5f * dt));
       rig.world.step(dt);
     }
-    EXPECT_NEAR(rig.camera.eulerAngles().y, 120, 1e-3f);
-    // Standing: still held just short of the pause, then round behind the player.
-    for (int i = 0, n = int(0.55f / dt); i < n; ++i) rig.world.step(dt);
-    EXPECT_NEAR(rig.camera.eulerAngles().y, 120, 1e-3f);
     for (int i = 0, n = int(4.0f / dt); i < n; ++i) rig.world.step(dt);
-    EXPECT_NEAR(rig.camera.eulerAngles().y, 200, 1.0f);
-  }
-}
-
-// Given the arrow that points at the player's goal, the view of a player standing after a
-// walk comes round toward the goal, not the player's heading; with the arrow hidden, toward
-// the heading. Before the first walk it keeps the view the level opened on.
-TEST(SmoothFollowCS, ComesRoundTowardTheGoalTheArrowPointsAt) {
-  for (bool arrowShown : {true, false}) {
-    SCOPED_TRACE(arrowShown);
-    Rig rig;
-    rig.follow->rotationDamping = 0;
-    rig.follow->settleAtStart = true;
-    rig.follow->recentreDamping = 1.5f;
-    sm::GameObject& player = rig.addPlayer({0, 0, 0}, 120);
-    sm::GameObject& arrow = rig.world.createObject("Arrow");
-    arrow.setParent(&player);
-    arrow.setPosition({0, 2.2f, 0});
-    arrow.lookAt({5, 0, 8.66f}, {0, 1, 0});  // 30 degrees, a little downward
-    arrow.setActive(arrowShown);
-    rig.follow->goalPointer = &arrow;
-    rig.world.step(1.0f / 60);
-    EXPECT_NEAR(rig.camera.eulerAngles().y, 120, 1e-3f);  // opens on the player's heading
-    // Standing from the start (a briefing read): the opening view stays.
-    for (int i = 0; i < 300; ++i) rig.world.step(1.0f / 60);
     EXPECT_NEAR(rig.camera.eulerAngles().y, 120, 1e-3f);
-    // A step, then standing: round toward the goal.
-    player.setEulerAngles({0, 200, 0});
-    player.setPosition({0, 0, 0.5f});
-    arrow.lookAt({5, 0, 9.16f}, {0, 1, 0});  // kept on the goal, as the arrow's own script does
-    for (int i = 0; i < 300; ++i) rig.world.step(1.0f / 60);
-    EXPECT_NEAR(rig.camera.eulerAngles().y, arrowShown ? 30 : 200, 1.0f);
   }
 }
 
