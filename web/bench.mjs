@@ -8,15 +8,13 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { findChromium, flags } from "./chromium.mjs";
 import { serve } from "./serve.mjs";
 import { kMostRatio, phoneFrames, phoneRows } from "./page_bench.mjs";
 
 const site = path.resolve(process.argv[2] || "build-web/site");
 const native = path.resolve(process.argv[3] || "build");
-const chromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
-const flags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync"];
-if (process.getuid?.() === 0) flags.push("--no-sandbox");
+const chromiumPath = findChromium();
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "sm-bench-"));
 const env = { ...process.env, SDL_VIDEODRIVER: "offscreen", ALSOFT_DRIVERS: "null" };
 

@@ -7,13 +7,11 @@ import { chromium } from "playwright-core";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { findChromium, flags } from "./chromium.mjs";
 import { serve } from "./serve.mjs";
 
 const site = path.resolve(process.argv[2] || "build-web/site");
-const chromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
-const flags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync"];
-if (process.getuid?.() === 0) flags.push("--no-sandbox");
+const chromiumPath = findChromium();
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "sm-load-"));
 const slow = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
 

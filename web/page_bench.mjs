@@ -9,13 +9,11 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { findChromium, flags } from "./chromium.mjs";
 import { serve } from "./serve.mjs";
 
 export const kMostRatio = 1.25;
-const chromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
-const flags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync"];
-if (process.getuid?.() === 0) flags.push("--no-sandbox");
+const chromiumPath = findChromium();
 
 // The median frame in milliseconds at `ratio`, with the sizes the game drew at.
 async function storeFrame(base, tmp, ratio, extra) {

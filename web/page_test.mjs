@@ -10,6 +10,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { findChromium, flags } from "./chromium.mjs";
 import { serve } from "./serve.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -17,21 +18,6 @@ const root = path.resolve(here, "..");
 const site = path.resolve(process.argv[2] || path.join(root, "build-web/site"));
 const nativeBinary = process.argv[3] ? path.resolve(process.argv[3]) : "";
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(path.delimiter))
-    for (const name of ["chromium", "chromium-browser"]) {
-      const p = path.join(dir, name);
-      if (fs.existsSync(p)) return p;
-    }
-  throw new Error("no chromium on PATH (scripts/setup_web.sh installs it), nor CHROMIUM set");
-}
-
-// No background traffic (this machine's network is closed), a fresh profile per launch;
-// --no-sandbox only where the sandbox cannot run, as root.
-const flags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync"];
-if (process.getuid?.() === 0) flags.push("--no-sandbox");
 const executablePath = findChromium();
 const profiles = [];
 function newProfile() {

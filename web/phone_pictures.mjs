@@ -7,15 +7,13 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { findChromium, flags } from "./chromium.mjs";
 import { serve } from "./serve.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const site = path.resolve(process.argv[2] || "build-web/site");
 const out = path.resolve(process.argv[3] || "build-web/phone-pictures");
-const chromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
-const flags = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync"];
-if (process.getuid?.() === 0) flags.push("--no-sandbox");
+const chromiumPath = findChromium();
 const scripts = path.join(root, "tests/screenshots");
 let stages = process.argv.slice(4);
 if (!stages.length) stages = fs.readdirSync(scripts).filter((f) => f.endsWith(".txt")).map((f) => f.slice(0, -4)).sort();
