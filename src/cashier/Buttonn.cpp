@@ -40,7 +40,7 @@ void Buttonn::onTapped() {
     animation->setEnabled(true);
     animation->SetBool("Pressed", true);
   }
-  Invoke("boolfalse", 0.5f);
+  Invoke<&Buttonn::boolfalse>(0.5f);
   if (Manager* manager = calcManager())
     if (sm::Text* caption = label.get()) manager->buttonTapped(caption->text);
 }

@@ -87,7 +87,7 @@ void CashierModeAI::Start() {
   SV::reset();
   if (AudioManager* audio = world().findObjectOfType<AudioManager>()) _audio = audio;
   hideBannerAd(world());
-  Invoke("popupinstruction", 1.0f);
+  Invoke<&CashierModeAI::popupinstruction>(1.0f);
   if (AudioManager* audio = _audio.get()) {
     // The till's own music plays whatever the music switch says.
     if (auto* menuMusic = audio->backgroundMusic.get()) menuMusic->Stop();

@@ -90,7 +90,7 @@ sm::Routine CashierModeAI::Fadincollectmoneycamera() {
   sm::Ref<CashierModeAI> self(this);
   co_await sm::WaitSeconds{1.5f};
   if (!self) co_return;
-  Invoke("moneyparticles", 0.5f);
+  Invoke<&CashierModeAI::moneyparticles>(0.5f);
 }
 
 void CashierModeAI::moneyparticles() {
@@ -108,7 +108,7 @@ void CashierModeAI::moneyparticles() {
   }
   if (sm::Animator* animation = barAnimation()) animation->setEnabled(true);
   sendOff(customerAtTill());
-  Invoke("resetvariables", 2.0f);
+  Invoke<&CashierModeAI::resetvariables>(2.0f);
 }
 
 void CashierModeAI::resetvariables() {
@@ -143,17 +143,17 @@ void CashierModeAI::billPaid(Manager& calculator) {
       animation->setEnabled(true);
       animation->SetBool("OpenTray", true);
     }
-  calculator.Invoke("closecashtray", 2.3f);
+  calculator.Invoke<&Manager::closecashtray>(2.3f);
   if (AudioManager* audio = _audio.get()) audio->PlayopencashtrayMusic();
   calculator.StartRoutine(lerpscreen());
   calculator.StartRoutine(Fadincollectmoneycamera());
-  calculator.Invoke("Awesomeworksmiley", 1.0f);
+  calculator.Invoke<&Manager::Awesomeworksmiley>(1.0f);
 }
 
 bool CashierModeAI::wrongTotal(Manager& calculator) {
   judged(calculator);
   if (fill() > 0.0f) countUp(SV::Phaseone);
-  calculator.Invoke("Closetryagain", 0.5f);
+  calculator.Invoke<&Manager::Closetryagain>(0.5f);
   return true;  // no more keys until the customer has been sent off
 }
 
@@ -167,6 +167,6 @@ void CashierModeAI::tryAgainClosed(Manager& calculator) {
   if (AudioManager* audio = _audio.get()) audio->GameOverSound();
   sendOff(customerAtTill());
   addToFill(-kWrongTotalLoss);
-  Invoke("resetvariables", 1.5f);
-  calculator.Invoke("closeemoji", 1.5f);
+  Invoke<&CashierModeAI::resetvariables>(1.5f);
+  calculator.Invoke<&Manager::closeemoji>(1.5f);
 }

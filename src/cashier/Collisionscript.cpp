@@ -87,7 +87,7 @@ void Collisionscript::arriveAtTill() {
 
 void Collisionscript::leave() {
   // A send-off still pending would be dropped with this handler and stall the queue.
-  if (IsInvoking("resume2")) {
+  if (IsInvoking<&Collisionscript::resume2>()) {
     CancelInvoke();
     resume2();
   }
@@ -108,7 +108,7 @@ void Collisionscript::resume() {
   }
   released_ = true;
   setWalking(customer(currentIndex()), true);
-  Invoke("resume2", 1.0f);
+  Invoke<&Collisionscript::resume2>(1.0f);
 }
 
 void Collisionscript::resume2() {

@@ -149,7 +149,7 @@ void DragObjectCashierMode::OnTriggerEnter(GameObject& other) {
   // Goods touching the scanner on their way onto the counter are not on the bill yet.
   if (SV::Phaseone != 1) return;
   // A good that slips out of the glow and back in within one scan is billed once.
-  if (IsInvoking("falsedrag")) return;
+  if (IsInvoking<&DragObjectCashierMode::falsedrag>()) return;
   // Only a good the player drags is scanned: one gliding to the pile with the last scan (a
   // good tapped and let go short of the scanner) may pass through the glow, and counting it
   // took the count past the customer's goods, where the scanning never ended.
@@ -157,8 +157,8 @@ void DragObjectCashierMode::OnTriggerEnter(GameObject& other) {
   lightScanner(world(), other);
   quickfalsedrag();
   countUp(SV::gameplayindicatorscount);
-  Invoke("falsedrag", 2.1f);
-  Invoke("callscansound", 1.0f);
+  Invoke<&DragObjectCashierMode::falsedrag>(2.1f);
+  Invoke<&DragObjectCashierMode::callscansound>(1.0f);
 
   scanname = gameObject().name() + " Scan Image";
   GameObject* picture = world().find(scanname);
@@ -189,7 +189,7 @@ void DragObjectCashierMode::falsedrag() {
       if (GameObject* part = picture->child(i)) part->setActive(false);
   }
   darkenScanner(world());
-  Invoke("truedrag", 1.0f);
+  Invoke<&DragObjectCashierMode::truedrag>(1.0f);
 }
 
 void DragObjectCashierMode::truedrag() {

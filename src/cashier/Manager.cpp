@@ -108,7 +108,7 @@ void Manager::closecashtray() {
 
 void Manager::Awesomeworksmiley() {
   if (CashierModeAI* controller = _cashierAI.get()) setShown(controller->awesomeemoji, true);
-  Invoke("Awesomeworksmileyoff", 2.5f);
+  Invoke<&Manager::Awesomeworksmileyoff>(2.5f);
 }
 
 void Manager::Awesomeworksmileyoff() {

@@ -9,7 +9,7 @@ SM_REGISTER(Splash) {
 // A delayed call rather than a timer in Update: nothing the player does on the splash can
 // bring the menu in sooner, and the call dies with the splash if something else loads first.
 void Splash::Start() {
-  Invoke("load", kShowSeconds);
+  Invoke<&Splash::load>(kShowSeconds);
 }
 
 void Splash::load() {

@@ -58,6 +58,12 @@ const OpInfo* ClassInfo::findOp(std::string_view n) const {
   return nullptr;
 }
 
+const OpInfo* ClassInfo::findOpByKey(const void* key) const {
+  for (const OpInfo& o : ops)
+    if (o.key == key) return &o;
+  return nullptr;
+}
+
 bool argumentFits(const OpInfo& op, const Json& value, std::string* why) {
   switch (op.argument) {
     case OpArgument::None:

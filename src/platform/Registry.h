@@ -81,7 +81,12 @@ struct OpInfo {
   OpArgument argument = OpArgument::None;
   // Runs the operation; `arg` has already been checked against `argument`.
   std::function<void(Component&, const Json& arg)> call;
+  const void* key = nullptr;  // &opKey<&T::member>: how C++ names the operation
 };
+// One address a member function, by which C++ finds the operation registered for it (a
+// delayed call names its member, never a string).
+template <auto Member>
+inline constexpr char opKey = 0;
 // Whether `value` fits the operation's argument (null for none); the message says why not.
 bool argumentFits(const OpInfo& op, const Json& value, std::string* why);
 // The argument of an operation, once argumentFits has passed it.
@@ -118,6 +123,7 @@ struct ClassInfo {
   Hooks hooks;
   const FieldInfo* findField(std::string_view n) const;
   const OpInfo* findOp(std::string_view n) const;
+  const OpInfo* findOpByKey(const void* key) const;  // by opKey<&T::member>
 };
 
 const ClassInfo* findClass(std::string_view name);
@@ -335,6 +341,14 @@ class ClassBuilder {
     return *this;
   }
 
+  // The operation of member `Fn`, found from C++ by the member itself (Component::Invoke).
+  template <auto Fn>
+  ClassBuilder& op(const char* name) {
+    op(name, Fn);
+    info_.ops.back().key = &opKey<Fn>;
+    return *this;
+  }
+
   ClassInfo& info() { return info_; }
 
  private:
@@ -423,7 +437,7 @@ const ClassInfo& buildClass(const char* name, void (*describe)(ClassBuilder<T>&)
 #define SM_FIELD_ENTRY_(builder, member) \
   builder.field(#member, &std::remove_reference_t<decltype(builder)>::Class::member);
 #define SM_OP_ENTRY_(builder, member) \
-  builder.op(#member, &std::remove_reference_t<decltype(builder)>::Class::member);
+  builder.template op<&std::remove_reference_t<decltype(builder)>::Class::member>(#member);
 // One macro applied to each of up to 256 members: each rescan of SM_EXPAND_ takes a step.
 #define SM_FOR_EACH_(macro, builder, ...) \
   __VA_OPT__(SM_EXPAND_(SM_FOR_EACH_STEP_(macro, builder, __VA_ARGS__)))

@@ -89,11 +89,11 @@ void CharacterCollisions::OnTriggerEnter(GameObject& other) {
   // collider; once a first contact has hidden the marker, the others of the step are old.
   if (!other.activeInHierarchy()) return;
   MainScript* m = _mainscript.get();
-  if (other.tag() == "ATM") Invoke("ActiveATMBG", 0.5f);
+  if (other.tag() == "ATM") Invoke<&CharacterCollisions::ActiveATMBG>(0.5f);
   if (other.tag() == "Cart Indicator") {
     other.setActive(false);
     targetMarker(StaticVariables::gameplayindicatorscount, false);
-    Invoke("ObjectivescreenCall", 0.3f);
+    Invoke<&CharacterCollisions::ObjectivescreenCall>(0.3f);
   }
   if (isContactName(other.name())) {
     forgetHiddenMarkers();
@@ -110,7 +110,7 @@ void CharacterCollisions::OnTriggerEnter(GameObject& other) {
       setShown(m->joystick, false);
       sm::fade(m->BlackBg.get(), 1.0f, 0.8f, 0.2f);
     }
-    Invoke("Fadout", 1.0f);
+    Invoke<&CharacterCollisions::Fadout>(1.0f);
     temppos = other.position();
     temprot = sm::eulerToRotation(other.eulerAngles());
   }
@@ -149,7 +149,7 @@ void CharacterCollisions::ObjectivescreenCall() {
     sm::popOpen(m->Objectivescreen.get());
     if (AudioManager* audio = levelAudio()) audio->Dialoguepopupmusic();
   }
-  Invoke("CallCart", 0.3f);
+  Invoke<&CharacterCollisions::CallCart>(0.3f);
 }
 
 void CharacterCollisions::CallCart() {

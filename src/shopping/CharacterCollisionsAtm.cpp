@@ -40,7 +40,7 @@ void CharacterCollisions::numberfunc(std::string number) {
   sm::Ref<sm::Text>* slots[] = {&number1, &number2, &number3, &number4};
   if (sm::Text* slot = slots[k]->get()) slot->text = number;
   ++pendingCounts_;
-  Invoke("counter", kDigitSettleSeconds);
+  Invoke<&CharacterCollisions::counter>(kDigitSettleSeconds);
   if (k != 3) return;
 
   Pin = textOf(number1) + textOf(number2) + textOf(number3) + textOf(number4);
@@ -53,7 +53,7 @@ void CharacterCollisions::numberfunc(std::string number) {
   } else {
     if (GameObject* notice = wrongtextDisplay.get()) notice->setActive(true);
     if (audio) sm::play(audio->Gameover);
-    Invoke("wrondtextdisplayoff", kWrongPinSeconds);
+    Invoke<&CharacterCollisions::wrondtextdisplayoff>(kWrongPinSeconds);
   }
 }
 

@@ -59,7 +59,7 @@ void CharacterCollisions::billPaid(Manager& calculator) {
 bool CharacterCollisions::wrongTotal(Manager& calculator) {
   if (MainScript* m = _mainscript.get()) setShown(m->Tryagain, true);
   if (AudioManager* audio = levelAudio()) audio->GameOverSound();
-  calculator.Invoke("Closetryagain", 3.0f);
+  calculator.Invoke<&Manager::Closetryagain>(3.0f);
   return false;  // the player may type again at once
 }
 
@@ -86,8 +86,8 @@ sm::Routine CharacterCollisions::Fadincollectmoneycamera() {
     sm::fade(m->BlackBg.get(), 0.0f, 1.0f, 0.2f);
   }
   if (PaidShow* paid = paidShow()) paid->hide();
-  Invoke("moneyparticles", 1.1f);
-  Invoke("Callmainscriptsuccessfunc", 2.5f);
+  Invoke<&CharacterCollisions::moneyparticles>(1.1f);
+  Invoke<&CharacterCollisions::Callmainscriptsuccessfunc>(2.5f);
 }
 
 void CharacterCollisions::moneyparticles() {

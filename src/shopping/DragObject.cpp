@@ -140,12 +140,12 @@ void DragObject::OnTriggerEnter(GameObject& other) {
   // billing them then would bill them again when they are scanned.
   if (SV::Phaseone != 1) return;
   // A good that slips out of the glow and back in before it locks would be billed twice.
-  if (IsInvoking("falsedrag")) return;
+  if (IsInvoking<&DragObject::falsedrag>()) return;
   lightScanner(world(), other);
-  Invoke("quickfalsedrag", 0.3f);
+  Invoke<&DragObject::quickfalsedrag>(0.3f);
   countUp(SV::gameplayindicatorscount);
-  Invoke("falsedrag", 2.1f);
-  Invoke("callscansound", 1.0f);
+  Invoke<&DragObject::falsedrag>(2.1f);
+  Invoke<&DragObject::callscansound>(1.0f);
 
   scanname = scanPictureName(gameObject().name());
   GameObject* picture = world().find(scanname);

@@ -13,7 +13,7 @@ void ListCompleteShow::play() {
   sm::popOpen(&gameObject());
   if (AudioManager* audio = world().findObjectOfType<AudioManager>()) audio->Dialoguepopupmusic();
   CancelInvoke();
-  Invoke("close", seconds);
+  Invoke<&ListCompleteShow::close>(seconds);
 }
 
 void ListCompleteShow::close() {

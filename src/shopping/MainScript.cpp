@@ -251,5 +251,5 @@ void MainScript::ContinueAfterTimeUp() {
   sm::popClose(timesupscreen.get());
   showJoystick(true);
   // Nothing is left to do in the level that would bring the completion again.
-  if (std::exchange(completionOwed_, false)) Invoke("SuccessScreen", 1.0f);
+  if (std::exchange(completionOwed_, false)) Invoke<&MainScript::SuccessScreen>(1.0f);
 }

@@ -39,7 +39,7 @@ void MainScript::ATM2Close() {
   StaticVariables::Timecount = false;
   if (CharacterCollisions* keypad = _charactercollision.get()) keypad->Clear();
   if (StaticVariables::LevelCounter == 1 && StaticVariables::tempcounter == 1)
-    Invoke("SuccessScreen", kCompletionDelaySeconds);
+    Invoke<&MainScript::SuccessScreen>(kCompletionDelaySeconds);
 }
 
 void MainScript::Confirm() {
@@ -56,7 +56,7 @@ void MainScript::withdraw(int amount) {
   setShown(atmbeacon, false);
   if (AudioManager* audio = _audio.get()) audio->GameWinSound();
   setShown(ATMScreen2notenoughcashtext, true);
-  Invoke("wrondtextdisplayoff", kNoticeSeconds);
+  Invoke<&MainScript::wrondtextdisplayoff>(kNoticeSeconds);
   for (const sm::Ref<sm::Button>& b : MoneyButtons) {
     if (sm::Button* button = b.get()) button->interactable = false;
     if (SC_CountdownTimer* timer = _timer.get()) {

@@ -122,9 +122,10 @@ TEST_F(WorldTest, DelayedCallsRunOnTimeAndDieWithTheirBehaviour) {
   auto* pc = c.add<Probe>();
   w.frames(1);
   journal.clear();
-  pa->Invoke("Ping", 0.3f);
-  pb->Invoke("Ping", 0.3f);
+  pa->Invoke<&Probe::Ping>(0.3f);  // named by its member, as game code does
+  pb->Invoke("Ping", 0.3f);        // by its registered name
   pc->Invoke("Ping", 0.3f);
+  EXPECT_TRUE(pa->IsInvoking<&Probe::Ping>());
   EXPECT_TRUE(pa->IsInvoking("Ping"));
   w->destroy(pb);  // the behaviour goes, the object stays
   w.frames(1);
